@@ -1,0 +1,64 @@
+// The seam between the PC personality and the machine that presents it. A
+// back-end shows display memory, delivers keys, plays the speaker and keeps
+// time. There are two: the real terminal and the headless one of the tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace console {
+
+// What the back-end needs to show one frame.
+struct Frame {
+  const uint8_t* cells;   // 4000 bytes of display memory
+  int cursorCol;          // 0-based screen column of the hardware cursor
+  int cursorRow;          // 0-based screen row
+  bool cursorVisible;
+  bool cursorBlock;       // block shape, else underline
+  bool monochrome;        // MDA rendition instead of CGA colours
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Show the frame; only what changed since the last call needs to go out.
+  virtual void present(const Frame& frame) = 0;
+  // Move keys that have arrived into the keyboard buffer (pushKey); with wait,
+  // block until at least one has. Each key is a BIOS word: scan << 8 | ASCII.
+  virtual void pollKeys(bool wait) = 0;
+  virtual void sound(unsigned hz) = 0;
+  virtual void noSound() = 0;
+  virtual void delay(unsigned ms) = 0;
+  // Milliseconds since the back-end started; virtual in the headless one.
+  virtual uint64_t elapsedMs() = 0;
+  // Hand the terminal to a child program and take it back afterwards; resume
+  // presents the whole display again.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+  // End the program with the exit code, restoring what the back-end changed.
+  [[noreturn]] virtual void halt(int code) = 0;
+  // Whether colours can be shown (decides the adapter when DOS_DISPLAY is unset).
+  virtual bool hasColour() = 0;
+};
+
+// Makes the back-end current and resets the console: display cleared to 07h,
+// full window, cursor at (1, 1), BIOS data area set from DOS_DISPLAY.
+void installBackend(std::unique_ptr<Backend> backend);
+Backend& backend();
+bool hasBackend() noexcept;
+void removeBackend();
+
+// The adapter a terminal back-end should emulate: DOS_DISPLAY ("color" or
+// "mono") when set; otherwise mono when NO_COLOR is set or the terminal shows
+// fewer than 8 colours, else colour.
+bool colourFromEnvironment(int terminalColours);
+
+// Called by back-ends with each key that arrives.
+void pushKey(uint16_t biosKey);
+// Presents the current display through the back-end.
+void presentDisplay();
+// The BIOS word for an ASCII byte as the PC keyboard would deliver it
+// (Enter 1C0Dh, 'a' 1E61h, ...).
+uint16_t biosKeyForAscii(uint8_t ascii) noexcept;
+
+}  // namespace console

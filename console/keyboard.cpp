@@ -1,0 +1,161 @@
+// The keyboard buffer, the speaker and time, and the current back-end.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/bios.h"
+#include "console/crt.h"
+#include "console/video.h"
+
+namespace console {
+namespace {
+
+std::unique_ptr<Backend> gBackend;
+std::deque<uint16_t> gKeys;
+int gPendingScan = -1;  // the second half of an extended key READKEY owes
+
+// US keyboard scan codes of the printable ASCII characters from 20h on.
+constexpr uint8_t kScan[0x60] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
+};
+
+Backend& requireBackend() {
+  if (!gBackend) {
+    std::fputs("console: no back-end installed\n", stderr);
+    std::abort();
+  }
+  return *gBackend;
+}
+
+void waitForKey() {
+  presentDisplay();
+  while (gKeys.empty()) requireBackend().pollKeys(true);
+}
+
+}  // namespace
+
+void installBackend(std::unique_ptr<Backend> backend) {
+  gBackend = std::move(backend);
+  gKeys.clear();
+  gPendingScan = -1;
+  resetVideo();
+  setAdapter(gBackend->hasColour());
+}
+
+Backend& backend() { return requireBackend(); }
+bool hasBackend() noexcept { return gBackend != nullptr; }
+void removeBackend() { gBackend.reset(); }
+
+void pushKey(uint16_t biosKey) { gKeys.push_back(biosKey); }
+
+void presentDisplay() {
+  if (!gBackend) return;
+  Frame f{DISPLAYMEMORY(), cursor().col, cursor().row, cursorVisible(), cursorBlock(), MONOCHROMEADAPTER()};
+  gBackend->present(f);
+}
+
+uint16_t biosKeyForAscii(uint8_t ascii) noexcept {
+  uint8_t scan = 0;
+  if (ascii >= 0x20 && ascii < 0x80) {
+    scan = kScan[ascii - 0x20];
+  } else if (ascii >= 1 && ascii <= 26) {
+    switch (ascii) {
+      case 8: scan = 0x0E; break;
+      case 9: scan = 0x0F; break;
+      case 10: case 13: scan = 0x1C; break;
+      default: scan = kScan['a' + ascii - 1 - 0x20];
+    }
+  } else {
+    switch (ascii) {
+      case 0x1B: scan = 0x01; break;
+      case 0x1C: scan = 0x2B; break;
+      case 0x1D: scan = 0x1B; break;
+      case 0x1E: scan = 0x07; break;
+      case 0x1F: scan = 0x0C; break;
+    }
+  }
+  return uint16_t(scan << 8 | ascii);
+}
+
+}  // namespace console
+
+using console::gKeys;
+using console::gPendingScan;
+
+bool KEYPRESSED() {
+  if (gPendingScan >= 0) return true;
+  if (!console::hasBackend()) return false;
+  console::presentDisplay();
+  if (gKeys.empty()) console::backend().pollKeys(false);
+  return !gKeys.empty();
+}
+
+char READKEY() {
+  if (gPendingScan >= 0) {
+    char c = char(gPendingScan);
+    gPendingScan = -1;
+    return c;
+  }
+  console::waitForKey();
+  uint16_t w = gKeys.front();
+  gKeys.pop_front();
+  if ((w & 0xFF) == 0) gPendingScan = w >> 8;
+  return char(w & 0xFF);
+}
+
+uint16_t BIOSREADKEY() {
+  if (gPendingScan >= 0) {
+    uint16_t w = uint16_t(gPendingScan << 8);
+    gPendingScan = -1;
+    return w;
+  }
+  console::waitForKey();
+  uint16_t w = gKeys.front();
+  gKeys.pop_front();
+  return w;
+}
+
+bool BIOSKEYAVAILABLE() { return KEYPRESSED(); }
+
+uint8_t BIOSSHIFTSTATE() noexcept { return 0; }
+
+void SOUND(unsigned hz) {
+  if (hz <= 18 || !console::hasBackend()) return;
+  console::backend().sound(hz);
+}
+
+void NOSOUND() {
+  if (console::hasBackend()) console::backend().noSound();
+}
+
+void DELAY(unsigned ms) {
+  if (!console::hasBackend()) return;
+  console::presentDisplay();
+  console::backend().delay(ms);
+}
+
+void HALT(int code) {
+  if (console::hasBackend()) {
+    console::presentDisplay();
+    console::backend().halt(code);
+  }
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+bool console::colourFromEnvironment(int terminalColours) {
+  if (const char* d = std::getenv("DOS_DISPLAY")) {
+    std::string_view v(d);
+    if (v == "mono") return false;
+    if (v == "color" || v == "colour") return true;
+  }
+  if (const char* n = std::getenv("NO_COLOR"); n && *n) return false;
+  return terminalColours >= 8;
+}
