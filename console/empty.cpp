@@ -1,0 +1,1 @@
+// Keeps the unit library non-empty while its folders are still being filled.
