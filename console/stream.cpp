@@ -1,0 +1,37 @@
+// The stream console: display memory shown on standard output in one write.
+#include "console/stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/ansi.h"
+#include "console/backend.h"
+#include "console/bios.h"
+#include "console/crt.h"
+#include "console/video.h"
+
+namespace console {
+int terminfoColours(int fd);  // stream_terminfo.cpp
+}
+
+void STARTSTREAMCONSOLE() {
+  console::resetVideo();
+  // A stream that is not a terminal (a file being made) gets colours unless
+  // the user asked for the monochrome rendition.
+  const int colours = isatty(STDOUT_FILENO) ? console::terminfoColours(STDOUT_FILENO) : 256;
+  console::setAdapter(console::colourFromEnvironment(colours));
+}
+
+bool PRESENTTOSTDOUT() {
+  const std::string out = console::renderScreen(DISPLAYMEMORY(), MONOCHROMEADAPTER());
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
