@@ -1,0 +1,78 @@
+// I/O results, checked mode and the critical-error path.
+#include "console/dosio.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "console/backend.h"
+#include "console/crt.h"
+#include "console/dos.h"
+
+namespace console {
+namespace {
+
+uint16_t gPending = 0;
+bool gChecked = false;
+CRITICALHANDLER gHandler = nullptr;
+
+// Prints the run-time error with the failing step's code address, folded
+// into a segment and an offset, after handing the terminal back.
+[[noreturn]] void runtimeError(uint16_t code, const void* where) {
+  if (hasBackend()) backend().suspend();
+  const auto a = reinterpret_cast<uintptr_t>(where) - reinterpret_cast<uintptr_t>(&ioFail);
+  std::printf("Runtime error %u at %04X:%04X\n", unsigned(code), unsigned((a >> 16) & 0xFFFF),
+              unsigned(a & 0xFFFF));
+  std::fflush(stdout);
+  HALT(code);
+}
+
+}  // namespace
+
+bool ioPending() noexcept { return gPending != 0; }
+
+[[gnu::noinline]] void ioFail(uint16_t code) {
+  if (gChecked) runtimeError(code, __builtin_return_address(0));
+  if (gPending == 0) gPending = code;
+}
+
+void criticalError(uint8_t code) {
+  if (gHandler) gHandler(code);
+  ioFail(CRITICALBASE + code);
+}
+
+void ioFailErrno(int err, uint16_t missingIs) {
+  switch (err) {
+    case ENOENT: ioFail(missingIs); break;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: ioFail(3); break;
+    case EMFILE:
+    case ENFILE: ioFail(IOTOOMANYFILES); break;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: ioFail(IODISKFULL); break;
+    case EXDEV: ioFail(IONOTSAMEDRIVE); break;
+    case EROFS: criticalError(CRITWRITEPROTECT); break;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: criticalError(CRITNOTREADY); break;
+    case EPIPE: criticalError(CRITWRITEFAULT); break;
+    case EIO: criticalError(CRITGENERALFAILURE); break;
+    default: ioFail(5); break;  // EACCES, EPERM, EISDIR, EEXIST, ENOTEMPTY, EBUSY ...
+  }
+}
+
+}  // namespace console
+
+uint16_t IORESULT() noexcept {
+  const uint16_t r = console::gPending;
+  console::gPending = 0;
+  return r;
+}
+
+void SETIOCHECK(bool on) noexcept { console::gChecked = on; }
+
+CRITICALHANDLER GETCRITICALHANDLER() noexcept { return console::gHandler; }
+
+void SETCRITICALHANDLER(CRITICALHANDLER handler) noexcept { console::gHandler = handler; }

@@ -1,0 +1,229 @@
+// Drives, DOS paths, names, current directories and the directory search,
+// against real directories mapped as drives C: and D:.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "console/dos.h"
+#include "console/dospath.h"
+#include "tests/support/tempdir.h"
+
+namespace fs = std::filesystem;
+
+class DosPath : public ::testing::Test {
+ protected:
+  testsupport::TempDir c, d;
+  void SetUp() override {
+    setenv("DOS_DRIVE_C", c.path().c_str(), 1);
+    setenv("DOS_DRIVE_D", d.path().c_str(), 1);
+    for (char x = 'E'; x <= 'Z'; ++x) unsetenv((std::string("DOS_DRIVE_") + x).c_str());
+    unsetenv("DOS_DRIVE_A");
+    unsetenv("DOS_DRIVE_B");
+    c.write("Bats/MENU.bat", "m");
+    c.write("bats/other", "o");
+    c.write("docs/readme.txt", "r");
+    c.write("file.txt", "f");
+    c.write("caf\xc3\xa9.bat", "c");
+    d.write("data/x.scr", "x");
+    console::resetDosState();
+    IORESULT();
+  }
+  std::string host(const testsupport::TempDir& t, const char* rel) { return (t.path() / rel).string(); }
+};
+
+TEST_F(DosPath, ResolvesComponentByComponent) {
+  struct Case { std::string dos; bool create; uint16_t error; const char* rel; bool onD = false; };
+  const Case cases[] = {
+      {"C:\\Bats\\MENU.bat", false, 0, "Bats/MENU.bat"},
+      {"c:/BATS/menu.BAT", false, 0, "Bats/MENU.bat"},        // several match: first in byte order
+      {"\\bats\\other", false, 0, "bats/other"},              // the exact name wins
+      {"\\BATS\\other", false, 2, "Bats/other"},
+      {"docs\\..\\file.txt", false, 0, "file.txt"},
+      {"\\..\\..\\FILE.TXT", false, 0, "file.txt"},           // never above the root
+      {"C:\\docs\\.\\README.TXT", false, 0, "docs/readme.txt"},
+      {"C:\\nodir\\x", false, 3, nullptr},
+      {"C:\\file.txt\\x", false, 3, nullptr},                 // a file where a directory is expected
+      {"C:\\missing.txt", false, 2, "missing.txt"},
+      {"C:\\missing.txt", true, 0, "missing.txt"},
+      {"NONAME.BAT", true, 0, "NONAME.BAT"},                  // created as given
+      {"C:\\FILE.TXT", true, 0, "file.txt"},                  // an existing file whatever its case
+      {"C:\\nodir\\NEW.TXT", true, 3, nullptr},
+      {"caf\x82.BAT", false, 0, "caf\xc3\xa9.bat"},
+      {"D:\\DATA\\X.SCR", false, 0, "data/x.scr", true},
+      {"E:\\x", false, 15, nullptr},
+      {"bad\x01name", false, 2, nullptr},
+      {"bad\x01name", true, 3, nullptr},
+      {"C:\\do\x1b" "cs\\readme.txt", false, 3, nullptr},
+      {"C:\\" + std::string(300, 'a'), false, 3, nullptr},
+      {"C:\\" + std::string(300, 'a'), true, 3, nullptr},
+      {"*.txt", true, 3, nullptr},
+      {"C:\\", false, 0, ""},
+  };
+  for (const Case& k : cases) {
+    const console::ResolvedPath r = console::resolveDosPath(k.dos, k.create);
+    EXPECT_EQ(r.error, k.error) << k.dos;
+    if (k.rel) {
+      const std::string want = *k.rel ? host(k.onD ? d : c, k.rel) : c.path().string();
+      EXPECT_EQ(r.hostPath, want) << k.dos;
+    }
+  }
+}
+
+TEST_F(DosPath, EachDriveKeepsItsDirectoryAndTheHostFollows) {
+  std::string dir;
+  CHDIR("c:\\DOCS");
+  EXPECT_EQ(IORESULT(), 0);
+  GETDIR(0, dir);
+  EXPECT_EQ(dir, "C:\\docs");                  // the host's case
+  CHDIR("D:\\data");
+  EXPECT_EQ(CURRENTDRIVE(), 3);
+  GETDIR(0, dir);
+  EXPECT_EQ(dir, "D:\\data");
+  GETDIR(3, dir);
+  EXPECT_EQ(dir, "C:\\docs");
+  EXPECT_EQ(fs::current_path(), d.path() / "data");
+  CHDIR("C:");
+  EXPECT_EQ(CURRENTDRIVE(), 2);
+  EXPECT_EQ(fs::current_path(), c.path() / "docs");
+  CHDIR("..\\..");
+  GETDIR(0, dir);
+  EXPECT_EQ(dir, "C:\\");
+  EXPECT_EQ(fs::current_path(), c.path());
+  SETDRIVE(3);
+  EXPECT_EQ(fs::current_path(), d.path() / "data");
+
+  struct Bad { const char* path; uint16_t code; };
+  for (const Bad& b : {Bad{"C:\\file.txt", 3}, Bad{"C:\\nodir", 3}, Bad{"Q:\\", 15}, Bad{"Q:", 15}}) {
+    CHDIR(b.path);
+    EXPECT_EQ(IORESULT(), b.code) << b.path;
+  }
+  GETDIR(0, dir);
+  EXPECT_EQ(dir, "D:\\data");                  // failures leave the directory as it was
+  GETDIR(5, dir);
+  EXPECT_EQ(IORESULT(), 15);
+  SETDRIVE(4);
+  EXPECT_EQ(IORESULT(), 15);
+  EXPECT_EQ(CURRENTDRIVE(), 3);
+}
+
+TEST_F(DosPath, StartsInTheHostDirectoryWhenItLiesOnADrive) {
+  fs::current_path(c.path() / "docs");
+  console::resetDosState();
+  std::string dir;
+  GETDIR(0, dir);
+  EXPECT_EQ(dir, "C:\\docs");
+  EXPECT_EQ(console::startDirectory(), (c.path() / "docs").string());
+  EXPECT_EQ(console::hostPathToDos(host(d, "data/x.scr")), "D:\\data\\x.scr");
+  EXPECT_EQ(console::hostPathToDos(c.path().string()), "C:\\");
+  EXPECT_EQ(console::hostPathToDos("/nowhere/else"), "");
+}
+
+TEST_F(DosPath, NamesConvertBetweenUtf8AndCp437) {
+  EXPECT_EQ(console::hostNameToDos("caf\xc3\xa9.bat"), "caf\x82.bat");
+  EXPECT_EQ(console::hostNameToDos("\xe6\x97\xa5\xe6\x9c\xac.txt"), "??.txt");
+  EXPECT_EQ(console::hostNameToDos("a\nb\xe2\x98\xba"), "a?b?");   // controls and their pictures
+  EXPECT_EQ(console::dosNameToHost("caf\x82.bat"), "caf\xc3\xa9.bat");
+  // A name CP437 cannot spell is still reached through a search and opened
+  // by the name the search gave.
+  c.write("w/\xe6\x97\xa5.txt", "j");
+  SEARCHREC s;
+  FINDFIRST("C:\\w\\*.TXT", ANYFILE, s);
+  ASSERT_EQ(DOSERROR, 0);
+  EXPECT_EQ(s.NAME, "?.txt");
+  EXPECT_EQ(console::resolveDosPath("C:\\w\\" + s.NAME, false).hostPath, host(c, "w/\xe6\x97\xa5.txt"));
+}
+
+TEST(DosMask, MatchesAsDosDoes) {
+  struct Case { const char* mask; const char* name; bool match; };
+  const Case cases[] = {
+      {"*.*", "MENU.BAT", true},    {"*.*", "README", true},     {"*.*", "a.b.c", true},
+      {"*.", "README", true},       {"*.", "MENU.BAT", false},   {"*.scr", "X.SCR", true},
+      {"*.SCR", "x.scr", true},     {"*.SCR", "x.scrx", false},  {"?.BAT", "A.BAT", true},
+      {"?.BAT", "AB.BAT", false},   {"A?.BAT", "A.BAT", true},   {"M*U.BAT", "MENU.BAT", true},
+      {"M*U.BAT", "MENX.BAT", false}, {"*", "anything.txt", true}, {"MENU", "menu", true},
+      {"MENU", "menu.bat", false},  {"*.*", ".", true},          {"*.*", "..", true},
+      {"*.BAT", ".", false},        {"*.profile", ".profile", false}, {"*.*", ".profile", true},
+      {"*A*A*A*A*A*A*A*B", std::string(200, 'A').c_str(), false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(console::matchesDosMask(k.mask, k.name), k.match) << k.mask << " " << k.name;
+}
+
+TEST_F(DosPath, SearchReportsEntriesWithAttributes) {
+  c.write("s/B.SCR", "12345");
+  c.write("s/a.scr", "1");
+  c.write("s/.hidden.scr", "h");
+  c.write("s/notes.txt", "n");
+  c.write("s/ro.scr", "r");
+  fs::create_directory(c.path() / "s/sub.scr");
+  chmod((c.path() / "s/ro.scr").c_str(), 0444);
+
+  auto collect = [](const char* pattern, uint8_t attr) {
+    std::vector<std::string> names;
+    SEARCHREC s;
+    FINDFIRST(pattern, attr, s);
+    while (DOSERROR == 0) {
+      names.push_back(s.NAME);
+      FINDNEXT(s);
+    }
+    EXPECT_EQ(DOSERROR, 18);
+    return names;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(collect("C:\\s\\*.scr", ARCHIVE), (V{"B.SCR", "a.scr", "ro.scr"}));
+  EXPECT_EQ(collect("C:\\s\\*.SCR", ANYFILE), (V{".hidden.scr", "B.SCR", "a.scr", "ro.scr", "sub.scr"}));
+  EXPECT_EQ(collect("C:\\s\\*.*", DIRECTORY), (V{".", "..", "B.SCR", "a.scr", "notes.txt", "ro.scr", "sub.scr"}));
+  EXPECT_EQ(collect("C:\\s\\*.*", HIDDEN), (V{".hidden.scr", "B.SCR", "a.scr", "notes.txt", "ro.scr"}));
+  EXPECT_EQ(collect("C:\\*.*", DIRECTORY).front(), "Bats");   // no "." and ".." in a root
+  EXPECT_EQ(collect("c:\\S\\A.SCR", 0), (V{"a.scr"}));
+  EXPECT_TRUE(collect("C:\\s\\*.bak", ANYFILE).empty());
+
+  SEARCHREC s;
+  FINDFIRST("C:\\s\\B.SCR", 0, s);
+  ASSERT_EQ(DOSERROR, 0);
+  EXPECT_EQ(s.SIZE, 5);
+  EXPECT_EQ(s.ATTR, ARCHIVE);
+  const int year = 1980 + ((s.TIME >> 25) & 0x7F);
+  EXPECT_GE(year, 2020);
+  FINDFIRST("C:\\s\\ro.scr", 0, s);
+  EXPECT_EQ(s.ATTR, ARCHIVE | READONLY);
+  FINDFIRST("C:\\s\\sub.scr", DIRECTORY, s);
+  EXPECT_EQ(s.ATTR, DIRECTORY);
+
+  FINDFIRST("C:\\nodir\\*.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 3);
+  FINDFIRST("C:\\file.txt\\*.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 3);
+  FINDFIRST("Q:*.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 3);
+  CHDIR("C:\\s");
+  EXPECT_EQ(collect("*.txt", 0), (V{"notes.txt"}));
+  EXPECT_EQ(collect("D:*.*", DIRECTORY), (V{"data"}));
+}
+
+TEST_F(DosPath, MakesAndRemovesDirectories) {
+  MKDIR("C:\\NEWDIR");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_TRUE(fs::is_directory(c.path() / "NEWDIR"));
+  struct Case { void (*step)(std::string_view); const char* path; uint16_t code; };
+  const Case cases[] = {
+      {MKDIR, "C:\\newdir", 5},          // exists, whatever its case
+      {MKDIR, "C:\\no\\sub", 3},
+      {MKDIR, "Q:\\x", 15},
+      {RMDIR, "C:\\docs", 5},            // not empty
+      {RMDIR, "C:\\file.txt", 3},
+      {RMDIR, "C:\\nodir", 3},
+      {RMDIR, "C:\\newdir", 0},
+  };
+  for (const Case& k : cases) {
+    k.step(k.path);
+    EXPECT_EQ(IORESULT(), k.code) << k.path;
+  }
+  EXPECT_FALSE(fs::exists(c.path() / "NEWDIR"));
+  CHDIR("C:\\docs");
+  RMDIR("C:\\DOCS");
+  EXPECT_EQ(IORESULT(), 16);
+}
