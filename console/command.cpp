@@ -1,0 +1,395 @@
+// The interpreter's core: the session, running a line with its pipes and
+// redirections, internal commands by name, and external programs found on
+// the search path and started directly, never through a host shell.
+#include "console/command.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/command_internal.h"
+#include "console/cp437.h"
+#include "console/dospath.h"
+#include "console/exec.h"
+
+extern char** environ;
+
+namespace console {
+namespace {
+
+CommandStreams gStreams;
+cmd::Session* gSession = nullptr;
+
+}  // namespace
+
+void setCommandStreams(const CommandStreams& streams) { gStreams = streams; }
+const CommandStreams& commandStreams() { return gStreams; }
+
+namespace cmd {
+namespace {
+
+struct Entry {
+  const char* name;
+  Builtin run;
+};
+constexpr Entry kBuiltins[] = {
+    {"CALL", cmdCall},  {"CD", cmdCd},     {"CHDIR", cmdCd},   {"CLS", cmdCls},
+    {"COPY", cmdCopy},  {"DEL", cmdDel},   {"DIR", cmdDir},    {"ECHO", cmdEcho},
+    {"ERASE", cmdDel},  {"EXIT", cmdExit}, {"FOR", cmdFor},    {"GOTO", cmdGoto},
+    {"IF", cmdIf},      {"MD", cmdMd},     {"MKDIR", cmdMd},   {"PAUSE", cmdPause},
+    {"RD", cmdRd},      {"REM", cmdRem},   {"REN", cmdRen},    {"RENAME", cmdRen},
+    {"RMDIR", cmdRd},   {"SET", cmdSet},   {"SHIFT", cmdShift}, {"TYPE", cmdType},
+    {"VER", cmdVer},
+};
+
+// ==== Redirections and pipes ====
+
+// Opens a redirection target; -1 after a message when it cannot. Device
+// names: NUL is nothing, CON the console.
+int openTarget(const Redirect& r) {
+  std::string name = upper(r.target);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  if (name == "NUL") return ::open("/dev/null", (r.kind == Redirect::INPUT ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+  if (name == "CON") return ::fcntl(r.kind == Redirect::INPUT ? gStreams.in : gStreams.out, F_DUPFD_CLOEXEC, 3);
+  if (r.kind == Redirect::INPUT) {
+    const ResolvedPath p = resolveDosPath(r.target, false);
+    const int fd = p.error ? -1 : ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) message("File not found");
+    return fd;
+  }
+  const ResolvedPath p = resolveDosPath(r.target, true);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (r.kind == Redirect::APPEND ? O_APPEND : O_TRUNC);
+  const int fd = p.error ? -1 : ::open(p.hostPath.c_str(), flags, 0666);
+  if (fd < 0) message("File creation error");
+  return fd;
+}
+
+// An unnamed temporary file that carries one stage's output to the next.
+int pipeFile() {
+  const char* dir = std::getenv("TMPDIR");
+  const int fd = ::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/vxpipeXXXXXX";
+  const int made = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (made >= 0) ::unlink(tmpl.c_str());
+  return made;
+}
+
+// ==== External programs ====
+
+// The directory of the running program, so that programs of this package
+// find each other wherever they are installed.
+std::string programDirectory() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string p(buf, size_t(n));
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool isBatchName(std::string_view name) {
+  return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".BAT";
+}
+
+// Whether a host file can be run: a batch file that can be read, or a
+// program that can be executed.
+bool runnable(const std::string& hostPath, bool batch) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::access(hostPath.c_str(), batch ? R_OK : X_OK) == 0;
+}
+
+// The names to try for a command: with the extensions .COM, .EXE, .BAT and
+// none, or just the name when it has an extension.
+std::vector<std::string> candidates(std::string_view name) {
+  const size_t sep = name.find_last_of("\\/:");
+  const std::string_view base = sep == std::string_view::npos ? name : name.substr(sep + 1);
+  if (base.find('.') != std::string_view::npos) return {std::string(name)};
+  return {std::string(name) + ".COM", std::string(name) + ".EXE", std::string(name) + ".BAT",
+          std::string(name)};
+}
+
+// Looks in one host directory for the first candidate, ignoring case.
+std::string findInDirectory(const std::string& dir, const std::vector<std::string>& names) {
+  std::vector<std::string> entries;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  for (const std::string& name : names) {
+    const bool batch = isBatchName(name);
+    const std::string exact = dir + (dir.back() == '/' ? "" : "/") + dosNameToHost(name);
+    if (runnable(exact, batch)) return exact;
+    const std::string wanted = upper(name);
+    for (const std::string& e : entries) {
+      if (upper(hostNameToDos(e)) != wanted) continue;
+      const std::string path = dir + (dir.back() == '/' ? "" : "/") + e;
+      if (runnable(path, batch)) return path;
+    }
+  }
+  return {};
+}
+
+// The search directories: the current one, the running program's, then PATH
+// (host directories separated by ":", or DOS ones by ";").
+std::vector<std::string> searchDirectories() {
+  std::vector<std::string> dirs = {currentHostDirectory(currentDrive()), programDirectory()};
+  const std::string path = variable("PATH");
+  const char sep = path.find(';') != std::string::npos ? ';' : ':';
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(sep, start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (!part.empty()) {
+      if (sep == ';') {
+        const ResolvedPath p = resolveDosDir(part);
+        if (!p.error) dirs.push_back(p.hostPath);
+      } else {
+        dirs.push_back(cp437ToHost(part));
+      }
+    }
+    start = end + 1;
+  }
+  return dirs;
+}
+
+std::string findProgram(std::string_view name) {
+  const std::vector<std::string> names = candidates(name);
+  if (name.find_first_of("\\/:") != std::string_view::npos) {
+    for (const std::string& n : names) {
+      const ResolvedPath p = resolveDosPath(n, false);
+      if (!p.error && runnable(p.hostPath, isBatchName(n))) return p.hostPath;
+    }
+    return {};
+  }
+  for (const std::string& dir : searchDirectories()) {
+    if (dir.empty()) continue;
+    const std::string found = findInDirectory(dir, names);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+void runExternal(const std::string& name, const Text& tail, bool call) {
+  const std::string hostPath = findProgram(name);
+  if (hostPath.empty()) {
+    message("Bad command or file name");
+    return;
+  }
+  if (isBatchName(hostPath)) {
+    std::vector<std::string> params = {name};
+    for (const Word& w : splitWords(tail, true)) params.push_back(w.value);
+    runBatch(hostPath, std::move(params), call);
+    return;
+  }
+  std::vector<std::string> args;
+  for (const Word& w : splitWords(tail, false)) args.push_back(cp437ToHost(w.value));
+  Session& s = session();
+  const ChildResult r = runProgram(hostPath, args, s.in, s.out, s.err, &s.env);
+  if (r.dosError == 5) {
+    message("Access denied");
+  } else if (r.dosError == 8) {
+    message("Insufficient memory");
+  } else if (r.dosError) {
+    message("Bad command or file name");
+  } else {
+    s.errorlevel = r.exitCode & 0xFF;
+    if (r.exitCode >> 8) s.interrupted = true;
+  }
+}
+
+}  // namespace
+
+Session& session() { return *gSession; }
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return u;
+}
+
+bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+void say(std::string_view cp437) { consoleWrite(session().out, cp437); }
+
+void message(std::string_view cp437) {
+  consoleWrite(session().err, std::string(cp437) + "\r\n");
+}
+
+bool askYesNo(std::string_view question, bool atEnd) {
+  Session& s = session();
+  for (;;) {
+    consoleWrite(s.out, question);
+    int key = consoleReadKey(s.in);
+    if (key < 0) {
+      consoleWrite(s.out, "\r\n");
+      return atEnd;
+    }
+    // A line-buffered answer ("y" and Enter from a pipe) leaves its line end.
+    while (key == '\r' || key == '\n' || key == ' ') key = consoleReadKey(s.in);
+    if (key == 'y' || key == 'Y' || key == 'n' || key == 'N') {
+      consoleWrite(s.out, std::string(1, char(key & ~0x20)) + "\r\n");
+      return (key & ~0x20) == 'Y';
+    }
+    if (key < 0) {
+      consoleWrite(s.out, "\r\n");
+      return atEnd;
+    }
+    consoleWrite(s.out, "\r\n");
+  }
+}
+
+std::string variable(std::string_view name) {
+  const std::string wanted = upper(name);
+  const std::vector<std::string>& env = session().env;
+  const std::string* loose = nullptr;
+  for (const std::string& e : env) {
+    const size_t eq = e.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string_view n(e.data(), eq);
+    if (n == name) return utf8ToCp437(std::string_view(e).substr(eq + 1));
+    if (!loose && upper(n) == wanted) loose = &e;
+  }
+  return loose ? utf8ToCp437(std::string_view(*loose).substr(loose->find('=') + 1)) : std::string();
+}
+
+void setVariable(std::string_view name, std::string_view cp437Value) {
+  std::vector<std::string>& env = session().env;
+  const std::string wanted = upper(name);
+  std::erase_if(env, [&](const std::string& e) {
+    const size_t eq = e.find('=');
+    return eq != std::string::npos && upper(std::string_view(e).substr(0, eq)) == wanted;
+  });
+  if (!cp437Value.empty()) env.push_back(cp437ToHost(wanted) + "=" + cp437ToHost(cp437Value));
+}
+
+Builtin findBuiltin(std::string_view upperName) {
+  for (const Entry& e : kBuiltins) {
+    if (upperName == e.name) return e.run;
+  }
+  return nullptr;
+}
+
+void runLine(const Text& line) {
+  Session& s = session();
+  const Text whole = trim(line);
+  const std::vector<Word> first = splitWords(whole, true);
+  if (first.empty()) return;
+  // A remark is never parsed, so "REM see <file>" redirects nothing.
+  if (upper(first[0].raw) == "REM") return;
+
+  std::vector<Stage> stages;
+  if (!parsePipeline(whole, stages)) {
+    message("Syntax error");
+    return;
+  }
+  const int savedIn = s.in, savedOut = s.out;
+  int carried = -1;  // the previous stage's output, rewound
+  for (size_t i = 0; i < stages.size() && !s.exiting; ++i) {
+    std::vector<int> opened;
+    int in = carried >= 0 ? carried : savedIn;
+    int out = savedOut;
+    int next = -1;
+    if (i + 1 < stages.size()) {
+      next = pipeFile();
+      if (next < 0) {
+        message("Intermediate file error during pipe");
+        break;
+      }
+      out = next;
+    }
+    bool ok = true;
+    for (const Redirect& r : stages[i].redirects) {
+      const int fd = openTarget(r);
+      if (fd < 0) {
+        ok = false;
+        break;
+      }
+      opened.push_back(fd);
+      if (r.kind == Redirect::INPUT) in = fd;
+      else out = fd;
+    }
+    if (ok) {
+      s.in = in;
+      s.out = out;
+      runCommand(stages[i].command);
+      s.in = savedIn;
+      s.out = savedOut;
+    }
+    for (const int fd : opened) ::close(fd);
+    if (carried >= 0) ::close(carried);
+    carried = -1;
+    if (next >= 0) {
+      ::lseek(next, 0, SEEK_SET);
+      carried = next;
+    }
+    if (!ok) break;
+  }
+  if (carried >= 0) ::close(carried);
+}
+
+void runCommand(const Text& command, bool call) {
+  const Text t = trim(command);
+  size_t b = 0;
+  while (b < t.size() && isDelimiter(t[b], true)) ++b;
+  if (b >= t.size()) return;
+  const Text rest = slice(t, b);
+
+  // A quoted name is a program's name, whatever it holds.
+  if (rest[0].c == '"' && (rest[0].can & CANQUOTE)) {
+    const std::vector<Word> words = splitWords(rest, false);
+    runExternal(words[0].value, slice(rest, words[0].end), call);
+    return;
+  }
+  size_t e = 0;
+  while (e < rest.size() && !isDelimiter(rest[e], true) && !(rest[e].c == '"' && (rest[e].can & CANQUOTE))) ++e;
+  const std::string word = str(slice(rest, 0, e));
+  const std::string name = upper(word);
+
+  if (name.size() == 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z') {
+    if (selectDrive(name[0] - 'A') != 0) message("Invalid drive specification");
+    return;
+  }
+  if (Builtin run = findBuiltin(name)) {
+    run(slice(rest, e));
+    return;
+  }
+  // "CD..", "CD\", "ECHO.", "DIR/W": an internal name runs into its argument.
+  const size_t cut = name.find_first_of("./\\");
+  if (cut != std::string::npos && cut > 0) {
+    if (Builtin run = findBuiltin(name.substr(0, cut))) {
+      run(slice(rest, cut));
+      return;
+    }
+  }
+  runExternal(word, slice(rest, e), call);
+}
+
+}  // namespace cmd
+
+int runCommandLine(std::string_view line) {
+  cmd::Session fresh;
+  cmd::Session* outer = gSession;
+  fresh.in = gStreams.in;
+  fresh.out = gStreams.out;
+  fresh.err = gStreams.err;
+  for (char** e = environ; e && *e; ++e) fresh.env.emplace_back(*e);
+  gSession = &fresh;
+  beginHandover();
+  cmd::runLine(cmd::typed(line));
+  endHandover();
+  gSession = outer;
+  return fresh.errorlevel;
+}
+
+}  // namespace console

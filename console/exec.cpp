@@ -1,0 +1,268 @@
+// Starting host programs: posix_spawn with the standard descriptors set, the
+// terminal handed over for the run, Ctrl-C kept from ending this program.
+#include "console/exec.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "console/backend.h"
+#include "console/cp437.h"
+#include "console/dos.h"
+#include "console/dospath.h"
+
+extern char** environ;
+
+namespace console {
+
+namespace {
+
+// The exit code word of the last program EXEC ran.
+uint16_t gExitCode = 0;
+
+volatile sig_atomic_t gInterrupted = 0;
+
+int gHandoverDepth = 0;
+struct sigaction gOldInt, gOldQuit;
+
+void onInterrupt(int) { gInterrupted = 1; }
+
+// Maps a failed start to the DOS error EXEC would give.
+int dosErrorForErrno(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return 2;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN:
+      return 8;
+    case ENOEXEC:
+      return 11;
+    default:
+      return 5;
+  }
+}
+
+void writeAll(int fd, std::string_view s) {
+  while (!s.empty()) {
+    const ssize_t n = ::write(fd, s.data(), s.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    s.remove_prefix(size_t(n));
+  }
+}
+
+}  // namespace
+
+std::string cp437ToHost(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) {
+    if (uint8_t(c) < 0x80) out += c;
+    else out += cp437ToUtf8(uint8_t(c));
+  }
+  return out;
+}
+
+std::vector<std::string> splitDosArguments(std::string_view line) {
+  std::vector<std::string> args;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    std::string arg;
+    bool quoted = false;
+    for (; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '"') {
+        if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+          arg += '"';
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+      } else if (!quoted && (c == ' ' || c == '\t')) {
+        break;
+      } else {
+        arg += c;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+void beginHandover() {
+  if (gHandoverDepth++ > 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a key wait ends on Ctrl-C
+  sigaction(SIGINT, &sa, &gOldInt);
+  sigaction(SIGQUIT, &sa, &gOldQuit);
+  gInterrupted = 0;
+  if (hasBackend()) backend().suspend();
+}
+
+void endHandover() {
+  if (gHandoverDepth == 0 || --gHandoverDepth > 0) return;
+  sigaction(SIGINT, &gOldInt, nullptr);
+  sigaction(SIGQUIT, &gOldQuit, nullptr);
+  if (hasBackend()) backend().resume();
+}
+
+bool takeInterrupt() noexcept {
+  const bool was = gInterrupted != 0;
+  gInterrupted = 0;
+  return was;
+}
+
+ChildResult runProgram(const std::string& hostPath, const std::vector<std::string>& args, int in,
+                       int out, int err, const std::vector<std::string>* environment) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(hostPath.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (environment) {
+    for (const std::string& e : *environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int fds[3] = {in, out, err};
+  for (int target = 0; target < 3; ++target) {
+    if (fds[target] != target) posix_spawn_file_actions_adddup2(&actions, fds[target], target);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  // The child gets default signal handling and nothing blocked, whatever this
+  // program does with its own signals.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (const int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU,
+                        SIGCHLD, SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2}) {
+    sigaddset(&defaults, sig);
+  }
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  ChildResult result;
+  beginHandover();
+  const bool foreground = isatty(0) && tcgetpgrp(0) == getpgrp();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, hostPath.c_str(), &actions, &attr, argv.data(),
+                             environment ? envp.data() : environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    result.dosError = dosErrorForErrno(rc);
+  } else {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+      result.exitCode = uint16_t(0x100 | ((128 + WTERMSIG(status)) & 0xFF));
+    } else {
+      result.exitCode = uint16_t(WEXITSTATUS(status) & 0xFF);
+    }
+    // A shell with job control may leave the terminal to its own process
+    // group; take it back so this program can read keys again.
+    if (foreground && tcgetpgrp(0) != getpgrp()) {
+      sigset_t ttou, old;
+      sigemptyset(&ttou);
+      sigaddset(&ttou, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &ttou, &old);
+      tcsetpgrp(0, getpgrp());
+      sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+  }
+  endHandover();
+  return result;
+}
+
+void consoleWrite(int fd, std::string_view cp437) {
+  if (!isatty(fd)) {
+    writeAll(fd, cp437);
+    return;
+  }
+  std::string shown;
+  shown.reserve(cp437.size() * 2);
+  for (const char c : cp437) {
+    const uint8_t b = uint8_t(c);
+    if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) shown += c;
+    else shown += cp437ToUtf8(b);
+  }
+  writeAll(fd, shown);
+}
+
+int consoleReadKey(int fd) {
+  termios saved {};
+  const bool tty = tcgetattr(fd, &saved) == 0;
+  if (tty) {
+    termios raw = saved;
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);  // one key, not a line, and not echoed
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+  }
+  unsigned char c = 0;
+  const ssize_t n = ::read(fd, &c, 1);
+  if (tty) tcsetattr(fd, TCSANOW, &saved);
+  return n == 1 ? c : -1;
+}
+
+void consoleClear(int fd) {
+  if (isatty(fd)) writeAll(fd, "\x1b[H\x1b[2J");
+}
+
+long availableMemoryK() {
+  std::ifstream in("/proc/meminfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("MemAvailable:", 0) == 0) return std::strtol(line.c_str() + 13, nullptr, 10);
+  }
+  return long(sysconf(_SC_AVPHYS_PAGES) * (sysconf(_SC_PAGESIZE) / 1024));
+}
+
+ChildResult runInteractiveShell() {
+  const char* shell = std::getenv("SHELL");
+  return runProgram(shell && *shell ? shell : "/bin/sh", {});
+}
+
+}  // namespace console
+
+// ==== EXEC and DOSEXITCODE ====
+
+void EXEC(std::string_view path, std::string_view commandLine) {
+  const console::ResolvedPath p = console::resolveDosPath(path, false);
+  if (p.error) {
+    DOSERROR = console::DOSFILENOTFOUND;
+    return;
+  }
+  std::vector<std::string> args;
+  for (const std::string& a : console::splitDosArguments(commandLine)) args.push_back(console::cp437ToHost(a));
+  const console::ChildResult r = console::runProgram(p.hostPath, args);
+  DOSERROR = r.dosError;
+  if (!r.dosError) console::gExitCode = r.exitCode;
+}
+
+uint16_t DOSEXITCODE() noexcept { return console::gExitCode; }
