@@ -1,0 +1,26 @@
+// REPLACEFILE: the host's rename, which replaces its target atomically.
+#include "console/replacefile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "console/dosio.h"
+#include "console/dospath.h"
+
+void REPLACEFILE(DOSFILE& f, std::string_view newName) {
+  using namespace console;
+  if (ioPending()) return;
+  if (!f.ASSIGNED) return ioFail(IONOTASSIGNED);
+  const ResolvedPath from = resolveDosPath(f.NAME, false);
+  if (from.error) return ioFail(from.error);
+  const ResolvedPath to = resolveDosPath(newName, true);
+  if (to.error) return ioFail(to.error);
+  if (to.drive != from.drive) return ioFail(IONOTSAMEDRIVE);
+  struct stat st;
+  if (to.exists && stat(to.hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return ioFail(DOSACCESSDENIED);
+  if (std::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) return ioFailErrno(errno, DOSPATHNOTFOUND);
+  f.NAME = std::string(newName);
+}

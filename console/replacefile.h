@@ -1,0 +1,13 @@
+// Replacing a file by another in one step, for programs that rebuild a file
+// through a temporary copy: at every moment one complete file carries the name.
+#pragma once
+
+#include <string_view>
+
+#include "console/dos.h"
+
+// Gives the closed file `f` the name `newName`, replacing a file of that name
+// in the same step (DOS's RENAME refuses an existing name). The I/O result is
+// left as RENAME leaves it: 2 or 3 when `f` is missing, 15 for an invalid
+// drive, 17 across drives, 5 when `newName` is not a regular file.
+void REPLACEFILE(DOSFILE& f, std::string_view newName);

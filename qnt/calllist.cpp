@@ -1,0 +1,107 @@
+// The call list: the contacts with a message due for call-back on a date.
+#include "qnt/contacts.h"
+#include "qnt/dates.h"
+#include "qnt/dialer.h"
+#include "qnt/fieldeditor.h"
+#include "qnt/files.h"
+#include "qnt/messages.h"
+#include "qnt/screen.h"
+
+namespace {
+
+// The date typed in three parts after the prompt; false on Escape.
+bool EnterSearchDate(std::string& packed) {
+  const std::string today = TodayText();
+  struct DatePart {
+    int col, width;
+    std::string start;
+    const char* help;
+  };
+  const DatePart parts[3] = {
+      {45, 2, today.substr(0, 2), "Enter month"},
+      {48, 2, today.substr(3, 2), "Enter day of month"},
+      {51, 2, today.substr(8, 2), "Enter year (88-99)"},
+  };
+  WriteAt(11, 23, "Enter date for call back search : ");
+  WriteAt(45, 23, parts[0].start + "-" + parts[1].start + "-" + parts[2].start);
+  std::string typed[3];
+  CursorOn();
+  for (int i = 0; i < 3; ++i) {
+    WriteAt(10, 24, std::string(60, ' '));
+    WriteAt(10, 24, parts[i].help);
+    SetField(23, parts[i].col, parts[i].width, parts[i].start);
+    KeyLoop();
+    if (EndedEscape()) return false;
+    typed[i] = FieldText;
+  }
+  CursorOff();
+  packed = PackDate(typed[0] + "-" + typed[1] + "-" + typed[2]);
+  return true;
+}
+
+// The first message of contact k's list due on the date, as a record; empty
+// when none is.
+std::string DueMessage(int k, const std::string& date, int messages) {
+  int m = StoredNumber(ReadRecord(HeadFile, k, 502));
+  for (int steps = 0; m >= 1 && m <= messages && steps < messages; ++steps) {
+    const std::string record = ReadRecord(MessageFile, m, 503);
+    if (MessageText(record, CallBackDate) == date) return record;
+    m = StoredNumber(MessageText(record, NextMessage));
+  }
+  return {};
+}
+
+void ShowDue(const std::string& record, int titleBackground) {
+  ClearWindow(6, 6, 19, 75, titleBackground);
+  WriteAt(10, 7, Current[Company]);
+  WriteAt(10, 8, std::string(60, char(205)));
+  WriteAt(10, 9, "Date : " + ExpandDate(MessageText(record, MsgDate)) + " and Time : ");
+  WriteAt(40, 9, ExpandTime(MessageText(record, MsgTime)) + " of message");
+  WriteAt(CenterColumn(14), 10, "Phone Messages");
+  for (int i = 1; i <= 5; ++i) WriteAt(10, 11 + i, TrimRight(MessageText(record, MsgLine(i))));
+  WriteAt(10, 17, "Call back Date : " + ExpandDate(MessageText(record, CallBackDate)) +
+                      " and Time : " + ExpandTime(MessageText(record, CallBackTime)));
+}
+
+// One pass of the call list; true to run it again.
+bool CallListPass() {
+  TitleBar();
+  const int titleBackground = CurrentBackground;
+  DialogBox();
+  // The entry and the screens of the call list use the box text colours.
+  SetColors(Scheme(7, 14), Scheme(0, 4));
+  std::string date;
+  if (!EnterSearchDate(date)) return false;
+  OpenContacts(500);
+  OpenHeads(501);
+  OpenMessages(504);
+  const int contacts = Records(HeadFile, 505);
+  const int messages = Records(MessageFile, 506);
+  for (int k = 1; k <= contacts; ++k) {
+    const std::string record = DueMessage(k, date, messages);
+    if (record.empty()) continue;
+    UnpackContact(ReadRecord(ContactFile, k, 507));
+    CurrentRecord = k;
+    ShowDue(record, titleBackground);
+    DialogBox();
+    WriteAt(11, 21, "Call this account ? ");
+    const char answer = WaitFor("YyNn");
+    if (answer == 'Y' || answer == 'y') {
+      if (Dial() == After::ContactScreen) ContactScreen();
+      return false;
+    }
+    WriteAt(11, 21, std::string(60, ' '));
+  }
+  DialogBox();
+  WriteAt(7, 22, "Matching date not found, try again ? (Y/N) : ");
+  CloseAllFiles();
+  const char again = WaitFor("YyNn");
+  return again == 'Y' || again == 'y';
+}
+
+}  // namespace
+
+void CallList() {
+  while (CallListPass()) {
+  }
+}

@@ -1,0 +1,104 @@
+// Loading QNT.CFG and the port remapping.
+#include "qnt/config.h"
+
+#include "console/bios.h"
+#include "console/dos.h"
+#include "qnt/files.h"
+
+std::string ComPort;
+std::string BaudRate;
+std::string ModemInit;
+std::string DialCommand;
+std::string AreaCode;
+std::string DialPrefix;
+std::string DataPath;
+
+uint16_t RemapSlot = 0;
+uint16_t SavedPortWord = 0;
+uint16_t RemapBase = 0;
+
+void DefaultConfig() {
+  ComPort = "1";
+  BaudRate = "300";
+  ModemInit = "AT";
+  AreaCode = "";
+  DialPrefix = "1";
+  DialCommand = "DP";
+  DataPath = "";
+}
+
+bool SplitConfig(const std::string& record) {
+  const std::string r = Pad(record, ConfigSize);
+  ComPort = r.substr(0, 1);
+  BaudRate = r.substr(1, 4);
+  ModemInit = TrimRight(r.substr(5, 20));
+  DialCommand = r.substr(25, 2);
+  AreaCode = r.substr(27, 3);
+  DialPrefix = TrimRight(r.substr(30, 6));
+  DataPath = TrimRight(r.substr(60, 40));
+  return r[54] != ' ';
+}
+
+namespace {
+
+// Points the COM1 slot (port 3) or the COM2 slot (port 4) of the BIOS port
+// table at the port's base address, so that the port is reached as COM1 or COM2.
+void RemapPort() {
+  if (ComPort != "3" && ComPort != "4") return;
+  RemapBase = ComPort == "3" ? 0x3E8 : 0x2E8;
+  RemapSlot = uint16_t((ComPort[0] - '3') * 2);
+  SavedPortWord = MEMW(BIOSDATASEG, RemapSlot);
+  SETMEMW(BIOSDATASEG, RemapSlot, RemapBase);
+  ComPort = ComPort == "3" ? "1" : "2";
+}
+
+}  // namespace
+
+void LoadConfig() {
+  DefaultConfig();
+  RemapBase = 0;
+  DOSFILE f;
+  ASSIGN(f, "QNT.CFG");
+  RESET(f, ConfigSize);
+  if (IORESULT() != 0) return;
+  const int32_t records = FILESIZE(f);
+  if (IORESULT() != 0 || records < 1) {
+    CLOSE(f);
+    IORESULT();
+    ERASE(f);
+    IORESULT();
+    return;
+  }
+  std::string record(ConfigSize, ' ');
+  SEEK(f, 0);
+  BLOCKREAD(f, record.data(), 1);
+  const uint16_t code = IORESULT();
+  CLOSE(f);
+  IORESULT();
+  if (code != 0) return;
+  if (SplitConfig(record)) RemapPort();
+}
+
+void UndoRemap() {
+  if (RemapBase == 0) return;
+  SETMEMW(BIOSDATASEG, RemapSlot, SavedPortWord);
+  RemapBase = 0;
+}
+
+std::string NormalizePath(std::string path) {
+  if (path.size() == 1) path += ':';
+  else if (path.size() > 2 && path.back() != '\\') path += '\\';
+  return path;
+}
+
+std::string BuildConfigRecord(const std::string& port, const std::string& baud,
+                              const std::string& init, const std::string& tone,
+                              const std::string& area, const std::string& prefix,
+                              const std::string& path) {
+  std::string r = Pad(port, 1) + Pad(baud, 4) + Pad(init, 20) + "D" + Pad(tone, 1) + Pad(area, 3) +
+                  Pad(prefix, 6);
+  r = Pad(r, 60) + Pad(path, 40);
+  r = Pad(r, ConfigSize);
+  if (!port.empty() && port[0] > '2') r[54] = 'X';
+  return r;
+}

@@ -1,0 +1,77 @@
+// The files of QNT and their error handling. Every file and device step is
+// checked; a failure that no screen handles itself becomes a Fault, which the
+// error trap of the main loop catches.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/dos.h"
+
+// A failing file or device step: the stable number of the operation and the
+// DOS or run-time error code. Thrown only inside QNT and caught by its error
+// trap, so it never leaves the program's own code.
+struct Fault {
+  int line;
+  int code;
+};
+
+// Record sizes of the data files.
+constexpr uint16_t ContactSize = 464;
+constexpr uint16_t HeadSize = 3;
+constexpr uint16_t MessageSize = 323;
+constexpr uint16_t ConfigSize = 100;
+
+// The program-wide files: contacts (file 1), message heads (file 2),
+// messages (file 3), the rebuild file, and the listing or serial device.
+extern DOSFILE ContactFile;
+extern DOSFILE HeadFile;
+extern DOSFILE MessageFile;
+extern DOSFILE TmpFile;
+extern DOSFILE DeviceFile;
+
+// The data directory followed by the name.
+std::string DataFileName(std::string_view name);
+
+// Throws a Fault with `line` when a file step failed.
+void Check(int line);
+// Closes every file QNT may hold open (the printer included) and forgets any
+// pending error.
+void CloseAllFiles();
+
+// Opens a data file (in the data directory) as a record file, creating it
+// when it is missing.
+void OpenData(DOSFILE& f, std::string_view name, uint16_t recsize, int line);
+void OpenContacts(int line);
+void OpenHeads(int line);
+void OpenMessages(int line);
+// Length of an open record file in bytes.
+long FileBytes(DOSFILE& f, int line);
+// Number of records of an open record file.
+int Records(DOSFILE& f, int line);
+
+// Reads and writes record n (from 1) of an open record file as a string of
+// the record size.
+std::string ReadRecord(DOSFILE& f, int n, int line);
+void WriteRecord(DOSFILE& f, int n, std::string_view record, int line);
+
+// Closes a file when it is open.
+void CloseFile(DOSFILE& f);
+// Deletes a closed data file; a missing one is no failure.
+void EraseData(std::string_view name, int line);
+
+// Rebuilds the data file `name` through TMP: each record (numbered from 1) is
+// offered to `keep`, which may change it and returns whether it stays. TMP is
+// written completely and then renamed over the file, so the file is never
+// lost. The file must be closed.
+void RebuildFile(std::string_view name, uint16_t recsize,
+                 const std::function<bool(int, std::string&)>& keep, int line);
+
+// "000" and record numbers as stored: digits left-justified in 3 characters.
+int StoredNumber(std::string_view digits);
+std::string NumberText(int n);
+
+// Pads or cuts a string to a width; trims trailing spaces.
+std::string Pad(std::string_view s, size_t width);
+std::string TrimRight(std::string_view s);

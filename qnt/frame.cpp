@@ -1,0 +1,147 @@
+// Start-up, the main menu loop, the exit and the error trap.
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "console/crt.h"
+#include "console/dos.h"
+#include "qnt/config.h"
+#include "qnt/contacts.h"
+#include "qnt/files.h"
+#include "qnt/listing.h"
+#include "qnt/messages.h"
+#include "qnt/qnt.h"
+#include "qnt/screen.h"
+
+namespace {
+
+const char* const MenuLabels[8] = {
+    "(A)dd", "(L)ist", "(V)iew", "(I)nitialize", "(C)all list", "(P)urge phone messages", "(D)elete", "(E)xit",
+};
+const std::string_view MenuKeys = "ALVICPDE";
+
+// A message file without one complete record does not survive a start.
+void DropShortMessageFile() {
+  DOSFILE f;
+  ASSIGN(f, DataFileName("QNT3.DBF"));
+  RESET(f, 1);
+  if (IORESULT() != 0) return;
+  const int32_t bytes = FILESIZE(f);
+  CLOSE(f);
+  if (IORESULT() == 0 && bytes < 300) {
+    ERASE(f);
+    IORESULT();
+  }
+}
+
+void StartUp() {
+  WINDOW(1, 1, 80, 25);
+  DetectDisplay();
+  BackgroundDrawn = false;
+  LoadConfig();
+  DropShortMessageFile();
+}
+
+// The colours found at start-up and a cleared screen.
+void RestoreScreen() {
+  SetColors(StartForeground, StartBackground);
+  WINDOW(1, 1, 80, 25);
+  CLRSCR();
+  CursorOn();
+}
+
+void ExitQnt() {
+  UndoRemap();
+  RestoreScreen();
+  WRITELN("Thank you for using QNT (Parlomet)");
+  WRITELN();
+  WRITELN("For help or questions please read the QNT.DOC file");
+}
+
+std::string RightAligned(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%4d", value);
+  return buffer;
+}
+
+// Returns true to go back to the main menu, false to leave QNT.
+bool ErrorTrap(const Fault& fault) {
+  DialogBox();
+  WriteAt(5, 22, "Error occurred in the last operation, Press Enter to return to the");
+  CloseAllFiles();
+  WriteAt(5, 23, "Main Menu, or Escape to exit to Dos");
+  if (WaitFor("\r\x1b") == '\r') return true;
+  UndoRemap();
+  RestoreScreen();
+  WRITELN("Error in line " + RightAligned(fault.line));
+  WRITE("   :  Error is type " + RightAligned(fault.code));
+  WRITELN();
+  return false;
+}
+
+void Dispatch(int choice) {
+  switch (choice) {
+    case 1: Add(); break;
+    case 2: List(); break;
+    case 3: View(); break;
+    case 4: InitializeScreen(); break;
+    case 5: CallList(); break;
+    case 6: Purge(); break;
+    case 7: DeleteContact(); break;
+    default: break;
+  }
+  CloseAllFiles();
+}
+
+}  // namespace
+
+int MainMenu() {
+  TitleBar();
+  SetColors(Scheme(7, 14), Scheme(0, 4));
+  const int c = CenterColumn(16);
+  ClearWindow(8, c - 2, 20, c + 28, CurrentBackground);
+  WriteAt(c - 2, 8, std::string(1, char(201)) + std::string(29, char(205)) + char(187));
+  for (int row = 9; row <= 19; ++row) {
+    WriteAt(c - 2, row, std::string(1, char(186)));
+    WriteAt(c + 28, row, std::string(1, char(186)));
+  }
+  WriteAt(c - 2, 20, std::string(1, char(200)) + std::string(29, char(205)) + char(188));
+  for (int i = 0; i < 8; ++i) WriteAt(c, 11 + i, MenuLabels[i]);
+  SelectColors(15, CurrentBackground);
+  WriteAt(CenterColumn(7) + 1, 9, "M E N U");
+  int row = 11;
+  for (;;) {
+    SelectColors(Scheme(23, 29), CurrentBackground);
+    WriteAt(c - 1, row, std::string(1, char(26)));
+    SelectColors(CurrentForeground, CurrentBackground);
+    const std::string key = ReadKeyString();
+    if (key.size() == 2) {
+      if (key[1] != 'H' && key[1] != 'P') continue;
+      WriteAt(c - 1, row, " ");
+      if (key[1] == 'H') row = row == 11 ? 18 : row - 1;
+      else row = row == 18 ? 11 : row + 1;
+      continue;
+    }
+    if (key[0] == '\r') return row - 10;
+    const size_t at = MenuKeys.find(char(std::toupper(uint8_t(key[0]))));
+    if (at != std::string_view::npos && std::isalpha(uint8_t(key[0]))) return int(at) + 1;
+    Beep();
+  }
+}
+
+int RunQnt() {
+  StartUp();
+  for (;;) {
+    try {
+      const int choice = MainMenu();
+      TitleBar();
+      if (choice == 8) {
+        ExitQnt();
+        return 0;
+      }
+      Dispatch(choice);
+    } catch (const Fault& fault) {
+      if (!ErrorTrap(fault)) return 1;
+    }
+  }
+}

@@ -1,0 +1,183 @@
+// List: contacts from a start text to an end text, with or without their
+// phone messages, on the printer or in a file of the current directory.
+#include "qnt/listing.h"
+
+#include <cctype>
+
+#include "console/bios.h"
+#include "console/dos.h"
+#include "qnt/contacts.h"
+#include "qnt/dates.h"
+#include "qnt/fieldeditor.h"
+#include "qnt/files.h"
+#include "qnt/messages.h"
+#include "qnt/screen.h"
+
+namespace {
+
+const char* const PrinterErrors[6] = {
+    "", "Printer not ready", "Printer gerneral failer", "Printer not on line", "Printer out of paper", "Printer busy",
+};
+
+// The condition of an INT 17h status byte: 0 when the printer is ready.
+int PrinterCondition(uint8_t status) {
+  if (status & 0x01) return 1;
+  if (status & 0x08) return 2;
+  if (!(status & 0x10)) return 3;
+  if (status & 0x20) return 4;
+  if (!(status & 0x80)) return 5;
+  return 0;
+}
+
+// Initialises printer 0 through the BIOS printer service; the status byte.
+uint8_t ResetPrinter() {
+  REGISTERS r;
+  r.AX = 0x0100;
+  r.DX = 0;
+  INTR(0x17, r);
+  return r.AH();
+}
+
+// Waits for Enter (true) or Escape (false); other keys beep.
+bool EnterOrEscape() {
+  for (;;) {
+    const std::string key = ReadKeyString();
+    if (key == "\r") return true;
+    if (key == "\x1b") return false;
+    Beep();
+  }
+}
+
+struct Listing {
+  DOSFILE* device = nullptr;
+  int lines = 0;
+};
+
+void Out(Listing& l, const std::string& text) {
+  WRITELNTEXT(*l.device, text);
+  Check(510);
+}
+
+void FormFeed(Listing& l) {
+  WRITETEXT(*l.device, "\f");
+  Check(511);
+  l.lines = 0;
+}
+
+void PrintMessages(Listing& l, int first, int messages) {
+  if (l.lines > 60) FormFeed(l);
+  const std::string indent(8, ' ');
+  int m = first;
+  for (int steps = 0; m >= 1 && m <= messages && steps < messages; ++steps) {
+    const std::string r = ReadRecord(MessageFile, m, 512);
+    Out(l, indent + "Phone messages :");
+    Out(l, Pad(indent + "DATE : " + ExpandDate(MessageText(r, MsgDate)), 39) + "TIME : " +
+               ExpandTime(MessageText(r, MsgTime)));
+    Out(l, indent + "Contacted : " + TrimRight(MessageText(r, TalkedTo)));
+    for (int i = 1; i <= 5; ++i) Out(l, indent + TrimRight(MessageText(r, MsgLine(i))));
+    Out(l, Pad(indent + "Call Back Date " + ExpandDate(MessageText(r, CallBackDate)), 39) + "Call Back Time " +
+               ExpandTime(MessageText(r, CallBackTime)));
+    l.lines += 9;
+    m = StoredNumber(MessageText(r, NextMessage));
+    if (m != 0 && l.lines > 55) FormFeed(l);
+  }
+}
+
+// Typed text with the key loop at (col, row); false on Escape.
+bool TypeText(int row, int col, int width, std::string& text) {
+  SetField(row, col, width, "");
+  CursorOn();
+  KeyLoop();
+  CursorOff();
+  text = FieldText;
+  return !EndedEscape();
+}
+
+enum class Pass { Again, Done };
+
+Pass ListPass() {
+  TitleBar();
+  DialogBox();
+  WriteAt(11, 22, "(P)rinter, (F)ile or (A)bort ? : ");
+  const char target = char(std::toupper(uint8_t(WaitFor("PpFfAa"))));
+  if (target == 'A') return Pass::Done;
+  Listing l;
+  if (target == 'F') {
+    DialogBox();
+    WriteAt(11, 23, "Enter File name (8 chars, plus extension) : ");
+    std::string name;
+    if (!TypeText(23, 55, 11, name) || TrimRight(name).empty()) return Pass::Done;
+    DialogBox();
+    WriteAt(11, 22, "Press Enter to continue or Escape to abort");
+    ASSIGN(DeviceFile, TrimRight(name));
+    REWRITETEXT(DeviceFile);
+    Check(513);
+    l.device = &DeviceFile;
+  } else {
+    DialogBox();
+    WriteAt(11, 22, "Press Enter to continue or Escape to abort");
+    l.device = &LST();
+  }
+  if (!EnterOrEscape()) return Pass::Done;
+  if (target == 'P') {
+    DialogBox();
+    WriteAt(11, 22, "Reseting printer");
+    const int condition = PrinterCondition(ResetPrinter());
+    WriteAt(11, 22, std::string(40, ' '));
+    if (condition != 0) {
+      WriteAt(11, 22, PrinterErrors[condition]);
+      WriteAt(11, 23, "Please correct problem, and press <Enter> or <Esc> to abort");
+      if (!EnterOrEscape()) return Pass::Done;
+      CloseAllFiles();
+      return Pass::Again;
+    }
+  }
+  DialogBox();
+  WriteAt(11, 22, "Enter start of search condition, or just <Enter> for all");
+  std::string start, end;
+  if (!TypeText(23, 11, 50, start)) return Pass::Done;
+  if (!start.empty()) {
+    DialogBox();
+    WriteAt(11, 22, "Enter end of search condition, or");
+    WriteAt(11, 23, "<Enter> for rest");
+    if (!TypeText(24, 11, 50, end)) return Pass::Done;
+  }
+  DialogBox();
+  WriteAt(11, 22, "Include messages ? ");
+  const char answer = WaitFor("YyNn");
+  const bool withMessages = answer == 'Y' || answer == 'y';
+
+  OpenContacts(514);
+  OpenHeads(515);
+  OpenMessages(516);
+  const int contacts = Records(ContactFile, 517);
+  const int messages = Records(MessageFile, 518);
+  int k = 1;
+  std::string record;
+  for (; k <= contacts; ++k) {
+    record = ReadRecord(ContactFile, k, 519);
+    if (record.find(start) != std::string::npos) break;
+  }
+  for (bool first = true; k <= contacts; first = false) {
+    if (!first && l.lines > 55) FormFeed(l);
+    UnpackContact(record);
+    PrintContact(*l.device, 520);
+    l.lines += 12;
+    if (l.lines > 60) FormFeed(l);
+    if (withMessages) {
+      const int head = StoredNumber(ReadRecord(HeadFile, k, 521));
+      if (head != 0) PrintMessages(l, head, messages);
+    }
+    if (!end.empty() && record.find(end) != std::string::npos) break;
+    if (++k <= contacts) record = ReadRecord(ContactFile, k, 519);
+  }
+  return Pass::Done;
+}
+
+}  // namespace
+
+void List() {
+  while (ListPass() == Pass::Again) {
+  }
+  CloseAllFiles();
+}

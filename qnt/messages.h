@@ -1,0 +1,35 @@
+// Phone messages: MessageRecord of QNT3.DBF (323 bytes), a singly linked
+// list per contact from its FirstMessage in QNT2.DBF, oldest first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Field offsets and widths of MessageRecord.
+struct MessageField {
+  int offset, width;
+};
+constexpr MessageField MsgDate{0, 6}, MsgTime{6, 4}, MsgLine1{10, 50}, TalkedTo{260, 50},
+    CallBackDate{310, 6}, CallBackTime{316, 4}, NextMessage{320, 3};
+// Message line i (1-5).
+MessageField MsgLine(int i);
+std::string MessageText(const std::string& record, MessageField f);
+void SetMessageText(std::string& record, MessageField f, const std::string& value);
+
+// Message numbers end at 999; above 900 each new message warns.
+constexpr int MessageCapacity = 999;
+constexpr int MessageWarnAbove = 900;
+
+// Takes a message for the current contact after a call; ends for the main menu.
+void TakeMessage();
+// Browses the current contact's messages; ends for the contact screen.
+void BrowseMessages();
+// The call list of main menu choice 5.
+void CallList();
+
+// Rebuilds QNT3.DBF without the records whose MsgDate is blank (its first six
+// characters have the value 0) and renumbers every FirstMessage and
+// NextMessage to match, so each still names the same message. The files must
+// be closed. Returns, for each old number, the new number of its message (for
+// a deleted one, of the first kept message down its list; 0 for none).
+std::vector<int> CompactMessages(int line);

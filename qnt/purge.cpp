@@ -1,0 +1,97 @@
+// Purge phone messages: every contact loses the messages at the head of its
+// list that were taken before the purge date.
+#include "console/crt.h"
+#include "qnt/dates.h"
+#include "qnt/fieldeditor.h"
+#include "qnt/files.h"
+#include "qnt/listing.h"
+#include "qnt/messages.h"
+#include "qnt/screen.h"
+
+namespace {
+
+// mm-dd-yyyy or mm-dd-yy: "-" at positions 3 and 6, digits elsewhere.
+bool WellFormedDate(const std::string& date) {
+  if (date.size() != 8 && date.size() != 10) return false;
+  for (size_t i = 0; i < date.size(); ++i) {
+    const bool dash = i == 2 || i == 5;
+    if (dash ? date[i] != '-' : (date[i] < '0' || date[i] > '9')) return false;
+  }
+  return true;
+}
+
+// Deletes the data file found empty and says there is nothing to purge.
+void NoRecords(const char* name) {
+  CloseAllFiles();
+  EraseData(name, 802);
+  DialogBox();
+  WriteAt(7, 22, "No records");
+  Beep();
+  WriteAt(7, 23, "Press Enter to return to the main menu");
+  WaitFor("\r");
+}
+
+enum class Pass { Again, Done };
+
+Pass PurgePass() {
+  TitleBar();
+  DialogBox();
+  WriteAt(7, 22, "All phone messages prior to the selected date will be purged");
+  WriteAt(7, 23, "Press <esc> to abort");
+  WriteAt(7, 24, "Enter Date for purge : ");
+  const std::string today = TodayText();
+  WriteAt(30, 24, today);
+  SetField(24, 30, 10, today);
+  CursorOn();
+  KeyLoop();
+  CursorOff();
+  if (EndedEscape()) return Pass::Done;
+  const std::string date = FieldText;
+  if (!WellFormedDate(date)) {
+    Beep();
+    DialogBox();
+    WriteAt(11, 22, "Incorrectly entered date, press <Enter> to retry or <ESC> to abort");
+    return WaitFor("\r\x1b") == '\r' ? Pass::Again : Pass::Done;
+  }
+  DialogBox();
+  WriteAt(7, 22, "Deleting records prior to " + date);
+  const std::string purgeDate = PackDate(date);
+
+  OpenHeads(800);
+  if (FileBytes(HeadFile, 801) < 2) {
+    NoRecords("QNT2.DBF");
+    return Pass::Done;
+  }
+  OpenMessages(803);
+  if (FileBytes(MessageFile, 804) < 2) {
+    NoRecords("QNT3.DBF");
+    return Pass::Done;
+  }
+  CLRSCR();
+  const int heads = Records(HeadFile, 805);
+  const int messages = Records(MessageFile, 806);
+  for (int k = 1; k <= heads; ++k) {
+    const std::string head = ReadRecord(HeadFile, k, 807);
+    int m = StoredNumber(head);
+    for (int steps = 0; m >= 1 && m <= messages && steps < messages; ++steps) {
+      std::string record = ReadRecord(MessageFile, m, 808);
+      if (!DateBefore(MessageText(record, MsgDate), purgeDate)) break;
+      SetMessageText(record, MsgDate, "");
+      WriteRecord(MessageFile, m, record, 809);
+      m = StoredNumber(MessageText(record, NextMessage));
+    }
+    const std::string first = NumberText(m);
+    if (first != head) WriteRecord(HeadFile, k, first, 810);
+  }
+  CloseAllFiles();
+  CompactMessages(820);
+  return Pass::Done;
+}
+
+}  // namespace
+
+void Purge() {
+  while (PurgePass() == Pass::Again) {
+  }
+  CloseAllFiles();
+}

@@ -1,0 +1,147 @@
+// The search by the text of one of the fields Company to City, with View and
+// Delete built on it.
+#include <cctype>
+
+#include "qnt/contacts.h"
+#include "qnt/fieldeditor.h"
+#include "qnt/files.h"
+#include "qnt/listing.h"
+#include "qnt/messages.h"
+#include "qnt/screen.h"
+
+namespace {
+
+constexpr int SearchableFields = 8;
+
+enum class Outcome { Found, NotFound, Empty, MainMenu };
+
+// The field and the text to match, typed by the user; false on Escape.
+bool ChooseField(int& n, std::string& text) {
+  n = 1;
+  for (;;) {
+    WriteAt(6, 22, std::string(70, ' '));
+    const std::string label = std::string(FieldLabels[n]) + " : ";
+    WriteAt(7, 22, label);
+    WriteAt(7, 23, "Enter string to match, down arrow for next field,");
+    WriteAt(7, 24, "or Escape to abort");
+    SetField(22, 7 + int(label.size()), FieldWidths[n], "");
+    CursorOn();
+    KeyLoop();
+    CursorOff();
+    if (EndedEscape()) return false;
+    const bool up = EndedUp();
+    if (up || EndedDown() || FieldText.empty()) {
+      const int to = up ? n - 1 : n + 1;
+      if (to < 1 || to > SearchableFields) Beep();
+      else n = to;
+      continue;
+    }
+    text = FieldText;
+    return true;
+  }
+}
+
+// Whether the text lies wholly inside field n of the record.
+bool Matches(const std::string& record, int n, const std::string& text) {
+  return record.substr(size_t(FieldOffset(n)), size_t(FieldWidths[n])).find(text) != std::string::npos;
+}
+
+// Scans from record `from` and confirms with the user; the found record
+// becomes the current contact.
+Outcome Scan(int n, const std::string& text) {
+  int from = 1;
+  for (;;) {
+    OpenContacts(600);
+    if (FileBytes(ContactFile, 601) < 2) {
+      CloseFile(ContactFile);
+      EraseData("QNT1.DBF", 602);
+      return Outcome::Empty;
+    }
+    const int contacts = Records(ContactFile, 603);
+    int k = from;
+    std::string record;
+    for (; k <= contacts; ++k) {
+      record = ReadRecord(ContactFile, k, 604);
+      if (Matches(record, n, text)) break;
+    }
+    CloseFile(ContactFile);
+    if (k > contacts) return Outcome::NotFound;
+    UnpackContact(record);
+    CurrentRecord = k;
+    ShowContact();
+    DialogBox();
+    WriteAt(10, 22, "Correct record ? ");
+    CursorOn();
+    const char answer = char(std::toupper(uint8_t(WaitFor("YyNn\x1b"))));
+    CursorOff();
+    if (answer == 'Y') return Outcome::Found;
+    if (answer != 'N') return Outcome::MainMenu;
+    from = k + 1;
+  }
+}
+
+}  // namespace
+
+bool Search() {
+  for (;;) {
+    TitleBar();
+    DialogBox();
+    int n = 1;
+    std::string text;
+    if (!ChooseField(n, text)) return false;
+    ClearWindow(21, 6, 23, 75, Scheme(0, 4));
+    switch (Scan(n, text)) {
+      case Outcome::Found: return true;
+      case Outcome::MainMenu: return false;
+      case Outcome::Empty:
+        DialogBox();
+        WriteAt(7, 22, "Data base is empty");
+        Beep();
+        WriteAt(7, 23, "Press Enter to return to main menu");
+        WaitFor("\r");
+        return false;
+      case Outcome::NotFound: {
+        DialogBox();
+        WriteAt(11, 22, "Record NOT found");
+        Beep();
+        WriteAt(11, 23, "Try another ? ");
+        Beep(2);
+        const char again = WaitFor("YyNn");
+        if (again == 'N' || again == 'n') return false;
+        break;
+      }
+    }
+  }
+}
+
+void View() {
+  if (Search()) ContactScreen();
+  CloseAllFiles();
+}
+
+void DeleteContact() {
+  if (!Search()) return;
+  DialogBox();
+  WriteAt(11, 22, "Delete this record ? (Y/N) : ");
+  const char answer = WaitFor("YyNn");
+  if (answer == 'N' || answer == 'n') return;
+  OpenHeads(700);
+  OpenMessages(701);
+  WriteAt(11, 22, std::string(50, ' '));
+  WriteAt(11, 22, "Deleteing record");
+  const int messages = Records(MessageFile, 702);
+  int m = StoredNumber(ReadRecord(HeadFile, CurrentRecord, 703));
+  for (int steps = 0; m >= 1 && m <= messages && steps < messages; ++steps) {
+    std::string record = ReadRecord(MessageFile, m, 704);
+    SetMessageText(record, MsgDate, "");
+    WriteRecord(MessageFile, m, record, 705);
+    m = StoredNumber(MessageText(record, NextMessage));
+  }
+  CloseAllFiles();
+  CompactMessages(710);
+  const int gone = CurrentRecord;
+  RebuildFile("QNT2.DBF", HeadSize, [gone](int k, std::string&) { return k != gone; }, 720);
+  RebuildFile("QNT1.DBF", ContactSize, [gone](int k, std::string&) { return k != gone; }, 730);
+  for (std::string& field : Current) field.clear();
+  CurrentRecord = 0;
+}

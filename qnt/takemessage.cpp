@@ -1,0 +1,179 @@
+// Taking a phone message for the current contact after a call.
+#include <cstdio>
+
+#include "console/crt.h"
+#include "qnt/contacts.h"
+#include "qnt/dates.h"
+#include "qnt/fieldeditor.h"
+#include "qnt/files.h"
+#include "qnt/messages.h"
+#include "qnt/screen.h"
+
+namespace {
+
+struct TypedMessage {
+  std::string talkedTo;
+  std::string lines[6];
+  std::string callBackDate;  // as typed, or empty
+  std::string callBackTime;
+};
+
+enum class Step { Name, Line, Question, Date, Time, Store, Abort };
+
+void DrawMessageForm() {
+  TitleBar();
+  ClearWindow(6, 6, 19, 75, CurrentBackground);
+  DialogBox();
+  WriteAt(7, 7, Current[Company]);
+  SelectColors(CurrentBackground, CurrentForeground);
+  WriteAt(6, 8, std::string(70, char(205)));
+  DialogBox();
+  WriteAt(7, 9, TodayText());
+  WriteAt(45, 9, NowText());
+  SetColors(Scheme(15, 14), CurrentBackground);
+  WriteAt(7, 10, "Talked to : ");
+  WriteAt(7, 11, "Message : ");
+  WriteAt(7, 16, "Call Back Date : ");
+  WriteAt(40, 16, "Call Back Time : ");
+  HelpLine2 = "Press escape to abort or up arrow for previous field";
+}
+
+// The entry of the message, step by step; Abort when the user left it.
+Step EnterMessage(TypedMessage& m) {
+  Step step = Step::Name;
+  int line = 1;
+  while (step != Step::Store && step != Step::Abort) {
+    switch (step) {
+      case Step::Name:
+        SetField(10, 20, 50, "", "Enter name of person spoken to");
+        FieldEditor();
+        if (EndedEscape() || EndedUp()) return Step::Abort;
+        m.talkedTo = FieldText;
+        line = 1;
+        step = Step::Line;
+        break;
+      case Step::Line:
+        SetField(10 + line, 20, 50, m.lines[line], "Enter message");
+        FieldEditor();
+        if (EndedEscape()) return Step::Abort;
+        if (EndedUp()) {
+          if (line == 1) step = Step::Name;
+          else --line;
+          break;
+        }
+        m.lines[line] = FieldText;
+        if (++line > 5) step = Step::Question;
+        break;
+      case Step::Question: {
+        DialogBox();
+        WriteAt(7, 21, "Requires call back (Y/N) ? ");
+        const char answer = WaitFor("YyNn");
+        m.callBackDate.clear();
+        m.callBackTime.clear();
+        step = (answer == 'Y' || answer == 'y') ? Step::Date : Step::Store;
+        break;
+      }
+      case Step::Date:
+        SetField(16, 24, 10, "mm-dd-yyyy", "Enter date to make phone call (mm-dd-yyyy)");
+        FieldEditor();
+        if (EndedEscape()) return Step::Abort;
+        if (EndedUp()) {
+          line = 1;
+          step = Step::Line;
+          break;
+        }
+        m.callBackDate = FieldText;
+        step = Step::Time;
+        break;
+      case Step::Time:
+        SetField(16, 57, 5, "hh:mm", "Enter time to place call (hh:mm)");
+        FieldEditor();
+        if (EndedEscape()) return Step::Abort;
+        if (EndedUp()) {
+          step = Step::Question;
+          break;
+        }
+        m.callBackTime = FieldText;
+        step = Step::Store;
+        break;
+      default: break;
+    }
+  }
+  return step;
+}
+
+void CapacityWarning(int n) {
+  char left[16];
+  std::snprintf(left, sizeof left, "%2d", MessageCapacity - n);
+  WriteAt(5, 25, std::string("You have only ") + left + " records left, " + "Be sure to purge old records");
+  Beep(2);
+  DELAY(20000);
+  WriteAt(5, 25, std::string(70, ' '));
+}
+
+// A message that would need a number of four digits is not stored.
+void CapacityExceeded() {
+  DialogBox();
+  WriteAt(7, 22, "The message was NOT stored");
+  SelectColors(CurrentForeground, CurrentBackground);
+  WriteAt(5, 25, "You have exceeded the message capacity of the system, press enter to resume");
+  SOUND(60);
+  DELAY(550);
+  NOSOUND();
+  WaitFor("\r");
+  WriteAt(5, 25, std::string(72, ' '));
+}
+
+std::string TimeDigits(const std::string& typed) {
+  if (typed.empty()) return "";
+  return typed.substr(0, 2) + (typed.size() >= 2 ? typed.substr(typed.size() - 2) : typed);
+}
+
+void StoreMessage(const TypedMessage& m) {
+  OpenHeads(310);
+  OpenMessages(311);
+  const int n = Records(MessageFile, 312) + 1;
+  if (n > MessageCapacity) {
+    CapacityExceeded();
+    return;
+  }
+  if (n > MessageWarnAbove) {
+    SelectColors(CurrentForeground, CurrentBackground);
+    CapacityWarning(n);
+  }
+  // The new record is written before it is linked, so a failing write
+  // leaves no link to a missing message.
+  std::string record(MessageSize, ' ');
+  SetMessageText(record, MsgDate, PackDate(TodayText()));
+  SetMessageText(record, MsgTime, NowPacked());
+  for (int i = 1; i <= 5; ++i) SetMessageText(record, MsgLine(i), m.lines[i]);
+  SetMessageText(record, TalkedTo, m.talkedTo);
+  SetMessageText(record, CallBackDate, m.callBackDate.empty() ? "" : PackDate(m.callBackDate));
+  SetMessageText(record, CallBackTime, TimeDigits(m.callBackTime));
+  SetMessageText(record, NextMessage, "000");
+  const int first = StoredNumber(ReadRecord(HeadFile, CurrentRecord, 313));
+  WriteRecord(MessageFile, n, record, 317);
+  if (first == 0) {
+    WriteRecord(HeadFile, CurrentRecord, NumberText(n), 314);
+    return;
+  }
+  int last = first;
+  std::string previous = ReadRecord(MessageFile, last, 315);
+  for (int steps = 0; steps < n; ++steps) {
+    const int next = StoredNumber(MessageText(previous, NextMessage));
+    if (next == 0 || next == n) break;
+    last = next;
+    previous = ReadRecord(MessageFile, last, 315);
+  }
+  SetMessageText(previous, NextMessage, NumberText(n));
+  WriteRecord(MessageFile, last, previous, 316);
+}
+
+}  // namespace
+
+void TakeMessage() {
+  DrawMessageForm();
+  TypedMessage m;
+  if (EnterMessage(m) == Step::Store) StoreMessage(m);
+  CloseAllFiles();
+}
