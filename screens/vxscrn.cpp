@@ -1,0 +1,63 @@
+// Screen slots and screen files as single 4000-byte moves.
+#include "screens/vxscrn.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "console/crt.h"
+#include "shell/int24.h"
+
+uint16_t SCRADDR = 0xB800;
+
+namespace {
+
+// The display buffer, located as the equipment word says; the emulated
+// machine has one page 0 whichever adapter it shows.
+uint8_t* LOCATEDISPLAY() noexcept {
+  SCRADDR = DISPLAYSEGMENT();
+  return DISPLAYMEMORY();
+}
+
+bool VALIDSLOT(int16_t SCRNO) noexcept { return SCRNO >= 1 && SCRNO <= 10; }
+
+void OPENSCREENFILE(std::string_view FNAME) noexcept {
+  ASSIGN(SCREENFILE, FNAME.substr(0, STRING12LEN));
+  RESET(SCREENFILE, SCREENRECSIZE);
+}
+
+}  // namespace
+
+void SAVESCREEN(int16_t SCRNO) noexcept {
+  if (!VALIDSLOT(SCRNO)) return;
+  std::memcpy(SCREEN[SCRNO].data(), LOCATEDISPLAY(), SCREENRECSIZE);
+}
+
+void SHOWSCREEN(int16_t SCRNO) noexcept {
+  if (!VALIDSLOT(SCRNO)) return;
+  std::memcpy(LOCATEDISPLAY(), SCREEN[SCRNO].data(), SCREENRECSIZE);
+}
+
+void RECORDSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept {
+  OPENSCREENFILE(FNAME);
+  SEEK(SCREENFILE, SCRNO);
+  std::memcpy(SCRNS.data(), LOCATEDISPLAY(), SCREENRECSIZE);
+  BLOCKWRITE(SCREENFILE, SCRNS.data(), 1);
+  CLOSE(SCREENFILE);
+}
+
+void READSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept {
+  OPENSCREENFILE(FNAME);
+  SEEK(SCREENFILE, SCRNO);
+  BLOCKREAD(SCREENFILE, SCRNS.data(), 1);
+  CLOSE(SCREENFILE);
+  std::memcpy(LOCATEDISPLAY(), SCRNS.data(), SCREENRECSIZE);
+}
+
+int16_t GETRECORDS(std::string_view FNAME) noexcept {
+  OPENSCREENFILE(FNAME);
+  const int32_t records = FILESIZE(SCREENFILE);
+  CLOSE(SCREENFILE);
+  if (EDINT24RESULT() != 0) return 0;
+  return int16_t(std::min<int32_t>(records - 1, INT16_MAX));
+}

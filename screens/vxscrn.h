@@ -1,0 +1,36 @@
+// Whole 80x25 text screens: the ten in-memory slots and the screen files.
+//
+// Every transfer is one 4000-byte move between page 0 of the display and a
+// slot, or between the display and one record of a screen file. None of them
+// moves the cursor or changes the text colours.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "shell/vxvars.h"
+
+constexpr uint16_t SCREENRECSIZE = 4000;
+
+// The segment of the display buffer as the equipment word gives it (B000h
+// monochrome, else B800h); worked out anew by every transfer.
+extern uint16_t SCRADDR;
+
+// Copies the whole display into slot SCRNO (1..10); a slot outside that range
+// is left alone.
+void SAVESCREEN(int16_t SCRNO) noexcept;
+// Copies slot SCRNO (1..10) onto the whole display.
+void SHOWSCREEN(int16_t SCRNO) noexcept;
+
+// Screen files: headerless runs of 4000-byte records, record 0 the template,
+// screen n record n. FNAME is a bare name in the current directory, cut to 12
+// characters. Failures stay pending for the next EDINT24RESULT.
+
+// Writes the display as record SCRNO of the existing file FNAME (an existing
+// record, or the one just past the end).
+void RECORDSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept;
+// Reads record SCRNO of FNAME into SCRNS and copies it onto the display.
+void READSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept;
+// The number of screens in FNAME: (size div 4000) - 1, so -1 for an empty
+// file; 0 when the file cannot be opened or sized (the error is cleared).
+int16_t GETRECORDS(std::string_view FNAME) noexcept;

@@ -1,0 +1,291 @@
+#include "shell/menubar.h"
+
+#include <array>
+#include <string>
+
+#include "console/crt.h"
+#include "screens/vxscrn.h"
+#include "shell/hello.h"
+#include "shell/int24.h"
+#include "shell/pulldowns.h"
+#include "shell/vxcolors.h"
+#include "shell/vxfile.h"
+#include "shell/vxhooks.h"
+#include "shell/vxinit.h"
+#include "shell/vxvars.h"
+#include "toolkit/vxutil.h"
+
+// ==== The bar and the preview table ====
+
+namespace {
+
+struct BARTITLE {
+  int16_t PLACE;
+  std::string_view TEXT;   // on the plain bar, one column right of PLACE
+  std::string_view TITLE;  // highlighted, at PLACE
+};
+
+constexpr std::array<BARTITLE, 6> BAR = {{
+    {0, "", ""},
+    {A, "File", " File "},
+    {B, "Screens", " Screens "},
+    {C, "Edit", " Edit "},
+    {D, "Menu", " Menu "},
+    {E, "Options", " Options "},
+}};
+
+// A pull-down as the preview draws it: its frame, the column x of the item
+// texts (a blank goes in x - 1) and the texts.
+struct PREVIEW {
+  int LEFT, TOP, RIGHT, BOTTOM;
+  int X;
+  int COUNT;
+  std::array<std::string_view, 8> ITEMS;
+};
+
+const std::array<PREVIEW, 6> PREVIEWS = {{
+    {},
+    {1, 2, 14, 11, 3, 8,
+     {"Load       ", "Pick       ", "New file   ", "Write to   ", "Directory  ", "Change dir ",
+      "Os shell   ", "Quit       "}},
+    {7, 2, 45, 8, 9, 5,
+     {"Add a new screen to the file        ", "Edit an existing screen in the file ",
+      "Delete a screen in the file         ", "View all screens in the file        ",
+      "Copy a screen between files         "}},
+    {21, 2, 54, 11, 23, 8,
+     {"Edit file in editor            ", "Load a batch file for editing  ",
+      "Pick batch file for editing    ", "Begin editing a new batch file ",
+      "Delete a batch file            ", "Run a batch file               ",
+      "Print a batch file             ", "Save file in editor       "}},
+    {34, 2, 58, 8, 36, 5,
+     {"Enter menu data       ", "Run personalized menu ", "Check menu batch file ",
+      "Print menu data       ", "Menu text height      "}},
+    {41, 2, 69, 9, 43, 6,
+     {"Editor window mode   ", "Auto-backup          ", "Generate pick file   ",
+      "Warning sound        ", "Colors                    ", "Save set up               "}},
+}};
+
+int16_t MENUOFTITLE(std::string_view INSTRING) {
+  for (int16_t n = 1; n <= 5; ++n) {
+    if (BAR[n].TITLE == INSTRING) return n;
+  }
+  return 0;
+}
+
+std::string_view ONOFF(bool SETTING) { return SETTING ? "  ON " : " OFF "; }
+
+void WRITEBARTEXTS(bool TRAILINGBLANK) {
+  for (int16_t n = 1; n <= 5; ++n) {
+    std::string text(BAR[n].TEXT);
+    if (TRAILINGBLANK) text += ' ';
+    FIRSTONE(BAR[n].PLACE + 1, 1, text, 1);
+  }
+}
+
+// Draws pull-down n over the plain bar of slot 10.
+void DRAWPREVIEW(int16_t n) {
+  const PREVIEW& p = PREVIEWS[n];
+  SHOWSCREEN(10);
+  SHOWCOLOR(1);
+  POSWRITE(BAR[n].PLACE, 1, BAR[n].TITLE);
+  SHOWCOLOR(5);
+  FRAME(p.LEFT, p.TOP, p.RIGHT, p.BOTTOM);
+  if (n == 2) {
+    for (int row = p.TOP; row <= p.BOTTOM; ++row) POSWRITE(p.LEFT - 1, row, " ");
+  }
+  for (int k = 1; k <= p.COUNT; ++k) {
+    const int row = k + 2;
+    if (LINE[n] == k) {
+      SHOWCOLOR(3);
+      POSWRITE(p.X - 1, row, " ");
+      WRITE(p.ITEMS[k - 1]);
+    } else {
+      SHOWCOLOR(4);
+      POSWRITE(p.X - 1, row, " ");
+      FIRSTONE(p.X, row, p.ITEMS[k - 1], 0);
+    }
+    // Options 1-4 show their setting in the colour their line ended with.
+    if (n == 5 && k <= 4) {
+      const bool settings[4] = {EDWIN, MAKEBACKUP, SAVEPICK, WARNSOUND};
+      WRITE(ONOFF(settings[k - 1]));
+    }
+  }
+  if (n == 3) {
+    SHOWCOLOR(4);
+    WRITE(FILEMODIFIED ? "SAVE " : "     ");
+  }
+}
+
+void CALLPULLDOWN(int16_t n, uint8_t CHR) {
+  switch (n) {
+    case 1: FILEMENU(CHR); break;
+    case 2: SCREENSMENU(CHR); break;
+    case 3: EDITMENU(CHR); break;
+    case 4: MENUMENU(CHR); break;
+    case 5: OPTIONSMENU(CHR); break;
+    default: break;
+  }
+}
+
+bool OPENSPULLDOWN(uint8_t key) {
+  return key == RETURNKEY || key == UP || key == DOWN || (key >= 65 && key <= 122);
+}
+
+}  // namespace
+
+std::string_view TITLEOF(int16_t PLACE) { return BAR[MENUOF(PLACE)].TITLE; }
+
+int16_t MENUOF(int16_t PLACE) {
+  for (int16_t n = 1; n <= 5; ++n) {
+    if (BAR[n].PLACE == PLACE) return n;
+  }
+  return 0;
+}
+
+int16_t NEXTPLACE(int16_t PLACE) {
+  const int16_t n = MENUOF(PLACE);
+  return n == 0 ? A : BAR[n % 5 + 1].PLACE;
+}
+
+int16_t PREVIOUSPLACE(int16_t PLACE) {
+  const int16_t n = MENUOF(PLACE);
+  return n == 0 ? E : BAR[(n + 3) % 5 + 1].PLACE;
+}
+
+// ==== The bar's passes ====
+
+void SEEWHERE(std::string_view INSTRING) {
+  const int16_t n = MENUOFTITLE(INSTRING);
+  if (n == 0) return;
+  if (!FIRSTS[n]) {
+    SHOWSCREEN(n);
+    return;
+  }
+  if (!NEWATTRIBS) {
+    WRITEBARTEXTS(true);
+    SAVESCREEN(10);
+    NEWATTRIBS = true;
+  }
+  DRAWPREVIEW(n);
+  NORMAL();
+  FIRSTS[n] = false;
+  SAVESCREEN(n);
+}
+
+uint8_t SUSPENSION() {
+  LOWVIDEO();
+  CLRSCR();
+  int r = 1;
+  do {
+    ++r;
+    GOTOXY(1, r - 1);
+    CLREOL();
+    CENTER(r, "Vornax is in suspension to prevent screen burn - press a key to continue");
+    DELAY(500);
+    if (r == 25) {
+      CLRSCR();
+      r = 1;
+    }
+  } while (!KEYPRESSED());
+  const uint8_t key = GETKEY();
+  HIGHVIDEO();
+  return key;
+}
+
+void SIDEWAYS() {
+  CURSOFF();
+  uint8_t key = 0;
+  do {
+    PICKCOUNTRULE();
+    WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+    GOTOXY(1, 1);
+    NORMVIDEO();
+    const int16_t n = MENUOF(PLACE);
+    SEEWHERE(TITLEOF(PLACE));
+    SAVESCREEN(n);
+    if (FINCODE) {
+      FIRSTS[1] = true;
+      LINE[1] = 8;
+      FINISHED = true;
+      SEEWHERE(" File ");
+      DELAY(200);
+      key = RETURNKEY;
+    } else {
+      key = GETKEY();
+    }
+    if (key == ALTQ) FINCODE = true;
+    if (key == HOME) PLACE = A;
+    if (key == END_) PLACE = E;
+    if (key == ESC) EDITORFROMBAR();
+    if (key == CTRLS) key = SUSPENSION();
+    if (key == F1) HELPTOPIC(0);
+    if (key == CTRLV) {
+      NORMAL();
+      HIGHVIDEO();
+      HELLO();
+    }
+    if (key == ALTF1) HELPTOPIC(int16_t(n * 10 + LINE[n]));
+    if (key == CTRLF1) HELPTOPIC(n);
+    if (key == F10) STATSDISPLAY();
+    if (key == RIGHT) PLACE = NEXTPLACE(PLACE);
+    if (key == LEFT) PLACE = PREVIOUSPLACE(PLACE);
+  } while (!OPENSPULLDOWN(key));
+  if (FINCODE) return;
+  CALLPULLDOWN(MENUOF(PLACE), key);
+  CURSON();
+}
+
+// ==== Start-up and the end ====
+
+void BOTTOMLINE() {
+  std::string current;
+  GETDIR(0, current);
+  EDINT24RESULT();
+  const char drive = current.empty() ? 'C' : char(std::toupper(static_cast<unsigned char>(current[0])));
+  if (EDWIN) {
+    SHOWCOLOR(9);
+    THINFRAME(1, 2, 80, 24);
+    SHOWCOLOR(8);
+    POSWRITE(2, 24, "NONAME.BAT");
+    NORMAL();
+    GOTOXY(2, 3);
+  } else {
+    GOTOXY(1, 2);
+  }
+  LOWVIDEO();
+  WRITE("      Line 1    Col 1   Insert Indent     ");
+  WRITE(drive);
+  WRITE(":NONAME.BAT");
+  GOTOXY(1, 25);
+  const std::array<std::pair<int16_t, std::string_view>, 6> legend = {{
+      {15, "ESC"}, {4, "-Cancel selection"}, {15, "  F10"}, {4, "-Statistics"},
+      {15, "  F1, ALT-F1, CTRL-F1"}, {4, "-Help"},
+  }};
+  for (const auto& [colour, text] : legend) {
+    SHOWCOLOR(colour);
+    WRITE(text);
+  }
+  CLREOL();
+}
+
+int VORNAXMAIN() {
+  EDINT24ON();
+  CLRSCR();
+  GLOBALINITIALIZATION();
+  GOTOXY(1, 1);
+  SHOWCOLOR(2);
+  CLREOL();
+  WRITEBARTEXTS(false);
+  NORMAL();
+  LOWVIDEO();
+  SAVESCREEN(8);
+  SAVESCREEN(9);
+  HIGHVIDEO();
+  SAVESCREEN(10);
+  HELLO();
+  BOTTOMLINE();
+  FINISHED = false;
+  while (!FINISHED) SIDEWAYS();
+  CLOSEDOWN();
+  return 0;
+}

@@ -1,0 +1,36 @@
+#include "shell/pulldowns.h"
+
+#include "shell/vxcolors.h"
+#include "shell/vxvars.h"
+#include "toolkit/vxtools.h"
+
+void SCREENSMENU(uint8_t CHR) {
+  WORDS[1] = " Add a new screen to the file        ";
+  WORDS[2] = " Edit an existing screen in the file ";
+  WORDS[3] = " Delete a screen in the file         ";
+  WORDS[4] = " View all screens in the file        ";
+  WORDS[5] = " Copy a screen between files         ";
+  GENMENU(8, 3, WORDS, CHR, 2, 5);
+}
+
+void EDITMENU(uint8_t CHR) {
+  WORDS[1] = " Edit file in editor            ";
+  WORDS[2] = " Load a batch file for editing  ";
+  WORDS[3] = " Pick batch file for editing    ";
+  WORDS[4] = " Begin editing a new batch file ";
+  WORDS[5] = " Delete a batch file            ";
+  WORDS[6] = " Run a batch file               ";
+  WORDS[7] = " Print a batch file             ";
+  WORDS[8] = std::string(" Save file in editor       ") + (FILEMODIFIED ? "SAVE " : "     ");
+  SHOWCOLOR(4);
+  GENMENU(22, 3, WORDS, CHR, 3, 8);
+}
+
+void MENUMENU(uint8_t CHR) {
+  WORDS[1] = " Enter data for menu   ";
+  WORDS[2] = " Run personalized menu ";
+  WORDS[3] = " Check menu batch file ";
+  WORDS[4] = " Print menu data       ";
+  WORDS[5] = " Menu text height      ";
+  GENMENU(35, 3, WORDS, CHR, 4, 5);
+}

@@ -1,0 +1,218 @@
+#include "shell/vxinit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/bios.h"
+#include "console/crt.h"
+#include "console/dos.h"
+#include "screens/vxscrn.h"
+#include "shell/int24.h"
+#include "shell/replacefile.h"
+#include "shell/vxcolors.h"
+#include "shell/vxhooks.h"
+#include "toolkit/vxtools.h"
+#include "toolkit/vxutil.h"
+
+namespace {
+
+constexpr std::string_view DATANAME = "VORNAX.DTA";
+constexpr std::string_view PICKNAME = "VORNAX.PCK";
+constexpr int PICKENTRIES = 10;
+
+// Layout of "VORNAX.PCK".
+constexpr size_t RECENTAT = 0, RECENTSIZE = 81, PICKAT = 810, RECBATSAT = 812, RECBATSSIZE = 256,
+                 RECBATSCOUNTAT = 3372;
+
+constexpr COLORTYPE MONOCOLORS[16] = {
+    {0, 0}, {8, 7}, {7, 7}, {8, 7}, {7, 7}, {9, 7}, {9, 7}, {7, 7},
+    {8, 7}, {7, 7}, {7, 7}, {9, 7}, {8, 7}, {7, 7}, {9, 7}, {9, 7},
+};
+constexpr COLORTYPE COLOURCOLORS[16] = {
+    {0, 0},  {14, 12}, {9, 8}, {11, 12}, {12, 9}, {10, 8}, {2, 8},  {12, 8},
+    {8, 8},  {9, 8},   {10, 8}, {9, 8},  {12, 9}, {10, 8}, {12, 8}, {11, 9},
+};
+
+int16_t GETWORD(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+void PUTWORD(uint8_t* p, int16_t v) {
+  p[0] = uint8_t(uint16_t(v) & 0xFF);
+  p[1] = uint8_t(uint16_t(v) >> 8);
+}
+
+// A length-prefixed string of capacity CAP at p: only the length byte and the
+// characters are written; the bytes past them keep what they held.
+std::string GETSTRING(const uint8_t* p, size_t CAP) {
+  const size_t len = std::min<size_t>(p[0], CAP);
+  return std::string(reinterpret_cast<const char*>(p + 1), len);
+}
+void PUTSTRING(uint8_t* p, size_t CAP, std::string_view s) {
+  const size_t len = std::min(s.size(), CAP);
+  p[0] = uint8_t(len);
+  std::copy_n(s.begin(), len, p + 1);
+}
+
+// Reads one record of SIZE bytes from NAME into REC; false (REC untouched)
+// when the file is missing, short or unreadable.
+bool READRECORD(DOSFILE& F, std::string_view NAME, uint8_t* REC, uint16_t SIZE) {
+  if (!EXISTS(NAME)) return false;
+  std::string buffer(SIZE, '\0');
+  ASSIGN(F, NAME);
+  RESET(F, SIZE);
+  BLOCKREAD(F, buffer.data(), 1);
+  CLOSE(F);
+  if (EDINT24RESULT() != 0) return false;
+  std::copy(buffer.begin(), buffer.end(), REC);
+  return true;
+}
+
+std::string_view ONOFF(bool SETTING) { return SETTING ? "  ON " : " OFF "; }
+
+}  // namespace
+
+// ==== Colours and records ====
+
+void DEFAULTCOLORS(bool MONO) {
+  for (int i = 1; i <= 15; ++i) COLORARRAY[i] = MONO ? MONOCOLORS[i] : COLOURCOLORS[i];
+}
+
+void ENCODESETTINGS(DATARECORDTYPE& REC) {
+  REC[0] = SAVEPICK;
+  REC[1] = MAKEBACKUP;
+  REC[2] = EDWIN;
+  REC[3] = WARNSOUND;
+  for (int i = 1; i <= 15; ++i) {
+    PUTWORD(&REC[4 + 4 * (i - 1)], COLORARRAY[i].FORE);
+    PUTWORD(&REC[6 + 4 * (i - 1)], COLORARRAY[i].BACK);
+  }
+}
+
+void DECODESETTINGS(const DATARECORDTYPE& REC) {
+  SAVEPICK = REC[0] != 0;
+  MAKEBACKUP = REC[1] != 0;
+  EDWIN = REC[2] != 0;
+  WARNSOUND = REC[3] != 0;
+  // Colour numbers run 0-17; a damaged file cannot put others in the table.
+  for (int i = 1; i <= 15; ++i) {
+    COLORARRAY[i].FORE = std::clamp<int16_t>(GETWORD(&REC[4 + 4 * (i - 1)]), 0, 17);
+    COLORARRAY[i].BACK = std::clamp<int16_t>(GETWORD(&REC[6 + 4 * (i - 1)]), 0, 17);
+  }
+}
+
+void ENCODEPICKS(PICKRECTYPE& REC) {
+  const int picks = std::clamp<int>(PICK, 0, PICKENTRIES);
+  for (int i = 1; i <= picks; ++i) PUTSTRING(&REC[RECENTAT + RECENTSIZE * (i - 1)], STRING80LEN, RECENT[i]);
+  PUTWORD(&REC[PICKAT], int16_t(picks));
+  const int bats = std::min<int>(RECBATSCOUNT, PICKENTRIES);
+  for (int i = 1; i <= bats; ++i) PUTSTRING(&REC[RECBATSAT + RECBATSSIZE * (i - 1)], STRING255LEN, RECBATS[i]);
+  PUTWORD(&REC[RECBATSCOUNTAT], int16_t(bats));
+}
+
+void DECODEPICKS(const PICKRECTYPE& REC) {
+  // Counts outside 0..10 cannot come from the program: they are clamped.
+  PICK = std::clamp<int16_t>(GETWORD(&REC[PICKAT]), 0, PICKENTRIES);
+  for (int i = 1; i <= PICK; ++i) RECENT[i] = GETSTRING(&REC[RECENTAT + RECENTSIZE * (i - 1)], STRING80LEN);
+  RECBATSCOUNT = std::min<uint16_t>(uint16_t(GETWORD(&REC[RECBATSCOUNTAT])), PICKENTRIES);
+  for (int i = 1; i <= RECBATSCOUNT; ++i) {
+    RECBATS[i] = GETSTRING(&REC[RECBATSAT + RECBATSSIZE * (i - 1)], STRING255LEN);
+  }
+}
+
+bool SAVESETTINGS() {
+  ENCODESETTINGS(DTA);
+  return REPLACEFILE(DATANAME, DTA.data(), uint16_t(DTA.size()));
+}
+
+bool SAVEPICKFILE() {
+  ENCODEPICKS(PICKREC);
+  return REPLACEFILE(PICKNAME, PICKREC.data(), uint16_t(PICKREC.size()));
+}
+
+// ==== Pick lists ====
+
+void PICKCOUNTRULE() {
+  if (PICK == 10) PICK = 1;
+  if (RECBATSCOUNT == 10) RECBATSCOUNT = 1;
+}
+
+void ADDSCREENPICK(std::string_view PATH) {
+  PICK = int16_t(std::min<int>(PICK + 1, int(RECENT.size()) - 1));
+  RECENT[PICK] = std::string(PATH);
+}
+
+void ADDBATCHPICK(std::string_view NAME) {
+  RECBATSCOUNT = uint16_t(std::min(RECBATSCOUNT + 1, PICKENTRIES));
+  BATADDNO = int16_t(BATADDNO >= PICKENTRIES ? 1 : BATADDNO + 1);
+  RECBATS[BATADDNO] = std::string(NAME);
+}
+
+// ==== Start and end ====
+
+void GLOBALINITIALIZATION() {
+  NEWATTRIBS = FILEMODIFIED = CALLEDONCE = FINCODE = INITBINCALLED = false;
+  BATFILE = "NONAME.BAT";
+  for (int n = 1; n <= 5; ++n) {
+    FIRSTS[n] = true;
+    LINE[n] = 1;
+  }
+  for (auto& s : RECBATS) s.clear();
+  for (auto& s : RECENT) s.clear();
+  RECBATSCOUNT = 0;
+  PICK = 0;
+  INUSE = "NONAME.SCR";
+  PLACE = A;
+  SAVEPICK = false;
+  MAKEBACKUP = true;
+  EDWIN = false;
+  WARNSOUND = true;
+  DEFAULTCOLORS(MONOCHROMEADAPTER());
+  RECNUM = 0;
+  EDITORSETUP();
+
+  if (READRECORD(PICKFILE, "Vornax.PCK", PICKREC.data(), uint16_t(PICKREC.size()))) DECODEPICKS(PICKREC);
+  if (READRECORD(DATAFILE, DATANAME, DTA.data(), uint16_t(DTA.size()))) DECODESETTINGS(DTA);
+
+  BATADDNO = int16_t(RECBATSCOUNT == 10 ? 1 : RECBATSCOUNT);
+  PICKLINE[1] = PICKLINE[2] = 1;
+  COLORLINE = 1;
+}
+
+void CLOSEDOWN() {
+  if (FILEMODIFIED) EDITORCLOSEDOWN();
+  if (SAVEPICK) {
+    CURSOFF();
+    SHOWCOLOR(11);
+    FRAME(29, 10, 51, 12);
+    SHOWCOLOR(10);
+    CENTER(11, "Saving pick file.");
+    SAVEPICKFILE();
+  }
+  SETCURSOR(12, 13);
+  NORMAL();
+  LOWVIDEO();
+  CLRSCR();
+}
+
+// ==== The Options pull-down ====
+
+void OPTIONSMENU(uint8_t CHR) {
+  WORDS[1] = std::string(" Editor window mode   ") += ONOFF(EDWIN);
+  WORDS[2] = std::string(" Auto back-up         ") += ONOFF(MAKEBACKUP);
+  WORDS[3] = std::string(" Generate pick file   ") += ONOFF(SAVEPICK);
+  WORDS[4] = std::string(" Warning sound        ") += ONOFF(WARNSOUND);
+  WORDS[5] = " Colors                    ";
+  WORDS[6] = " Save set up               ";
+  const int16_t item = GENMENU(42, 3, WORDS, CHR, 5, 6);
+  if (item >= 1 && item <= 4) {
+    bool* const settings[4] = {&EDWIN, &MAKEBACKUP, &SAVEPICK, &WARNSOUND};
+    bool& setting = *settings[item - 1];
+    setting = !setting;
+    SHOWCOLOR(3);
+    POSWRITE(64, 2 + item, ONOFF(setting));
+    if (item <= 2) NORMAL();
+    SAVESCREEN(5);
+  } else if (item == 5) {
+    COLORSCREEN();
+  } else if (item == 6) {
+    SAVESETTINGS();
+  }
+}

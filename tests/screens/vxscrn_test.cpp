@@ -1,0 +1,133 @@
+// Screen slots and the screen file store.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/bios.h"
+#include "screens/vxscrn.h"
+#include "tests/shell/vxfixture.h"
+
+using vxtest::hl::charAt;
+
+namespace {
+
+class ScreenStore : public vxtest::Scenario {};
+
+// Fills the display with a pattern that differs per seed, every attribute
+// value (blink bits included) among them.
+void PAINT(int seed) {
+  uint8_t* d = DISPLAYMEMORY();
+  for (int i = 0; i < SCREENBYTES; ++i) d[i] = uint8_t(i * 7 + seed);
+}
+
+std::string DISPLAYBYTES() { return std::string(reinterpret_cast<const char*>(DISPLAYMEMORY()), SCREENBYTES); }
+
+std::string RECORDOF(int seed) {
+  PAINT(seed);
+  return DISPLAYBYTES();
+}
+
+}  // namespace
+
+TEST_F(ScreenStore, SlotsKeepTheDisplayByteForByteAndIndependently) {
+  const std::string first = RECORDOF(1);
+  SAVESCREEN(3);
+  const std::string second = RECORDOF(2);
+  SAVESCREEN(10);
+  PAINT(9);
+  const uint8_t cursorAttr = TEXTATTR;
+  GOTOXY(7, 4);
+  SHOWSCREEN(3);
+  EXPECT_EQ(DISPLAYBYTES(), first);
+  SHOWSCREEN(10);
+  EXPECT_EQ(DISPLAYBYTES(), second);
+  EXPECT_EQ(WHEREX(), 7);
+  EXPECT_EQ(WHEREY(), 4);
+  EXPECT_EQ(TEXTATTR, cursorAttr);
+}
+
+TEST_F(ScreenStore, SlotsOutsideOneToTenAreLeftAlone) {
+  PAINT(4);
+  const std::string before = DISPLAYBYTES();
+  SAVESCREEN(0);
+  SAVESCREEN(11);
+  SHOWSCREEN(0);
+  SHOWSCREEN(-1);
+  EXPECT_EQ(DISPLAYBYTES(), before);
+}
+
+class MonoScreenStore : public vxtest::MonoScenario {};
+
+TEST_F(MonoScreenStore, TransfersLocateTheMonochromeSegment) {
+  SAVESCREEN(1);
+  EXPECT_EQ(SCRADDR, 0xB000);
+}
+
+TEST_F(ScreenStore, TransfersLocateTheColourSegment) {
+  SHOWSCREEN(1);
+  EXPECT_EQ(SCRADDR, 0xB800);
+}
+
+TEST_F(ScreenStore, GetRecordsCountsWholeRecordsAfterTheTemplate) {
+  struct Case {
+    size_t bytes;
+    int16_t screens;
+  };
+  const Case cases[] = {{0, -1}, {4000, 0}, {12100, 2}, {3999, -1}, {8000, 1}};
+  for (const Case& c : cases) {
+    dir.write("S.SCR", std::string(c.bytes, 'x'));
+    EXPECT_EQ(GETRECORDS("S.SCR"), c.screens) << c.bytes << " bytes";
+    EXPECT_EQ(EDINT24RESULT(), 0);
+  }
+}
+
+TEST_F(ScreenStore, GetRecordsOfAMissingFileIsZeroAndClearsTheError) {
+  EXPECT_EQ(GETRECORDS("NOSUCH.SCR"), 0);
+  EXPECT_EQ(EDINT24RESULT(), 0);
+  EXPECT_EQ(GETRECORDS("NODIR\\X.SCR"), 0);
+  EXPECT_EQ(EDINT24RESULT(), 0);
+}
+
+TEST_F(ScreenStore, RecordScreenWritesTheTemplateIntoAnEmptyFileThenAppends) {
+  dir.write("NEW.SCR", "");
+  const std::string templ = RECORDOF(5);
+  RECORDSCREEN(0, "NEW.SCR");
+  const std::string screen1 = RECORDOF(6);
+  RECORDSCREEN(1, "NEW.SCR");
+  EXPECT_EQ(EDINT24RESULT(), 0);
+  EXPECT_EQ(dir.read("NEW.SCR"), templ + screen1);
+  EXPECT_EQ(GETRECORDS("NEW.SCR"), 1);
+
+  // Overwriting a record in the middle keeps the others.
+  const std::string again = RECORDOF(7);
+  RECORDSCREEN(0, "NEW.SCR");
+  EXPECT_EQ(dir.read("NEW.SCR"), again + screen1);
+}
+
+TEST_F(ScreenStore, ReadScreenPutsTheRecordOnTheDisplay) {
+  const std::string r0 = RECORDOF(11), r1 = RECORDOF(12), r2 = RECORDOF(13);
+  dir.write("THREE.SCR", r0 + r1 + r2 + std::string(100, 'z'));
+  PAINT(0);
+  READSCREEN(2, "THREE.SCR");
+  EXPECT_EQ(DISPLAYBYTES(), r2);
+  EXPECT_EQ(std::memcmp(SCRNS.data(), r2.data(), SCREENBYTES), 0);
+  READSCREEN(1, "THREE.SCR");
+  EXPECT_EQ(DISPLAYBYTES(), r1);
+  EXPECT_EQ(EDINT24RESULT(), 0);
+}
+
+TEST_F(ScreenStore, NamesAreCutToTwelveCharacters) {
+  dir.write("ABCDEFGH.SCR", std::string(8000, 'q'));
+  EXPECT_EQ(GETRECORDS("ABCDEFGH.SCRXYZ"), 1);
+  RECORDOF(3);
+  RECORDSCREEN(2, "ABCDEFGH.SCRIGNORED");
+  EXPECT_EQ(dir.read("ABCDEFGH.SCR").size(), 12000u);
+  EXPECT_FALSE(dir.exists("ABCDEFGH.SCRIGNORED"));
+}
+
+TEST_F(ScreenStore, RecordScreenNeverCreatesAFile) {
+  RECORDSCREEN(0, "ABSENT.SCR");
+  EXPECT_NE(EDINT24RESULT(), 0);
+  EXPECT_FALSE(dir.exists("ABSENT.SCR"));
+}

@@ -1,0 +1,187 @@
+// Keys, beeps, frames, items, the pick-list menu, paths and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/shell/vxfixture.h"
+#include "toolkit/vxutil.h"
+
+namespace hl = console::headless;
+using vxtest::ENTRYATTR;
+
+namespace {
+
+class Util : public vxtest::Scenario {};
+
+CONVOLUTEDARRAY ITEMS4() {
+  CONVOLUTEDARRAY items;
+  items[1] = " one   ";
+  items[2] = " two   ";
+  items[3] = " three ";
+  items[4] = " four  ";
+  return items;
+}
+
+}  // namespace
+
+TEST_F(Util, GetKeyFoldsExtendedKeysAndSwallowsHighScanCodes) {
+  hl::keys("a<F1><F10><Home><Del><Alt-Q><Ctrl-F1><Alt-F1><0x85>b<Ctrl-S>");
+  const uint8_t want[] = {'a', F1, F10, HOME, DEL, ALTQ, CTRLF1, ALTF1, 'b', CTRLS};
+  auto r = hl::run([&] {
+    for (uint8_t w : want) EXPECT_EQ(GETKEY(), w);
+  });
+  EXPECT_EQ(r.failure, "");
+}
+
+TEST_F(Util, WarningChirpsOnlyWhenTheSoundIsOn) {
+  WARNING();
+  ASSERT_EQ(hl::tones().size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(hl::tones()[i].hz, i % 2 ? 900u : 700u);
+    EXPECT_EQ(hl::tones()[i].durationMs, 15u);
+  }
+  hl::clearTones();
+  WARNSOUND = false;
+  WARNING();
+  EXPECT_TRUE(hl::tones().empty());
+}
+
+TEST_F(Util, FrameClearsAndBordersAndLeavesTheFullScreenWindow) {
+  GOTOXY(1, 3);
+  WRITE("xxxxxxxxxx");
+  TEXTATTR = 0x1E;
+  WINDOW(30, 10, 40, 12);
+  FRAME(2, 2, 7, 5);
+  EXPECT_EQ(hl::compare(2, 2, {"╔════╗", "║    ║", "║    ║", "╚════╝"}), "");
+  EXPECT_EQ(hl::text(1, 3, 1), "x");
+  EXPECT_EQ(hl::text(8, 3, 3), "xxx");
+  EXPECT_EQ(hl::attrAt(4, 3), 0x1E);
+  EXPECT_EQ(WINDMIN, 0);
+  EXPECT_EQ(WINDMAX, ((SCREENROWS - 1) << 8) | (SCREENCOLS - 1));
+}
+
+TEST_F(Util, ThinFrameDrawsOnlyTheBorder) {
+  GOTOXY(3, 3);
+  WRITE("kept");
+  THINFRAME(1, 2, 8, 4);
+  EXPECT_EQ(hl::compare(1, 2, {"┌──────┐", "│ kept │", "└──────┘"}), "");
+}
+
+TEST_F(Util, AFrameOnTheWholeScreenDoesNotScrollIt) {
+  FRAME(1, 1, 80, 25);
+  EXPECT_EQ(hl::text(1, 1, 1), "╔");
+  EXPECT_EQ(hl::text(80, 25, 1), "╝");
+  EXPECT_EQ(hl::text(80, 1, 1), "╗");
+}
+
+TEST_F(Util, CenterAndPosWrite) {
+  CENTER(5, "abcde");
+  EXPECT_EQ(hl::text(38, 5, 5), "abcde");
+  CENTER(6, "abcdef");
+  EXPECT_EQ(hl::text(37, 6, 6), "abcdef");
+  POSWRITE(3, 7, std::string(90, 'z'));
+  // 80 of the 90 characters: 78 to the end of row 7, 2 wrapped onto row 8.
+  EXPECT_EQ(hl::text(79, 7, 2), "zz");
+  EXPECT_EQ(hl::text(1, 8, 3), "zz ");
+}
+
+TEST_F(Util, CursorShapesAndFixedColours) {
+  CURSOFF();
+  EXPECT_FALSE(hl::cursorVisible());
+  CURSON();
+  EXPECT_TRUE(hl::cursorVisible());
+  INVERSE();
+  EXPECT_EQ(TEXTATTR & 0x7F, 0x70);
+  TEXTATTR = 0x1C;
+  NORMAL();
+  EXPECT_EQ(TEXTATTR, 0x0F);
+}
+
+TEST_F(Util, FirstOneColoursTheLetterOrTheWholeItem) {
+  FIRSTONE(10, 3, "Load", 0);
+  EXPECT_EQ(hl::text(10, 3, 4), "Load");
+  EXPECT_EQ(hl::attrAt(10, 3), ENTRYATTR(15));
+  EXPECT_EQ(hl::attrAt(11, 3), ENTRYATTR(4));
+  EXPECT_EQ(hl::attrAt(13, 3), ENTRYATTR(4));
+  FIRSTONE(10, 4, "File", 1);
+  EXPECT_EQ(hl::attrAt(10, 4), ENTRYATTR(2));
+  EXPECT_EQ(hl::attrAt(13, 4), ENTRYATTR(2));
+}
+
+TEST_F(Util, MenuResultsAndMovement) {
+  struct Case {
+    const char* keys;
+    int start;
+    int result;
+  };
+  const Case cases[] = {
+      {"<Enter>", 2, 2},       {"<Esc>", 1, 40},         {"<F1>", 3, 50},
+      {"<Up><Enter>", 1, 4},   {"<Down><Down><Right>", 4, 2}, {"<End><Left>", 1, 4},
+      {"<Home>x<Enter>", 3, 1}, {"<Enter>", 9, 1},        {"<Down><Enter>", 9, 2},
+  };
+  for (const Case& c : cases) {
+    hl::keys(c.keys);
+    int result = 0;
+    auto r = hl::run([&] { result = MENU(5, 6, ITEMS4(), 4, c.start); });
+    EXPECT_EQ(r.failure, "") << c.keys;
+    EXPECT_EQ(result, c.result) << c.keys << " from line " << c.start;
+    EXPECT_EQ(TEXTATTR, 0x0F);
+    EXPECT_EQ(WINDMIN, 0);
+  }
+}
+
+TEST_F(Util, MenuDrawsTheBarInEntry12AndTheRestIn13) {
+  hl::keys("<Down>");
+  auto r = hl::run([] { MENU(5, 6, ITEMS4(), 4, 1); });
+  EXPECT_NE(r.failure, "");  // waits for the next key
+  EXPECT_EQ(hl::compare(5, 6, {" one   ", " two   ", " three ", " four  "}), "");
+  EXPECT_EQ(hl::attrAt(6, 6), ENTRYATTR(13));
+  EXPECT_EQ(hl::attrAt(6, 7), ENTRYATTR(12));
+  EXPECT_EQ(hl::attrAt(6, 9), ENTRYATTR(13));
+}
+
+TEST_F(Util, SepSplitsAtTheLastBackslashAfterADrive) {
+  struct Case {
+    const char* path;
+    const char* dir;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"C:\\X.SCR", "C:", "X.SCR"},          {"C:\\BAT\\X.SCR", "C:\\BAT", "X.SCR"},
+      {"\\BAT\\X.SCR", "", "\\BAT\\X.SCR"},  {"X.SCR", "", "X.SCR"},
+      {"A:X.SCR", "A:", "X.SCR"},            {"C:\\", "C:", ""},
+      {"", "", ""},                          {"C:\\A\\B\\", "C:\\A\\B", ""},
+  };
+  for (const Case& c : cases) {
+    std::string dir = "old", name = "old";
+    SEP(c.path, dir, name);
+    EXPECT_EQ(dir, c.dir) << c.path;
+    EXPECT_EQ(name, c.name) << c.path;
+  }
+}
+
+TEST_F(Util, ExistsFindsFilesButNeitherPatternsNorDirectories) {
+  dir.write("ONE.SCR", "x");
+  dir.write(".hidden", "x");
+  dir.write("SUB/IN.SCR", "x");
+  dir.write("TWELVECHARS1", "x");
+  EXPECT_TRUE(EXISTS("ONE.SCR"));
+  EXPECT_TRUE(EXISTS("one.scr"));
+  EXPECT_TRUE(EXISTS(".hidden"));
+  EXPECT_FALSE(EXISTS("*.SCR"));
+  EXPECT_FALSE(EXISTS("ONE.SC?"));
+  EXPECT_FALSE(EXISTS("SUB"));
+  EXPECT_FALSE(EXISTS("TWO.SCR"));
+  EXPECT_TRUE(EXISTS("SUB\\IN.SCR"));
+  // Only the first twelve characters count.
+  EXPECT_TRUE(EXISTS("TWELVECHARS1.SCR"));
+  EXPECT_FALSE(EXISTS("ABSENTLONGNAME.SCR"));
+}
+
+TEST_F(Util, DiskFreeOfAnInvalidDriveIsZero) {
+  double total = -1, free = -1;
+  DISKFREE('q', total, free);
+  EXPECT_EQ(total, 0);
+  EXPECT_EQ(free, 0);
+}

@@ -1,0 +1,232 @@
+#include "toolkit/vxtools.h"
+
+#include <algorithm>
+
+#include "console/crt.h"
+#include "screens/vxscrn.h"
+#include "shell/hello.h"
+#include "shell/int24.h"
+#include "shell/menubar.h"
+#include "shell/vxcolors.h"
+#include "shell/vxfile.h"
+#include "shell/vxhooks.h"
+#include "shell/vxinit.h"
+#include "toolkit/vxutil.h"
+
+// ==== String entry and prompts ====
+
+bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int X, int Y) {
+  bool insertMode = true;
+  SETCURSOR(5, 7);
+  size_t p = 1;
+  // The field's window has three spare rows, so that a text as wide as the
+  // field wraps inside it instead of scrolling the screen.
+  WINDOW(X + 1, Y, std::min(X + int(MAXLENGTH), SCREENCOLS), std::min(Y + 3, SCREENROWS));
+  LOWVIDEO();
+  uint8_t key = 0;
+  for (;;) {
+    GOTOXY(1, 1);
+    WRITE(S);
+    CLREOL();
+    GOTOXY(int(p), 1);
+    key = p > MAXLENGTH ? HOME : GETKEY();
+    if (key == HOME) {
+      p = 1;
+    } else if (key == END_) {
+      p = S.size() + 1;
+    } else if (key == INS_) {
+      insertMode = !insertMode;
+      if (insertMode) SETCURSOR(5, 7); else SETCURSOR(6, 6);
+    } else if (key == LEFT) {
+      if (p > 1) --p;
+    } else if (key == RIGHT) {
+      if (p < MAXLENGTH) ++p;
+    } else if (key == BS) {
+      if (p > 1 && p - 2 < S.size()) S.erase(p - 2, 1);
+      if (p > 1) --p;
+    } else if (key == DEL) {
+      if (p <= S.size()) S.erase(p - 1, 1);
+    } else if (key == RETURNKEY || key == ESC || key == UP || key == DOWN) {
+      break;
+    } else if ((LEGAL.empty() || LEGAL.find(char(key)) != std::string_view::npos) && key >= 32 &&
+               key <= 126 && S.size() < MAXLENGTH) {
+      if (p > S.size()) {
+        S += char(key);
+      } else if (insertMode) {
+        S.insert(p - 1, 1, char(key));
+      } else {
+        S[p - 1] = char(key);
+      }
+      ++p;
+    }
+  }
+  HIGHVIDEO();
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  SETCURSOR(12, 13);
+  return key != ESC;
+}
+
+void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESCCODE,
+           std::string& RETURN) {
+  SHOWCOLOR(7);
+  FRAME(X1, Y1, X2, Y2);
+  SHOWCOLOR(6);
+  POSWRITE(X1 + 1, Y1, PROMPT);
+  ESCCODE = EDITSTRING(RETURN, "", uint16_t(std::max(0, X2 - X1 - 2)), X1 + 1, Y1 + 1) ? 1 : 0;
+}
+
+// ==== Pull-down menus ====
+
+namespace {
+
+// A pull-down line as it looks when not highlighted: a blank, the selection
+// letter, then the rest of the text. Window-relative row.
+void DRAWNORMALLINE(const CONVOLUTEDARRAY& ITEMS, int ROW) {
+  SHOWCOLOR(4);
+  GOTOXY(1, ROW);
+  WRITE(' ');
+  FIRSTONE(2, ROW, std::string_view(ITEMS[ROW]).substr(std::min<size_t>(1, ITEMS[ROW].size())), 0);
+}
+
+void DRAWHIGHLIGHT(const CONVOLUTEDARRAY& ITEMS, int ROW) {
+  SHOWCOLOR(3);
+  GOTOXY(1, ROW);
+  WRITE(ITEMS[ROW]);
+}
+
+uint8_t UPCASE(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
+
+}  // namespace
+
+int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t WHICH, int16_t LA) {
+  LA = int16_t(std::clamp<int>(LA, 1, int(ITEMS.size()) - 1));
+  int16_t& line = LINE[WHICH];
+  if (line < 1 || line > LA) line = 1;
+  int16_t previous = line;
+  bool firstPass = true;
+  uint8_t key = 0;
+  WINDOW(X, Y, SCREENCOLS, SCREENROWS);
+  for (;;) {
+    PICKCOUNTRULE();
+    if (firstPass) {
+      SHOWSCREEN(WHICH);
+      key = CHR;
+      firstPass = false;
+    } else {
+      DRAWNORMALLINE(ITEMS, previous);
+      DRAWHIGHLIGHT(ITEMS, line);
+      key = GETKEY();
+    }
+    previous = line;
+
+    int16_t match = 0;
+    for (int16_t i = 1; i <= LA && match == 0; ++i) {
+      if (ITEMS[i].size() > 1 && UPCASE(key) == uint8_t(ITEMS[i][1])) match = i;
+    }
+    if (match != 0) {
+      line = match;
+      DRAWNORMALLINE(ITEMS, previous);
+      DRAWHIGHLIGHT(ITEMS, line);
+      key = RETURNKEY;
+    } else if (key == DOWN) {
+      line = line >= LA ? 1 : int16_t(line + 1);
+    } else if (key == UP) {
+      line = line <= 1 ? LA : int16_t(line - 1);
+    } else if (key == END_) {
+      line = LA;
+    } else if (key == HOME) {
+      line = 1;
+    } else if (key == ALTQ) {
+      FINCODE = true;
+      LINE[1] = 8;
+    } else if (key == ESC) {
+      WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+      EDITORFROMMENU();
+      for (int n = 1; n <= 5; ++n) FIRSTS[n] = true;
+      SEEWHERE(TITLEOF(PLACE));
+      CALLEDONCE = true;
+    } else if (key == CTRLV || key == F1 || key == F10 || key == ALTF1 || key == CTRLF1) {
+      SAVESCREEN(WHICH);
+      WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+      if (key == CTRLV) HELLO();
+      else if (key == F1) HELPTOPIC(0);
+      else if (key == F10) STATSDISPLAY();
+      else if (key == ALTF1) HELPTOPIC(int16_t(WHICH * 10 + line));
+      else HELPTOPIC(WHICH);
+      SHOWSCREEN(WHICH);
+      WINDOW(X, Y, SCREENCOLS, SCREENROWS);
+    }
+    if (FINCODE) key = RIGHT;
+    if (key == RETURNKEY || key == LEFT || key == RIGHT || key == ESC) break;
+  }
+  if (key == RIGHT) PLACE = NEXTPLACE(PLACE);
+  if (key == LEFT) PLACE = PREVIOUSPLACE(PLACE);
+  NORMAL();
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  SAVESCREEN(WHICH);
+  if (key == LEFT || key == RIGHT) return 60;
+  if (key == ESC) return 10;
+  return line;
+}
+
+// ==== Names and the screen-file dialog ====
+
+void GETEXTENSION(std::string& F) {
+  const int len = int(F.size());
+  for (int pos = len - 1; pos >= len - 4; --pos) {
+    if (pos >= 1 && F[size_t(pos - 1)] == '.') return;
+  }
+  F += ".bat";
+}
+
+std::string JOINPATH(std::string_view DIR, std::string_view NAME) {
+  std::string path(DIR);
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  path += NAME;
+  return path;
+}
+
+void LOADFILE(int X1, int Y1, int X2, int Y2, int16_t SCRN) {
+  INUSE.clear();
+  std::string answer;
+  for (;;) {
+    int16_t confirmed = 0;
+    POPUP(" File to load ", X1, Y1, X2, Y2, confirmed, answer);
+    if (confirmed == 0) {
+      SHOWSCREEN(SCRN);
+      return;
+    }
+    std::string dir, name;
+    SEP(answer, dir, name);
+    bool bareDrive = false;
+    if (!dir.empty() && dir.back() == ':') {
+      dir += '\\';
+      bareDrive = true;
+    }
+    std::string current;
+    GETDIR(0, current);
+    bool done = false;
+    int16_t choice = 0;
+    if (!dir.empty()) LOGDRIVE(X1 + 1, Y1 + 2, dir, choice);
+    if (choice == 0) {
+      if (!EXISTS(name)) {
+        SHOWCOLOR(11);
+        FRAME(X1 + 1, Y1 + 2, X2 - 8, Y2 + 2);
+        SHOWCOLOR(10);
+        POSWRITE(X1 + 2, Y1 + 3, " Cannot locate file.  Hit any key to continue. ");
+        WARNING();
+        CURSOFF();
+        done = GETKEY() == ESC;
+      } else {
+        INUSE = bareDrive ? dir + name : JOINPATH(dir.empty() ? current : dir, name);
+        RECNUM = GETRECORDS(name);
+        ADDSCREENPICK(INUSE);
+        done = true;
+      }
+    }
+    CHDIR(current);
+    EDINT24RESULT();
+    SHOWSCREEN(SCRN);
+    if (done) return;
+  }
+}

@@ -1,0 +1,37 @@
+// Prompts, string entry, the pull-down driver and the screen-file dialog.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/vxvars.h"
+
+// Edits S in place in a field of MAXLENGTH columns whose first character is
+// at (X + 1, Y). LEGAL lists the accepted characters (empty: any printable
+// one). Enter, Up and Down confirm; Esc abandons. Returns false after Esc;
+// S holds the edited text either way.
+bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int X, int Y);
+
+// A framed prompt box (X1, Y1)-(X2, Y2), frame in colour entry 7, PROMPT on
+// the top border in entry 6, and the field on the row below the border.
+// RETURN holds the edited text; ESCCODE is 1 when confirmed, 0 after Esc.
+void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESCCODE,
+           std::string& RETURN);
+
+// Runs pull-down WHICH (1..5) whose LA items are drawn from (X, Y) down; its
+// image is on the display and in slot WHICH already. CHR is the key that
+// opened it and acts at once. Returns the chosen line, 60 when the user
+// moved to a neighbouring title (or quit with Alt-Q), 10 after Esc.
+int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t WHICH, int16_t LA);
+
+// Appends ".bat" unless a "." is among the four characters before the last.
+void GETEXTENSION(std::string& F);
+
+// Asks for a screen file in a prompt box (X1, Y1)-(X2, Y2) and makes it the
+// file in use: INUSE, RECNUM and the pick list. Slot SCRN is put back after
+// every attempt. INUSE is empty when the user gave up.
+void LOADFILE(int X1, int Y1, int X2, int Y2, int16_t SCRN);
+
+// Joins a directory and a name with one "\", none after a root ("C:\").
+std::string JOINPATH(std::string_view DIR, std::string_view NAME);

@@ -1,0 +1,188 @@
+#include "toolkit/vxutil.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "console/bios.h"
+#include "console/crt.h"
+#include "shell/vxcolors.h"
+
+namespace {
+
+// Puts one frame character straight into display memory in TEXTATTR, so a
+// border that touches the last cell of the screen does not scroll it.
+void PUTFRAMECHAR(int COL, int ROW, uint8_t CH) noexcept {
+  if (COL < 1 || COL > SCREENCOLS || ROW < 1 || ROW > SCREENROWS) return;
+  uint8_t* cell = DISPLAYMEMORY() + ((ROW - 1) * SCREENCOLS + (COL - 1)) * 2;
+  cell[0] = CH;
+  cell[1] = TEXTATTR;
+}
+
+struct BORDER {
+  uint8_t TL, TR, BL, BR, SIDE, EDGE;
+};
+
+void DRAWBORDER(int TLCOL, int TLROW, int BRCOL, int BRROW, const BORDER& b) noexcept {
+  for (int col = TLCOL + 1; col < BRCOL; ++col) {
+    PUTFRAMECHAR(col, TLROW, b.EDGE);
+    PUTFRAMECHAR(col, BRROW, b.EDGE);
+  }
+  for (int row = TLROW + 1; row < BRROW; ++row) {
+    PUTFRAMECHAR(TLCOL, row, b.SIDE);
+    PUTFRAMECHAR(BRCOL, row, b.SIDE);
+  }
+  PUTFRAMECHAR(TLCOL, TLROW, b.TL);
+  PUTFRAMECHAR(BRCOL, TLROW, b.TR);
+  PUTFRAMECHAR(TLCOL, BRROW, b.BL);
+  PUTFRAMECHAR(BRCOL, BRROW, b.BR);
+}
+
+}  // namespace
+
+uint8_t GETKEY() {
+  for (;;) {
+    const uint8_t ch = uint8_t(READKEY());
+    if (ch != 0) return ch;
+    const uint8_t scan = uint8_t(READKEY());
+    if (scan >= 1 && scan <= 127) return uint8_t(scan + 128);
+  }
+}
+
+void WARNING() {
+  if (!WARNSOUND) return;
+  for (int i = 0; i < 5; ++i) {
+    SOUND(700);
+    DELAY(15);
+    SOUND(900);
+    DELAY(15);
+  }
+  NOSOUND();
+}
+
+void FRAME(int TLCOL, int TLROW, int BRCOL, int BRROW) noexcept {
+  WINDOW(TLCOL, TLROW, BRCOL, BRROW);
+  CLRSCR();
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  DRAWBORDER(TLCOL, TLROW, BRCOL, BRROW, {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD});
+}
+
+void THINFRAME(int TLCOL, int TLROW, int BRCOL, int BRROW) noexcept {
+  DRAWBORDER(TLCOL, TLROW, BRCOL, BRROW, {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4});
+}
+
+void CENTER(int Y, std::string_view INSTRING) noexcept {
+  GOTOXY(40 - int(INSTRING.size() / 2), Y);
+  WRITE(INSTRING);
+}
+
+void POSWRITE(int X, int Y, std::string_view INSTRING) noexcept {
+  GOTOXY(X, Y);
+  WRITE(INSTRING.substr(0, 80));
+}
+
+void SETCURSOR(uint8_t TOPLINE, uint8_t BOTTOMLINE) noexcept { SETCURSORSHAPE(TOPLINE, BOTTOMLINE); }
+void CURSON() noexcept { SETCURSOR(6, 6); }
+void CURSOFF() noexcept { SETCURSOR(20, 1); }
+
+void INVERSE() noexcept {
+  TEXTCOLOR(0);
+  TEXTBACKGROUND(15);
+}
+
+void NORMAL() noexcept {
+  LOWVIDEO();
+  TEXTCOLOR(15);
+  TEXTBACKGROUND(0);
+}
+
+void FIRSTONE(int X, int Y, std::string_view INSTRING, int INNUM) noexcept {
+  if (INNUM == 1) {
+    SHOWCOLOR(2);
+    POSWRITE(X, Y, INSTRING);
+    return;
+  }
+  SHOWCOLOR(15);
+  POSWRITE(X, Y, INSTRING.substr(0, 1));
+  SHOWCOLOR(4);
+  if (INSTRING.size() > 1) POSWRITE(X + 1, Y, INSTRING.substr(1));
+}
+
+int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN) {
+  LA = std::max(0, std::min(LA, int(ITEMS.size()) - 1));
+  WINDOW(X, Y, SCREENCOLS, SCREENROWS);
+  SHOWCOLOR(13);
+  for (int i = 1; i <= LA; ++i) {
+    GOTOXY(1, i);
+    WRITE(ITEMS[i]);
+  }
+  int current = (LN > LA || LN < 1) ? 1 : LN;
+  int previous = 0;
+  uint8_t key = 0;
+  for (;;) {
+    if (previous != 0) {
+      SHOWCOLOR(13);
+      GOTOXY(1, previous);
+      WRITE(ITEMS[previous]);
+    }
+    SHOWCOLOR(12);
+    GOTOXY(1, current);
+    WRITE(ITEMS[current]);
+    key = GETKEY();
+    previous = current;
+    if (key == DOWN) {
+      current = current >= LA ? 1 : current + 1;
+    } else if (key == UP) {
+      current = current <= 1 ? LA : current - 1;
+    } else if (key == END_) {
+      current = LA;
+    } else if (key == HOME) {
+      current = 1;
+    } else if (key == RETURNKEY || key == ESC || key == LEFT || key == RIGHT || key == F1) {
+      break;
+    }
+  }
+  NORMAL();
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  if (key == ESC) return 40;
+  if (key == F1) return 50;
+  return current;
+}
+
+void SEP(std::string_view FILENAME, std::string& DIR, std::string& FNAME) {
+  if (FILENAME.size() >= 2 && FILENAME[1] == ':') {
+    const size_t slash = FILENAME.rfind('\\');
+    if (slash != std::string_view::npos && slash >= 2) {
+      DIR = std::string(FILENAME.substr(0, slash));
+      FNAME = std::string(FILENAME.substr(slash + 1));
+    } else {
+      // A drive without a "\" ("C:X.SCR"): the drive is the directory.
+      DIR = std::string(FILENAME.substr(0, 2));
+      FNAME = std::string(FILENAME.substr(2));
+    }
+    return;
+  }
+  FNAME = std::string(FILENAME);
+  DIR.clear();
+}
+
+bool EXISTS(std::string_view FILENAME) {
+  const std::string_view name = FILENAME.substr(0, 12);
+  if (name.find_first_of("?*") != std::string_view::npos) return false;
+  SEARCHREC found;
+  FINDFIRST(name, READONLY | HIDDEN | SYSFILE, found);
+  return DOSERROR == 0;
+}
+
+void DISKFREE(char DRIVE, double& TOTSPACE, double& TOTFREE) noexcept {
+  TOTSPACE = 0;
+  TOTFREE = 0;
+  const int letter = std::toupper(static_cast<unsigned char>(DRIVE));
+  REGISTERS regs;
+  regs.setAH(0x36);
+  regs.DX = uint16_t(letter < 64 ? 0 : letter - 64);
+  MSDOS(regs);
+  if (regs.AX == 0xFFFF) return;
+  const uint16_t clusterBytes = uint16_t(regs.AX * regs.CX);
+  TOTSPACE = double(clusterBytes) * double(regs.DX);
+  TOTFREE = double(clusterBytes) * double(regs.BX);
+}

@@ -1,0 +1,60 @@
+// The small routines every screen of VORNAX is drawn and read with: one-code
+// key reading, the warning beep, frames, positioned and centred text, cursor
+// shapes, fixed colour pairs, menu items, the pick-list menu, the path
+// splitter, the existence test and the free-space query.
+//
+// Positions are 1-based screen columns and rows; the routines leave the
+// console window as they found it unless they say otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/vxvars.h"
+
+// Waits for a key: an ordinary key is its character, an extended key its scan
+// code + 128. An extended key with scan code 0 or 128-255 is swallowed.
+uint8_t GETKEY();
+// Five 700/900 Hz chirps when WARNSOUND is on; the speaker ends off.
+void WARNING();
+
+// Clears the rectangle in the current colours and draws a double-line border
+// on its edge. Afterwards the window is the full screen.
+void FRAME(int TLCOL, int TLROW, int BRCOL, int BRROW) noexcept;
+// The same border in single lines, clearing nothing.
+void THINFRAME(int TLCOL, int TLROW, int BRCOL, int BRROW) noexcept;
+// Writes INSTRING on row Y from column 40 - (length div 2).
+void CENTER(int Y, std::string_view INSTRING) noexcept;
+// Writes INSTRING (at most 80 characters) at (X, Y) in the current colours.
+void POSWRITE(int X, int Y, std::string_view INSTRING) noexcept;
+
+// The cursor shape as scan lines; CURSON a thin line, CURSOFF hidden.
+void SETCURSOR(uint8_t TOPLINE, uint8_t BOTTOMLINE) noexcept;
+void CURSON() noexcept;
+void CURSOFF() noexcept;
+
+// Black on light grey.
+void INVERSE() noexcept;
+// Bright white on black, intensity bit cleared first.
+void NORMAL() noexcept;
+
+// A menu item: with INNUM 1 the whole text in colour entry 2; otherwise the
+// first character in entry 15 and the rest in entry 4. The colours stay set.
+void FIRSTONE(int X, int Y, std::string_view INSTRING, int INNUM) noexcept;
+
+// The pick-list menu: items 1..LA from (X, Y) down, starting on line LN (1
+// when LN > LA). Returns the chosen line (Enter, Left, Right), 40 for Esc or
+// 50 for F1. Draws no frame; afterwards NORMAL and the full-screen window.
+int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN);
+
+// Splits a path at its last "\" after a drive ("C:\BAT\X.SCR" gives "C:\BAT"
+// and "X.SCR", "C:\X.SCR" gives "C:" and "X.SCR", "C:X.SCR" gives "C:" and
+// "X.SCR"); a path without a drive stays one name with an empty directory.
+void SEP(std::string_view FILENAME, std::string& DIR, std::string& FNAME);
+// Whether a file (read-only, hidden and system ones included, directories
+// not) of the first 12 characters of FILENAME exists; a pattern never does.
+bool EXISTS(std::string_view FILENAME);
+// Size and free space in bytes of drive letter DRIVE (below "A": the current
+// drive); both 0 when DOS reports the drive invalid.
+void DISKFREE(char DRIVE, double& TOTSPACE, double& TOTFREE) noexcept;
