@@ -1,0 +1,10 @@
+// A hook that runs once when the program is ended from outside (SIGHUP,
+// SIGTERM) before the terminal is restored: the editor writes an unsaved text
+// beside its file there.
+#pragma once
+
+// Replaces the hook; null removes it.
+void SETSHUTDOWNHOOK(void (*hook)()) noexcept;
+// Runs the hook once (later calls do nothing until a hook is set again).
+// Called by the terminal back-end on a terminating signal.
+void RUNSHUTDOWNHOOK() noexcept;

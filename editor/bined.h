@@ -1,0 +1,61 @@
+// The editor engine: a full-screen text editor over one control block. The
+// caller initialises it, loads a file, resets it, runs it until an exit key,
+// saves or asks, and releases it. Keys come from the BIOS, the text goes
+// straight into display memory, files through the DOS layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/edcb.h"
+
+// The IDE's exit table: ^K S, F1, F10, Alt-Q (exit codes 0 to 3).
+extern const uint8_t EXITCOMMANDS[13];
+
+// Sets up the work area of DATALEN bytes (text buffer DATALEN - 7746) and the
+// installation records; window corners from 1. While INITBINCALLED is false
+// it also sets EOTEXT 0, CURSORPOS EXITLINE, an empty block and STATUS 0; it
+// sets INITBINCALLED. Result 0, or 1 when the work area cannot be had (then
+// nothing is allocated). A work area of an earlier call is released first.
+uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t CX1, uint8_t CY1,
+                          uint8_t CX2, uint8_t CY2, bool WAITFORRETRACE, uint16_t COPTIONS,
+                          std::string_view DEFEXTENSION, const uint8_t* EXITTABLE,
+                          EVENTPROC USEREVENTPROCPTR, bool& INITBINCALLED);
+
+// Loads FNAME (FILESTR gets its full path first). 0 loaded; 1 cannot be opened
+// (the text becomes empty); 2 larger than BUFSIZE (the text is unchanged);
+// 3 a read error.
+uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME);
+
+// Clears STATUS and puts the block, markers, view and history at the start.
+void RESETBINARYEDITOR(EDCB& EDDATA);
+
+// Runs the editor until an exit key: returns its number in the caller's exit
+// table, or EDEXITOWN for ^K D. STARTCOMMANDS are executed as typed keys first.
+uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS);
+
+bool MODIFIEDFILEBINARYEDITOR(const EDCB& EDDATA);
+std::string FILENAMEBINARYEDITOR(const EDCB& EDDATA);
+
+// Writes the text to FILESTR. 0 saved (STATUS cleared); 1 cannot create;
+// 2 not all bytes written; 3 cannot close. With MAKEBACKUP the old file
+// becomes the .BAK; without it the text goes to a temporary file that then
+// replaces the old one, so a failed save never loses the old file.
+uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP);
+
+// Frees the work area.
+void RELEASEBINARYEDITORHEAP(EDCB& EDDATA);
+
+// The full upper-case path of FNAME with DEFEXT appended when it has no
+// extension. `stopped` (when given) tells whether the name ended at a space or
+// a character DOS forbids rather than at its end.
+std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped = nullptr);
+
+// The name of FNAME with its extension replaced by EXT ("BAK", "SAV").
+std::string REPLACEEXTENSION(std::string_view FNAME, std::string_view EXT);
+
+// Writes the text as it stands (the line being edited included) beside its
+// file with the extension .SAV, when it is modified. For the end of the
+// program by a signal. Result as SAVEFILEBINARYEDITOR; 0 when nothing to do.
+uint16_t RESCUEBINARYEDITOR(EDCB& EDDATA);

@@ -1,0 +1,112 @@
+// The line buffer: the current line as cells, a TAB followed by filler cells
+// up to the next tab stop, the rest blank. Loading splits a line too wide for
+// it; storing drops trailing blanks and fillers and writes back only a change.
+#include <cstring>
+#include <string>
+
+#include "editor/binedwork.h"
+
+namespace bined {
+
+int EXPANDCELLS(const uint8_t* bytes, size_t n, uint16_t* cells, int max) {
+  int col = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t b = bytes[i];
+    if (cells && col < max) cells[col] = b;
+    ++col;
+    if (b == TABCHAR) {
+      for (; col % 8 != 0; ++col)
+        if (cells && col < max) cells[col] = FILLER;
+    }
+  }
+  return col;
+}
+
+int LINELEN(const WORK& w) {
+  int n = LBCELLS;
+  while (n > 0 && (w.LB[n - 1] == ' ' || w.LB[n - 1] == FILLER)) --n;
+  return n;
+}
+
+std::string LINEBYTES(const WORK& w, int from, int to) {
+  std::string s;
+  for (int i = from; i < to && i < LBCELLS; ++i)
+    if (w.LB[i] != FILLER) s += char(w.LB[i]);
+  return s;
+}
+
+int BYTESBEFORE(const WORK& w, int cell) {
+  int n = 0;
+  for (int i = 0; i < cell && i < LBCELLS; ++i)
+    if (w.LB[i] != FILLER) ++n;
+  return n;
+}
+
+void SETLINE(WORK& w, const std::string& bytes, size_t cursorByte) {
+  const int width = EXPANDCELLS(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                w.LB.data(), LBCELLS);
+  for (int i = width; i < LBCELLS; ++i) w.LB[i] = ' ';
+  int cell = 0;
+  size_t seen = 0;
+  while (cell < LBCELLS && seen < cursorByte) {
+    if (w.LB[cell] != FILLER) ++seen;
+    ++cell;
+  }
+  while (cell < LBCELLS && w.LB[cell] == FILLER) ++cell;
+  w.CX = cell < LBLASTCOL ? cell : LBLASTCOL - 1;
+}
+
+void LOADLINE(WORK& w) {
+  const uint32_t s = w.POS[PCURLINE];
+  uint32_t ce = CONTENTEND(w, s);
+  w.PARTIAL = false;
+  const uint8_t* t = w.TEXT.data();
+  if (EXPANDCELLS(t + s, ce - s, nullptr, 0) > LBTEXTCOLS) {
+    NOTICE(w, "Line too long - CR inserted");
+    auto prefixFitting = [&](int cols) {
+      uint32_t k = 0;
+      while (s + k < ce && EXPANDCELLS(t + s, k + 1, nullptr, 0) <= cols) ++k;
+      return k;
+    };
+    const uint32_t k = prefixFitting(SPLITCOLS);
+    const char* term = w.LFONLY ? "\n" : "\r\n";
+    if (INSERTSPACE(w, s + k, TERMLEN(w))) {
+      t = w.TEXT.data();
+      std::memcpy(w.TEXT.data() + s + k, term, TERMLEN(w));
+      ce = s + k;
+    } else {
+      w.PARTIAL = true;
+      w.PARTEND = s + prefixFitting(LBTEXTCOLS);
+      ce = w.PARTEND;
+    }
+  }
+  const int width = EXPANDCELLS(t + s, ce - s, w.LB.data(), LBCELLS);
+  for (int i = width; i < LBCELLS; ++i) w.LB[i] = ' ';
+  w.LOADED = true;
+}
+
+void ENSURELINE(WORK& w) {
+  if (!w.LOADED) LOADLINE(w);
+}
+
+bool STORELINE(WORK& w) {
+  if (!w.LOADED) return true;
+  const uint32_t s = w.POS[PCURLINE];
+  std::string bytes = LINEBYTES(w, 0, LBCELLS);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  const uint32_t end = w.PARTIAL ? w.PARTEND : CONTENTEND(w, s);
+  if (bytes.size() == end - s && std::memcmp(w.TEXT.data() + s, bytes.data(), bytes.size()) == 0)
+    return true;
+  if (!REPLACETEXT(w, s, end - s, bytes)) return false;
+  if (w.PARTIAL) w.PARTEND = s + uint32_t(bytes.size());
+  return true;
+}
+
+uint32_t CURSOROFFSET(WORK& w) {
+  const uint32_t s = w.POS[PCURLINE];
+  const uint32_t ce = w.PARTIAL ? w.PARTEND : CONTENTEND(w, s);
+  const uint32_t p = s + uint32_t(BYTESBEFORE(w, w.CX));
+  return p < ce ? p : ce;
+}
+
+}  // namespace bined

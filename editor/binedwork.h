@@ -1,0 +1,176 @@
+// The engine's working storage and the procedures its parts share. Only the
+// engine's own files include this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/edcb.h"
+
+namespace bined {
+
+constexpr int LBCELLS = 250;     // cells of the line buffer
+constexpr int LBLASTCOL = 249;   // the last column the cursor reaches (from 1)
+constexpr int LBTEXTCOLS = 248;  // the widest line held without a split
+constexpr int SPLITCOLS = 242;   // a longer line is split after this many columns
+constexpr uint16_t FILLER = 0x100;  // the cells behind a TAB up to the next tab stop
+constexpr uint32_t WARNFREE = 500;
+constexpr uint8_t CR = 0x0D, LF = 0x0A, TABCHAR = 0x09, EOFMARK = 0x1A, ESCKEY = 0x1B;
+constexpr int MAXROWS = 25;
+
+// Text positions kept right through every insertion and deletion. PTARGET
+// carries a command's destination through the store of the line it leaves.
+enum POSITION {
+  PBLOCKSTART, PBLOCKEND, PMARK0, PMARK1, PMARK2, PMARK3, PTOP, PCURLINE,
+  PHISTNEW, PHISTOLD, PFIND0, PFIND1, PCOUNTED, PTARGET, NPOS
+};
+
+// What a key sequence turned out to be.
+struct KEYRESULT {
+  enum KIND { NONE, CHAR, COMMAND, EXIT } KIND = NONE;
+  uint16_t VALUE = 0;
+};
+
+struct WORK {
+  // The blocks the control block points at.
+  // The file name gets room for a host path, not only the 71 characters DOS
+  // would allow, so a long path is never cut into another file's name.
+  char FILEBUF[256] = {};
+  char CMDBUF[256] = {};
+  ERRORENTRY ERRBUF[2] = {};
+  char DEFEXTBUF[8] = {};
+  MIINSSTRUCT MI;
+  CRTINSSTRUCT CI;
+  EDCB* ED = nullptr;
+
+  // The text buffer: BUFSIZE bytes of text and room for the line end that a
+  // run appends. During a run END is the offset of the final LF.
+  std::vector<uint8_t> TEXT;
+  uint32_t END = 0;
+  // The text's lines end in LF alone: lines are stored and saved that way,
+  // and the save adds no 1Ah.
+  bool LFONLY = false;
+
+  std::array<uint32_t, NPOS> POS{};
+  std::array<uint16_t, 2> HISTCOL{};  // line-buffer columns of the two history entries
+
+  // The current line: its cells, the cursor cell, whether it is loaded.
+  std::array<uint16_t, LBCELLS> LB{};
+  int CX = 0;
+  bool LOADED = false;
+  // A line too long to be split for lack of space is held only in part: the
+  // loaded part ends at this text offset and its line end is not replaced.
+  bool PARTIAL = false;
+  uint32_t PARTEND = 0;
+
+  // Video: attributes by role.
+  ATTRARRAY ATTR{0x07, 0x07, 0x07, 0x70};
+
+  // View and display state.
+  int WIDTH = 79;  // W: the window shows WIDTH + 1 columns
+  int ROWS = 22;   // R: text rows below the status line
+  int HS = 0;      // horizontal scroll column
+  int CROW = 1;    // the cursor line's window row, 1 .. ROWS - 1
+  std::array<bool, MAXROWS + 1> DIRTY{};
+  bool STATUSDRAWN = false;
+  bool WARNING = false;
+  int PREFIXCELLS = 0;
+  bool COUNTVALID = false;   // POS[PCOUNTED] is a line start whose number is COUNTEDNO
+  uint32_t COUNTEDNO = 1;
+  long SHOWNLINE = -1, SHOWNCOL = -1;  // the numbers on the status line
+  uint16_t SAVEDWINDMIN = 0, SAVEDWINDMAX = 0;
+  bool RUNNING = false;
+
+  // Key input: bytes owed (the scan code of an extended key, a key read
+  // ahead while a warning waited).
+  std::vector<uint8_t> PENDING;
+
+  // The prompt strings of find, replace and the block file, kept from one
+  // prompt to the next.
+  std::string FINDTEXT, REPLACETEXT, FINDOPTIONS, BLOCKFILE;
+};
+
+// ==== Text (binedtext.cpp) ====
+
+uint32_t TERMLEN(const WORK& w);                   // 1 for LF alone, else 2
+uint32_t LINEEND(const WORK& w, uint32_t s);       // the LF ending the line at s
+uint32_t CONTENTEND(const WORK& w, uint32_t s);    // behind the line's last character
+uint32_t LINESTART(const WORK& w, uint32_t p);     // the line holding p
+bool ISLASTLINE(const WORK& w, uint32_t s);
+uint32_t NEXTLINE(const WORK& w, uint32_t s);      // s itself on the last line
+uint32_t PREVLINE(const WORK& w, uint32_t s);      // 0 on the first line
+uint32_t FREEBYTES(const WORK& w);
+// The space manager. An insertion that does not fit shows "ERROR: Out of
+// space", waits for ESC and returns false with the text unchanged.
+bool INSERTSPACE(WORK& w, uint32_t p, uint32_t n);
+void DELETESPACE(WORK& w, uint32_t p, uint32_t n);
+// Replaces n bytes at p by `bytes`, the size change made behind the common part.
+bool REPLACETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes);
+
+// ==== Line buffer (binedline.cpp) ====
+
+// Lays bytes out as cells (TAB, then fillers to the next multiple of 8);
+// returns the width, which may exceed `max` cells stored.
+int EXPANDCELLS(const uint8_t* bytes, size_t n, uint16_t* cells, int max);
+int LINELEN(const WORK& w);                        // behind the last non-blank cell
+std::string LINEBYTES(const WORK& w, int from, int to);  // cells [from, to), no fillers
+int BYTESBEFORE(const WORK& w, int cell);          // non-filler cells before `cell`
+// Puts bytes into the line buffer, the cursor on the cell of byte `cursorByte`.
+void SETLINE(WORK& w, const std::string& bytes, size_t cursorByte);
+void LOADLINE(WORK& w);                            // from the text, splitting a long line
+void ENSURELINE(WORK& w);
+// Writes the line back; false (after "ERROR: Out of space") when it does not fit.
+bool STORELINE(WORK& w);
+// The text offset of the cursor after the line is stored, clamped to the line.
+uint32_t CURSOROFFSET(WORK& w);
+
+// ==== Display (bineddisplay.cpp) ====
+
+void SETUPVIDEO(WORK& w);
+void SETGEOMETRY(WORK& w);
+void MARKALL(WORK& w);
+void MARKFROM(WORK& w, int row);
+void MARKROW(WORK& w, int row);
+// Draws the rows that need it; unless `force` it stops when a key waits.
+void DRAWROWS(WORK& w, bool force);
+void UPDATESTATUS(WORK& w);
+void PLACECURSOR(WORK& w);
+void ADJUSTHSCROLL(WORK& w);
+void SCROLLTEXT(WORK& w, int firstRow, int lines);  // lines > 0 up, < 0 down
+// Makes line s current (the old line must be stored) and moves the view by
+// the scrolling rules.
+void SETCURRENTLINE(WORK& w, uint32_t s);
+void SHOWMESSAGE(WORK& w, const std::string& text);
+void SHOWPREFIX(WORK& w, const std::string& keys);
+void CLEARPREFIX(WORK& w);
+// Shows text and ". Press <ESC>" and waits for ESC.
+void NOTICE(WORK& w, const std::string& text);
+void BELL();
+
+// ==== Keys (binedkeys.cpp) ====
+
+bool KEYWAITING(WORK& w);
+uint8_t READBYTE(WORK& w);
+void UNREADBYTE(WORK& w, uint8_t b);
+KEYRESULT READKEYSEQUENCE(WORK& w);
+
+// ==== Commands (binedcmds.cpp) ====
+
+void RUNCOMMAND(WORK& w, uint16_t command);
+void TYPECHAR(WORK& w, uint8_t c);
+// Moves to a text offset: the line is stored, the offset clamped to the final
+// line end; false when the line could not be stored.
+bool GOTOOFFSET(WORK& w, uint32_t p);
+
+// ==== Files (binedfile.cpp) ====
+
+// The control block whose text a signal's rescue writes out.
+extern EDCB* ACTIVE;
+void RESCUEACTIVE() noexcept;
+
+// The error list in use, or null.
+ERRORENTRY* ERRORLIST(WORK& w);
+
+}  // namespace bined

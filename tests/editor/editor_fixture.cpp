@@ -1,0 +1,57 @@
+#include "tests/editor/editor_fixture.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "console/dos.h"
+#include "console/dospath.h"
+
+namespace hl = console::headless;
+
+void EditorTest::SetUp() {
+  hl::start();
+  setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
+  console::resetDosState();
+  CHDIR("D:\\");
+  ASSERT_EQ(IORESULT(), 0);
+  ASSERT_EQ(INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT,
+                             ".BAT", EXITCOMMANDS, nullptr, initCalled),
+            0);
+}
+
+void EditorTest::TearDown() {
+  RELEASEBINARYEDITORHEAP(ed);
+  unsetenv("DOS_DRIVE_D");
+  console::resetDosState();
+}
+
+uint16_t EditorTest::load(const std::string& bytes, const std::string& name) {
+  dir.write(name, bytes);
+  const uint16_t r = READFILEBINARYEDITOR(ed, name);
+  RESETBINARYEDITOR(ed);
+  return r;
+}
+
+uint16_t EditorTest::edit(const std::string& keys, unsigned gapMs) {
+  std::string script;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '^' && i + 1 < keys.size() && std::isalpha(uint8_t(keys[i + 1]))) {
+      script += std::string("<Ctrl-") + char(std::toupper(uint8_t(keys[i + 1]))) + ">";
+      ++i;
+    } else {
+      script += keys[i];
+    }
+  }
+  hl::keys(script, gapMs);
+  uint16_t code = 0xEEEE;
+  const hl::RunResult r = hl::run([&] { code = USEBINARYEDITOR(ed, ""); });
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(hl::keysLeft(), 0u);
+  return code;
+}
+
+std::string EditorTest::text() const {
+  return std::string(reinterpret_cast<const char*>(ed.BUFFER), ed.EOTEXT);
+}
+
+std::string EditorTest::row(int r) const { return hl::rowText(r); }
