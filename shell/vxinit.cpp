@@ -8,7 +8,7 @@
 #include "console/dos.h"
 #include "screens/vxscrn.h"
 #include "shell/int24.h"
-#include "shell/replacefile.h"
+#include "shell/recordfile.h"
 #include "shell/vxcolors.h"
 #include "shell/vxhooks.h"
 #include "toolkit/vxtools.h"
@@ -119,12 +119,12 @@ void DECODEPICKS(const PICKRECTYPE& REC) {
 
 bool SAVESETTINGS() {
   ENCODESETTINGS(DTA);
-  return REPLACEFILE(DATANAME, DTA.data(), uint16_t(DTA.size()));
+  return WRITERECORDFILE(DATANAME, DTA.data(), uint16_t(DTA.size()));
 }
 
 bool SAVEPICKFILE() {
   ENCODEPICKS(PICKREC);
-  return REPLACEFILE(PICKNAME, PICKREC.data(), uint16_t(PICKREC.size()));
+  return WRITERECORDFILE(PICKNAME, PICKREC.data(), uint16_t(PICKREC.size()));
 }
 
 // ==== Pick lists ====

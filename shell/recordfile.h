@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Writes SIZE bytes as the whole new content of NAME: first to a temporary
-// file beside it, which then replaces NAME. When the temporary file cannot be
-// written it is removed and NAME is left as it was. Errors are consumed,
+// file beside it, which then takes the name in one step. On any failure NAME
+// is left as it was and the temporary file is removed. Errors are consumed,
 // never shown; returns whether NAME now holds the bytes.
-bool REPLACEFILE(std::string_view NAME, const uint8_t* DATA, uint16_t SIZE);
+bool WRITERECORDFILE(std::string_view NAME, const uint8_t* DATA, uint16_t SIZE);
