@@ -20,6 +20,9 @@ void SetMessageText(std::string& record, MessageField f, const std::string& valu
 constexpr int MessageCapacity = 999;
 constexpr int MessageWarnAbove = 900;
 
+// The warning shown when message n is above 900.
+std::string CapacityWarningText(int n);
+
 // Takes a message for the current contact after a call; ends for the main menu.
 void TakeMessage();
 // Browses the current contact's messages; ends for the contact screen.

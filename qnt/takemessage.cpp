@@ -103,9 +103,7 @@ Step EnterMessage(TypedMessage& m) {
 }
 
 void CapacityWarning(int n) {
-  char left[16];
-  std::snprintf(left, sizeof left, "%2d", MessageCapacity - n);
-  WriteAt(5, 25, std::string("You have only ") + left + " records left, " + "Be sure to purge old records");
+  WriteAt(5, 25, CapacityWarningText(n));
   Beep(2);
   DELAY(20000);
   WriteAt(5, 25, std::string(70, ' '));
@@ -170,6 +168,12 @@ void StoreMessage(const TypedMessage& m) {
 }
 
 }  // namespace
+
+std::string CapacityWarningText(int n) {
+  char left[16];
+  std::snprintf(left, sizeof left, "%2d", MessageCapacity - n);
+  return std::string("You have only ") + left + " records left, " + "Be sure to purge old records";
+}
 
 void TakeMessage() {
   DrawMessageForm();

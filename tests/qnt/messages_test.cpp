@@ -1,0 +1,197 @@
+// QNT3.DBF: taking messages, browsing them oldest first, deleting with the
+// links kept right, the capacity notices and the call list.
+#include "qnt/config.h"
+#include "qnt/contacts.h"
+#include "qnt/messages.h"
+#include "tests/qnt/fixture.h"
+
+namespace {
+
+class Messages : public QntTest {
+ protected:
+  // Makes contact k of QNT1.DBF current and runs `body` on it.
+  hl::RunResult OnContact(int k, std::string_view keys, void (*body)()) {
+    const std::string record = RecordOf(dir.read("QNT1.DBF"), 464, k);
+    return Run(keys, [k, body, record] {
+      DefaultConfig();
+      UnpackContact(record);
+      CurrentRecord = k;
+      body();
+    });
+  }
+  std::string Message(int n) { return RecordOf(dir.read("QNT3.DBF"), 323, n); }
+  std::string Head(int k) { return RecordOf(dir.read("QNT2.DBF"), 3, k); }
+};
+
+TEST_F(Messages, TakenMessagesAreLinkedOldestFirst) {
+  dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}) + ContactRecord({{Company, "Beta"}}));
+  dir.write("QNT2.DBF", "000000");
+  hl::RunResult r = OnContact(2, "Bob<Enter>Call back<Enter><Enter><Enter><Enter><Enter>N", TakeMessage);
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(Head(2), "1  ");
+  EXPECT_EQ(Message(1), MessageRecord("031590", "1030", "Call back", "Bob", "", "", 0));
+
+  // The form shows the company, the date and time, and the labels.
+  OnContact(2, "Ann<Enter>", TakeMessage);
+  EXPECT_EQ(hl::text(7, 7, 4), "Beta");
+  EXPECT_EQ(hl::text(7, 9, 10), "03-15-1990");
+  EXPECT_EQ(hl::text(45, 9, 8), "10:30:00");
+  EXPECT_EQ(hl::text(7, 10, 16), "Talked to :  Ann");
+  EXPECT_EQ(hl::text(7, 22, 13), "Enter message");
+  EXPECT_EQ(hl::text(7, 23, 52), "Press escape to abort or up arrow for previous field");
+
+  // A call-back date and time, then a message without: its fields stay blank.
+  r = OnContact(2, "Ann<Enter>Line one<Enter><Enter><Enter><Enter><Enter>Y04-02-199014:45", TakeMessage);
+  EXPECT_EQ(r.failure, "");
+  r = OnContact(2, "Cy<Enter>Third<Enter><Enter><Enter><Enter><Enter>N", TakeMessage);
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(Message(1).substr(320), "2  ");
+  EXPECT_EQ(Message(2), MessageRecord("031590", "1030", "Line one", "Ann", "040290", "1445", 3));
+  EXPECT_EQ(Message(3), MessageRecord("031590", "1030", "Third", "Cy", "", "", 0));
+  EXPECT_EQ(Head(1), "000");
+  EXPECT_EQ(Head(2), "1  ");
+}
+
+TEST_F(Messages, LeavingTheMessageStoresNothing) {
+  dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
+  dir.write("QNT2.DBF", "000");
+  for (const char* keys : {"<Esc>", "<Up>", "Bob<Enter>Hi<Esc>", "Bob<Enter>Hi<Up><Up><Esc>",
+                           "Bob<Enter><Enter><Enter><Enter><Enter><Enter>Y<Esc>"}) {
+    const hl::RunResult r = OnContact(1, keys, TakeMessage);
+    EXPECT_EQ(r.failure, "") << keys;
+  }
+  EXPECT_EQ(dir.read("QNT2.DBF"), "000");
+  EXPECT_EQ(dir.read("QNT3.DBF"), "");
+}
+
+TEST_F(Messages, CapacityNotices) {
+  dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
+  dir.write("QNT2.DBF", "000");
+  std::string full;
+  for (int n = 1; n <= 900; ++n) full += MessageRecord("010190", "0900", "old", "x", "", "", 0);
+  dir.write("QNT3.DBF", full);
+  const char* keys = "Bob<Enter>Hi<Enter><Enter><Enter><Enter><Enter>N";
+
+  hl::clearTones();
+  const uint64_t before = hl::nowMs();
+  EXPECT_EQ(OnContact(1, keys, TakeMessage).failure, "");
+  EXPECT_EQ(CapacityWarningText(901), "You have only 98 records left, Be sure to purge old records");
+  EXPECT_EQ(Beeps(), 2);
+  EXPECT_GE(hl::nowMs() - before, 20000u);
+  EXPECT_EQ(Head(1), "901");
+  EXPECT_EQ(hl::text(5, 25, 70), std::string(70, ' '));
+
+  for (int n = 902; n <= 999; ++n) full += MessageRecord("010190", "0900", "old", "x", "", "", 0);
+  full = dir.read("QNT3.DBF").substr(0, 901 * 323) + full.substr(900 * 323, 98 * 323);
+  dir.write("QNT3.DBF", full);
+  ASSERT_EQ(full.size(), 999u * 323);
+  hl::RunResult r = OnContact(1, keys, TakeMessage);
+  EXPECT_EQ(hl::text(5, 25, 75), "You have exceeded the message capacity of the system, press enter to resume");
+  EXPECT_EQ(hl::text(7, 22, 26), "The message was NOT stored");
+  r = OnContact(1, std::string(keys) + "<Enter>", TakeMessage);
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(dir.read("QNT3.DBF"), full);
+  EXPECT_EQ(Head(1), "901");
+}
+
+// Acme's messages are records 1, 3 and 5, Beta's 2 and 4.
+class MessageLists : public Messages {
+ protected:
+  void SetUp() override {
+    Messages::SetUp();
+    WriteLists();
+  }
+  void WriteLists() {
+    dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}) + ContactRecord({{Company, "Beta"}}));
+    dir.write("QNT2.DBF", HeadRecord(1) + HeadRecord(2));
+    dir.write("QNT3.DBF", A(1, 3) + B(1, 4) + A(2, 5) + B(2, 0) + A(3, 0));
+  }
+  static std::string A(int i, int next) {
+    return MessageRecord("0" + std::to_string(i) + "0190", "0900", "A" + std::to_string(i), "Al", "", "", next);
+  }
+  static std::string B(int i, int next) {
+    return MessageRecord("0" + std::to_string(i) + "0590", "1100", "B" + std::to_string(i), "Bo", "031590", "1200",
+                         next);
+  }
+};
+
+TEST_F(MessageLists, BrowsingGoesOldestFirst) {
+  OnContact(1, "", BrowseMessages);
+  EXPECT_EQ(hl::text(7, 7, 4), "Acme");
+  EXPECT_EQ(hl::text(7, 8, 8), "01-01-90");
+  EXPECT_EQ(hl::text(40, 8, 5), "09:00");
+  EXPECT_EQ(hl::text(7, 9, 12), "Contact : Al");
+  EXPECT_EQ(hl::text(7, 10, 3), "A1 ");
+  EXPECT_EQ(hl::text(7, 15, 23), "Call Back Date   -  -  ");
+  EXPECT_EQ(hl::text(40, 15, 20), "Call Back Time   :  ");
+  EXPECT_EQ(hl::text(7, 22, 30), "(N)ext     (E)xit     (D)elete");
+  OnContact(1, "N", BrowseMessages);
+  EXPECT_EQ(hl::text(7, 10, 3), "A2 ");
+  OnContact(2, "N", BrowseMessages);
+  EXPECT_EQ(hl::text(7, 10, 3), "B2 ");
+  EXPECT_EQ(hl::text(7, 15, 23), "Call Back Date 03-15-90");
+  OnContact(1, "NNN", BrowseMessages);
+  EXPECT_EQ(hl::text(7, 22, 16), "No message found");
+  EXPECT_EQ(hl::text(7, 23, 25), "Press any key to continue");
+  EXPECT_EQ(OnContact(1, "NE", BrowseMessages).failure, "");
+}
+
+TEST_F(MessageLists, DeletingKeepsEveryLinkRight) {
+  struct Case {
+    std::string keys, messages, heads, shown;
+  };
+  const Case cases[] = {
+      {"D<Enter>", B(1, 3) + A(2, 4) + B(2, 0) + A(3, 0), HeadRecord(2) + HeadRecord(1), "A2"},
+      {"ND<Enter>", A(1, 4) + B(1, 3) + B(2, 0) + A(3, 0), HeadRecord(1) + HeadRecord(2), "A3"},
+      {"NND<Enter>", A(1, 3) + B(1, 4) + A(2, 0) + B(2, 0), HeadRecord(1) + HeadRecord(2), ""},
+  };
+  for (const Case& c : cases) {
+    WriteLists();
+    hl::clearTones();
+    OnContact(1, c.keys, BrowseMessages);
+    EXPECT_EQ(Beeps(), c.shown.empty() ? 4 : 3) << c.keys;
+    EXPECT_EQ(dir.read("QNT3.DBF"), c.messages) << c.keys;
+    EXPECT_EQ(dir.read("QNT2.DBF"), c.heads) << c.keys;
+    EXPECT_FALSE(dir.exists("TMP"));
+    if (c.shown.empty()) EXPECT_EQ(hl::text(7, 22, 16), "No message found");
+    else EXPECT_EQ(hl::text(7, 10, 2), c.shown) << c.keys;
+  }
+  // Escape at the question changes nothing.
+  WriteLists();
+  const std::string before = dir.read("QNT3.DBF");
+  OnContact(1, "D<Esc>", BrowseMessages);
+  EXPECT_EQ(dir.read("QNT3.DBF"), before);
+  EXPECT_EQ(hl::text(7, 10, 2), "A1");
+}
+
+TEST_F(MessageLists, CallList) {
+  hl::RunResult r = Qnt("C");
+  EXPECT_EQ(hl::text(11, 23, 42), "Enter date for call back search : 03-15-90");
+  EXPECT_EQ(hl::text(10, 24, 11), "Enter month");
+  r = Qnt("C<Enter><Enter>");
+  EXPECT_EQ(hl::text(10, 24, 18), "Enter year (88-99)");
+
+  r = Qnt("C<Enter><Enter><Enter>");
+  EXPECT_EQ(hl::text(10, 7, 4), "Beta");
+  EXPECT_EQ(hl::text(10, 9, 27), "Date : 01-05-90 and Time : ");  // the first due message of Beta
+  EXPECT_EQ(hl::text(40, 9, 16), "11:00 of message");
+  EXPECT_EQ(hl::text(34, 10, 14), "Phone Messages");
+  EXPECT_EQ(hl::text(10, 12, 2), "B1");
+  EXPECT_EQ(hl::text(10, 17, 42), "Call back Date : 03-15-90 and Time : 12:00");
+  EXPECT_EQ(hl::text(11, 21, 20), "Call this account ? ");
+  EXPECT_EQ(CurrentRecord, 2);
+
+  r = Qnt("C<Enter><Enter><Enter>N");
+  EXPECT_EQ(hl::text(7, 22, 45), "Matching date not found, try again ? (Y/N) : ");
+  r = Qnt("C04<Enter><Enter>");
+  EXPECT_EQ(hl::text(7, 22, 37), "Matching date not found, try again ? ");
+  r = Qnt("C04<Enter><Enter>Y");
+  EXPECT_EQ(hl::text(11, 23, 34), "Enter date for call back search : ");
+  r = Qnt("C04<Enter><Enter>NE");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(exitCode, 0);
+  r = Qnt("C<Esc>E");
+  EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace
