@@ -125,6 +125,12 @@ bool badForCreate(std::string_view s) {
   return s.find_first_of("*?\"<>|") != std::string_view::npos;
 }
 
+std::string_view withoutTrailingDots(std::string_view name) {
+  std::string_view bare = name;
+  while (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
+  return bare.empty() ? name : bare;
+}
+
 // The host entry in `dir` for the DOS name: exactly that name, else the first
 // in byte order that matches ignoring case.
 bool findEntry(const std::string& dir, std::string_view dosName, std::string& hostName) {
@@ -134,6 +140,9 @@ bool findEntry(const std::string& dir, std::string_view dosName, std::string& ho
     hostName = exact;
     return true;
   }
+  // "NAME." is DOS's way of writing a name without an extension.
+  if (const std::string_view bare = withoutTrailingDots(dosName); bare.size() < dosName.size())
+    return findEntry(dir, bare, hostName);
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   const std::string want = upperCase(dosName);
@@ -228,7 +237,7 @@ ResolvedPath resolve(std::string_view dosPath, bool forCreate, bool mustBeDir,
       r.error = DOSPATHNOTFOUND;
       return r;
     }
-    comps.push_back(dosNameToHost(part));
+    comps.push_back(dosNameToHost(withoutTrailingDots(part)));
     r.exists = false;
     if (!forCreate) r.error = DOSFILENOTFOUND;
   }

@@ -62,6 +62,9 @@ TEST_F(DosPath, ResolvesComponentByComponent) {
       {"C:\\" + std::string(300, 'a'), true, 3, nullptr},
       {"*.txt", true, 3, nullptr},
       {"C:\\", false, 0, ""},
+      {"C:\\FILE.TXT.", false, 0, "file.txt"},
+      {"C:\\docs.\\readme.txt", false, 0, "docs/readme.txt"},   // "NAME." has no extension
+      {"C:\\MAKEFILE.", true, 0, "MAKEFILE"},
   };
   for (const Case& k : cases) {
     const console::ResolvedPath r = console::resolveDosPath(k.dos, k.create);
@@ -138,7 +141,7 @@ TEST_F(DosPath, NamesConvertBetweenUtf8AndCp437) {
 }
 
 TEST(DosMask, MatchesAsDosDoes) {
-  struct Case { const char* mask; const char* name; bool match; };
+  struct Case { const char* mask; std::string name; bool match; };
   const Case cases[] = {
       {"*.*", "MENU.BAT", true},    {"*.*", "README", true},     {"*.*", "a.b.c", true},
       {"*.", "README", true},       {"*.", "MENU.BAT", false},   {"*.scr", "X.SCR", true},
@@ -147,7 +150,7 @@ TEST(DosMask, MatchesAsDosDoes) {
       {"M*U.BAT", "MENX.BAT", false}, {"*", "anything.txt", true}, {"MENU", "menu", true},
       {"MENU", "menu.bat", false},  {"*.*", ".", true},          {"*.*", "..", true},
       {"*.BAT", ".", false},        {"*.profile", ".profile", false}, {"*.*", ".profile", true},
-      {"*A*A*A*A*A*A*A*B", std::string(200, 'A').c_str(), false},
+      {"*A*A*A*A*A*A*A*B", std::string(200, 'A'), false},
   };
   for (const Case& k : cases) EXPECT_EQ(console::matchesDosMask(k.mask, k.name), k.match) << k.mask << " " << k.name;
 }
