@@ -230,6 +230,12 @@ int consoleReadKey(int fd) {
   return n == 1 ? c : -1;
 }
 
+bool consoleKeyFromTerminal() {
+  if (!isatty(0)) return false;
+  consoleReadKey(0);
+  return true;
+}
+
 void consoleClear(int fd) {
   if (isatty(fd)) writeAll(fd, "\x1b[H\x1b[2J");
 }

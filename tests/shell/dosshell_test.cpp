@@ -1,0 +1,125 @@
+// EXECSHRINK with COMSPEC set and unset, the shell banner, the key prompt,
+// the terminal hand-over, and names quoted for a command line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "console/crt.h"
+#include "console/dospath.h"
+#include "console/headless.h"
+#include "shell/dosshell.h"
+#include "tests/support/tempdir.h"
+
+namespace hl = console::headless;
+
+namespace {
+
+// Standard input from /dev/null for the length of a test, so that the key
+// prompt takes the scripted keys; standard output captured around each call.
+class DosShell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl::start();
+    setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
+    unsetenv("COMSPEC");
+    console::resetDosState();
+    ASSERT_EQ(console::changeDirectory("D:\\"), 0);
+    savedIn = dup(0);
+    savedOut = dup(1);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    close(null);
+  }
+  // Runs EXECSHRINK with standard output going to the file stdoutText reads.
+  int16_t execshrink(const std::string& command, const char* prg, bool msg) {
+    fflush(stdout);
+    const int out = open((dir.path() / ".stdout").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    dup2(out, 1);
+    close(out);
+    const int16_t r = EXECSHRINK(command, prg, msg);
+    dup2(savedOut, 1);
+    return r;
+  }
+  void TearDown() override {
+    dup2(savedIn, 0);
+    dup2(savedOut, 1);
+    close(savedIn);
+    close(savedOut);
+    unsetenv("DOS_DRIVE_D");
+    unsetenv("COMSPEC");
+    chdir("/");
+    console::resetDosState();
+  }
+  std::string stdoutText() { return dir.read(".stdout"); }
+  void program(const std::string& name, const std::string& body) {
+    dir.write(name, "#!/bin/sh\n" + body + "\n");
+    chmod((dir.path() / name).c_str(), 0755);
+  }
+
+  testsupport::TempDir dir;
+  int savedIn = -1, savedOut = -1;
+};
+
+TEST_F(DosShell, WithoutComspecTheBuiltInInterpreterRunsTheIdesLines) {
+  dir.write("my file.scr", "old");
+  dir.write("Vornax.seg", "template");
+  const int before = hl::suspendCount();
+  EXPECT_EQ(execshrink("Del " + QUOTEDNAME("my file.scr"), "", false), 0);
+  EXPECT_FALSE(dir.exists("my file.scr"));
+  EXPECT_EQ(execshrink("Copy D:\\Vornax.seg " + QUOTEDNAME("my file.scr"), "", false), 0);
+  EXPECT_EQ(dir.read("my file.scr"), "template");
+  EXPECT_EQ(hl::suspendCount(), before + 2);
+  EXPECT_EQ(stdoutText(), "        1 file(s) copied\r\n");
+}
+
+TEST_F(DosShell, ComspecRunsWithSlashCAndTheCommand) {
+  program("shell", "printf '%s|' \"$@\" > args.txt; exit 4");
+  setenv("COMSPEC", "D:\\SHELL", 1);
+  EXPECT_EQ(execshrink("CustMenu 3", "", false), 0);
+  EXPECT_EQ(dir.read("args.txt"), "/C|CustMenu|3|");
+  setenv("COMSPEC", "D:\\MISSING", 1);
+  EXPECT_EQ(execshrink("CustMenu 3", "", false), 2);
+}
+
+TEST_F(DosShell, MsgWaitsForAKeyAfterTheCommand) {
+  hl::keys("x");
+  EXPECT_EQ(execshrink("ECHO done", "Vornax . . . ", true), 0);
+  EXPECT_EQ(hl::keysLeft(), 0u);
+  EXPECT_EQ(stdoutText(), "done\r\n\r\nPress any key to continue...\r\n");
+  EXPECT_FALSE(hl::cursorVisible());
+  // A failed start asks too.
+  setenv("COMSPEC", "D:\\MISSING", 1);
+  hl::keys("x");
+  EXPECT_EQ(execshrink("ECHO done", "", true), 2);
+  EXPECT_EQ(hl::keysLeft(), 0u);
+}
+
+TEST_F(DosShell, AnEmptyCommandShowsTheBannerAndStartsTheShellWithoutAPrompt) {
+  program("usershell", "echo shell-ran > ran.txt");
+  setenv("SHELL", (dir.path() / "usershell").c_str(), 1);
+  EXPECT_EQ(execshrink("", "Vornax . . . ", true), 0);
+  EXPECT_EQ(dir.read("ran.txt"), "shell-ran\n");
+  const std::string line(79, '\xC4');
+  const std::string out = stdoutText();
+  const std::string want = "\r\n\r\n\r\n\r\n" + line + "\r\n   Approximate memory available: ";
+  ASSERT_EQ(out.substr(0, want.size()), want) << out;
+  const size_t k = out.find("K\r\n\r\n   Type EXIT to return to Vornax . . . \r\n" + line + "\r\n");
+  ASSERT_NE(k, std::string::npos) << out;
+  EXPECT_GT(std::atol(out.c_str() + want.size()), 0);
+  EXPECT_TRUE(out.ends_with("Vornax . . . \r\n" + line + "\r\n")) << "no key prompt after the shell";
+}
+
+TEST(QuotedName, QuotesWhatTheInterpreterWouldSplit) {
+  struct Case { const char* name; const char* quoted; };
+  const Case cases[] = {
+      {"PLAIN.BAT", "PLAIN.BAT"}, {"C:\\BATS\\X.BAT", "C:\\BATS\\X.BAT"}, {"my file", "\"my file\""},
+      {"a;b", "\"a;b\""}, {"a,b", "\"a,b\""}, {"a=b", "\"a=b\""}, {"x|y", "\"x|y\""}, {"x<y", "\"x<y\""},
+      {"x>y", "\"x>y\""}, {"50%", "\"50%\""}, {"say\"hi", "\"say\"\"hi\""}, {"", "\"\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QUOTEDNAME(c.name), c.quoted) << c.name;
+}
+
+}  // namespace
