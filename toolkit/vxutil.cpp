@@ -182,7 +182,9 @@ void DISKFREE(char DRIVE, double& TOTSPACE, double& TOTFREE) noexcept {
   regs.DX = uint16_t(letter < 64 ? 0 : letter - 64);
   MSDOS(regs);
   if (regs.AX == 0xFFFF) return;
-  const uint16_t clusterBytes = uint16_t(regs.AX * regs.CX);
-  TOTSPACE = double(clusterBytes) * double(regs.DX);
-  TOTFREE = double(clusterBytes) * double(regs.BX);
+  // Kept in full: a 16-bit product would make every cluster of 64 KB or more,
+  // as large disks report them, count as 0 bytes.
+  const double clusterBytes = double(regs.AX) * double(regs.CX);
+  TOTSPACE = clusterBytes * double(regs.DX);
+  TOTFREE = clusterBytes * double(regs.BX);
 }

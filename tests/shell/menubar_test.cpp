@@ -312,3 +312,37 @@ TEST_F(MenuBar, F10ShowsTheStatisticsUntilAKey) {
   EXPECT_FALSE(FINISHED);
   EXPECT_EQ(hl::rowText(7).find("Statistics"), std::string::npos);
 }
+
+TEST_F(MenuBar, StatisticsCountTheRecordsOfTheFileInUseWithItsTemplate) {
+  dir.write("SUB/FULL.SCR", std::string(12100, 'f'));
+  dir.write("EMPTY.SCR", "");
+  const std::string here = dosDir();
+  const std::pair<std::string, const char*> cases[] = {
+      {"NONAME.SCR", "1"},        {here + "\\SUB\\FULL.SCR", "3"}, {here + "\\EMPTY.SCR", "0"},
+      {here + "\\GONE.SCR", "1"}, {"Q:\\X.SCR", "1"},               {"", "1"},
+  };
+  for (const auto& [inuse, count] : cases) {
+    INUSE = inuse;
+    hl::keys("x");
+    auto r = hl::run([] { STATSDISPLAY(); });
+    EXPECT_EQ(r.failure, "") << inuse;
+    EXPECT_EQ(hl::text(16, 11, 20), std::string(" Screens ........ ") + count + " ") << inuse;
+    EXPECT_EQ(hl::text(16, 9, 18 + int(inuse.size())), " File in use .... " + inuse);
+    EXPECT_EQ(dosDir(), here);
+    EXPECT_EQ(EDINT24RESULT(), 0);
+  }
+}
+
+TEST_F(MenuBar, StatisticsOfAnInvalidDriveShowZeroSizes) {
+  dir.write("gone/keep", "");
+  setenv("DOS_DRIVE_G", (dir.path() / "gone").c_str(), 1);
+  console::resetDosState();
+  unsetenv("DOS_DRIVE_G");
+  console::changeDirectory("G:\\");
+  std::filesystem::remove_all(dir.path() / "gone");
+  hl::keys("x");
+  hl::run([] { STATSDISPLAY(); });
+  EXPECT_EQ(hl::text(16, 14, 11), " Disk - G:\\");
+  EXPECT_EQ(hl::text(16, 15, 24), "      - Space ....   0 K");
+  EXPECT_EQ(hl::text(16, 16, 24), "      - Free .....   0 K");
+}

@@ -185,3 +185,15 @@ TEST_F(Util, DiskFreeOfAnInvalidDriveIsZero) {
   EXPECT_EQ(total, 0);
   EXPECT_EQ(free, 0);
 }
+TEST_F(Util, DiskFreeOfTheCurrentDriveMatchesTheHost) {
+  double total = 0, free = 0;
+  DISKFREE('@', total, free);
+  const auto space = std::filesystem::space(dir.path());
+  EXPECT_GT(total, 0);
+  EXPECT_GE(total, free);
+  // 16-bit cluster counts can cut a very large disk short; never above it.
+  EXPECT_LE(total, double(space.capacity));
+  double totalC = 0, freeC = 0;
+  DISKFREE('c', totalC, freeC);
+  EXPECT_EQ(totalC, total);
+}
