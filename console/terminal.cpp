@@ -1,0 +1,407 @@
+// The terminal back-end: raw mode on the alternate screen, frames drawn by
+// the screen writer in one write each, keys decoded from the terminal's
+// sequences, the bell for the speaker, and the terminal put back on every way
+// out: a normal end, HALT, a signal from outside and a crash.
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/crt.h"
+#include "console/terminal_caps.h"
+#include "console/terminal_keys.h"
+#include "console/terminal_screen.h"
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using terminal::Decoded;
+using terminal::Parse;
+
+// A sequence that has not finished this long after its first byte is taken
+// as it stands: a lone Esc is the Esc key.
+constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
+// Tones closer together than this ring the bell once.
+constexpr auto kBurstGap = std::chrono::milliseconds(150);
+
+// ==== State shared with the signal handlers ====
+//
+// The handlers may only use async-signal-safe calls, so what they need is
+// prepared here beforehand: the descriptors, the saved terminal modes and the
+// bytes that leave full-screen mode.
+
+int gInFd = -1;
+int gOutFd = -1;
+struct termios gSavedModes;
+volatile sig_atomic_t gFullScreen = 0;  // raw mode and alternate screen in force
+volatile sig_atomic_t gSuspended = 0;   // a child program has the terminal
+char gRestore[512];
+size_t gRestoreLength = 0;
+int gWakePipe[2] = {-1, -1};  // SIGWINCH writes a byte; the key loop reads it
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void writeAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd pfd = {fd, POLLOUT, 0};
+        ::poll(&pfd, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone; nothing more can be shown
+    }
+    p += w;
+    n -= size_t(w);
+  }
+}
+
+// Async-signal-safe: the prepared bytes and the saved modes.
+void restoreTerminalNow() {
+  if (!gFullScreen) return;
+  gFullScreen = 0;
+  writeAll(gOutFd, gRestore, gRestoreLength);
+  ::tcsetattr(gInFd, TCSANOW, &gSavedModes);
+}
+
+extern "C" void onFatalSignal(int sig) {
+  // While a child runs in cooked mode, Ctrl-C from the keyboard is the
+  // child's: the program itself carries on once the child ends.
+  if (sig == SIGINT && gSuspended) return;
+  restoreTerminalNow();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);  // handlers run with SA_NODEFER, so the default action happens now
+}
+
+extern "C" void onResize(int) {
+  const int saved = errno;
+  const char c = 'w';
+  if (::write(gWakePipe[1], &c, 1) < 0) {
+    // The pipe is full: a wake-up is already waiting, which is all we need.
+  }
+  errno = saved;
+}
+
+// An alternate stack, so that a crash by stack overflow can still restore.
+alignas(16) char gSignalStack[64 * 1024];
+
+void installSignalHandlers() {
+  stack_t ss{};
+  ss.ss_sp = gSignalStack;
+  ss.ss_size = sizeof gSignalStack;
+  ::sigaltstack(&ss, nullptr);
+  struct sigaction sa {};
+  sa.sa_handler = onFatalSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_NODEFER | SA_ONSTACK;
+  for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
+  struct sigaction wi {};
+  wi.sa_handler = onResize;
+  sigemptyset(&wi.sa_mask);
+  wi.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &wi, nullptr);
+}
+
+void removeSignalHandlers() {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  for (int sig : kFatalSignals) ::sigaction(sig, &dfl, nullptr);
+  ::sigaction(SIGWINCH, &dfl, nullptr);
+}
+
+// Raw mode: every key reaches the program as it is typed.
+struct termios rawModes(const struct termios& cooked) {
+  struct termios t = cooked;
+  t.c_iflag &= ~(BRKINT    // a break sends no SIGINT
+                 | ICRNL   // Enter stays CR (1C0Dh), Ctrl-J stays LF
+                 | INPCK   // no parity checking
+                 | ISTRIP  // keep the eighth bit (UTF-8)
+                 | IXON    // ^S and ^Q are keys, not flow control
+                 | IXOFF);
+  t.c_oflag &= ~OPOST;     // output goes out as written; frames position every cell
+  t.c_cflag |= CS8;        // eight-bit characters
+  t.c_lflag &= ~(ECHO      // the program draws what it wants
+                 | ICANON  // bytes arrive at once, not by line
+                 | IEXTEN  // ^V and ^O are keys
+                 | ISIG);  // ^C, ^Z, ^\ and ^Y are keys, not signals
+  t.c_cc[VMIN] = 1;        // reads wait for a byte (after poll says one is there)
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+// ==== The back-end ====
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend(int inFd, int outFd, terminal::TerminalCaps caps)
+      : caps_(std::move(caps)),
+        decoder_(caps_.keys),
+        writer_(caps_.depth, caps_.cursor),
+        start_(Clock::now()) {
+    gInFd = inFd;
+    gOutFd = outFd;
+    ::tcgetattr(gInFd, &gSavedModes);
+    const std::string restore = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset +
+                                caps_.leaveFullScreen;
+    gRestoreLength = std::min(restore.size(), sizeof gRestore);
+    std::memcpy(gRestore, restore.data(), gRestoreLength);
+    if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
+    const char* s = std::getenv("DOS_SOUND");
+    soundOn_ = !(s && std::string_view(s) == "off");
+    installSignalHandlers();
+    enter();
+    readSize();
+  }
+
+  ~TerminalBackend() override {
+    leave();
+    removeSignalHandlers();
+    for (int& fd : gWakePipe) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  }
+
+  void present(const Frame& frame) override {
+    takeWakeUps();
+    if (tooSmall_) {
+      showNotice();
+      return;
+    }
+    out_.clear();
+    writer_.render(frame, out_);
+    if (!out_.empty()) writeAll(gOutFd, out_.data(), out_.size());
+  }
+
+  void pollKeys(bool wait) override {
+    for (;;) {
+      takeWakeUps();
+      if (!tooSmall_ && decodePending()) return;
+      int timeout = wait ? -1 : 0;
+      if (!tooSmall_ && !pending_.empty()) {
+        // An unfinished sequence: wait for its rest until the escape delay ends.
+        const auto left = pendingSince_ + kEscapeDelay - Clock::now();
+        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+        timeout = wait ? std::max(ms, 0) : 0;
+      }
+      struct pollfd fds[2] = {{gWakePipe[0], POLLIN, 0}, {gInFd, short(tooSmall_ ? 0 : POLLIN), 0}};
+      const int n = ::poll(fds, 2, timeout);
+      if (n < 0 && errno != EINTR) return;
+      if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+        readInput();
+        continue;
+      }
+      if (n > 0) continue;  // a wake-up: taken at the top
+      if (!tooSmall_ && !pending_.empty() && Clock::now() >= pendingSince_ + kEscapeDelay) {
+        decodeFinal();
+        return;
+      }
+      if (!wait) return;
+    }
+  }
+
+  void sound(unsigned) override {
+    const auto now = Clock::now();
+    if (soundOn_ && !toneOn_ && (!hadTone_ || now - lastToneEnd_ > kBurstGap)) {
+      writeAll(gOutFd, caps_.bellString.data(), caps_.bellString.size());
+    }
+    toneOn_ = true;
+  }
+
+  void noSound() override {
+    if (!toneOn_) return;
+    toneOn_ = false;
+    hadTone_ = true;
+    lastToneEnd_ = Clock::now();
+  }
+
+  void delay(unsigned ms) override {
+    struct timespec until;
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += long(ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+      until.tv_sec += 1;
+      until.tv_nsec -= 1000000000L;
+    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+  }
+
+  uint64_t elapsedMs() override {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count());
+  }
+
+  void suspend() override {
+    leave();
+    gSuspended = 1;
+  }
+
+  void resume() override {
+    gSuspended = 0;
+    enter();
+    readSize();
+    writer_.invalidate();
+    noticeShown_ = false;
+    presentDisplay();
+  }
+
+  [[noreturn]] void halt(int code) override {
+    leave();
+    std::fflush(stdout);
+    std::exit(code);
+  }
+
+  bool hasColour() override { return colourFromEnvironment(caps_.colours); }
+
+ private:
+  void enter() {
+    const struct termios raw = rawModes(gSavedModes);
+    ::tcsetattr(gInFd, TCSAFLUSH, &raw);
+    writeAll(gOutFd, caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
+    gFullScreen = 1;
+    writer_.invalidate();
+  }
+
+  void leave() {
+    if (!gFullScreen) return;
+    gFullScreen = 0;
+    writeAll(gOutFd, gRestore, gRestoreLength);
+    ::tcsetattr(gInFd, TCSADRAIN, &gSavedModes);
+  }
+
+  void readSize() {
+    struct winsize ws {};
+    if (::ioctl(gOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      tooSmall_ = ws.ws_col < SCREENCOLS || ws.ws_row < SCREENROWS;
+      cols_ = ws.ws_col;
+      rows_ = ws.ws_row;
+    } else {
+      tooSmall_ = false;  // a size nobody reports: assume the usual one
+    }
+  }
+
+  // Takes resize wake-ups: reads the new size and redraws all of it.
+  void takeWakeUps() {
+    char buf[64];
+    bool woken = false;
+    while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) woken = true;
+    if (!woken || gSuspended) return;
+    readSize();
+    writer_.invalidate();
+    noticeShown_ = false;
+    if (tooSmall_) {
+      showNotice();
+    } else {
+      presentDisplay();
+    }
+  }
+
+  void showNotice() {
+    if (noticeShown_) return;
+    noticeShown_ = true;
+    writer_.invalidate();
+    std::string text = "The terminal is " + std::to_string(cols_) + "x" + std::to_string(rows_) +
+                       ": please make it at least 80x25";
+    if (int(text.size()) > cols_) text.resize(size_t(cols_));
+    const std::string out = caps_.resetAttributes + caps_.cursor.hide + "\x1b[H\x1b[2J" + text;
+    writeAll(gOutFd, out.data(), out.size());
+  }
+
+  void readInput() {
+    char buf[4096];
+    const ssize_t n = ::read(gInFd, buf, sizeof buf);
+    if (n > 0) {
+      if (pending_.empty()) pendingSince_ = Clock::now();
+      pending_.append(buf, size_t(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal has hung up: end as SIGHUP would.
+      halt(1);
+    }
+  }
+
+  // Decodes the complete keys at the front of the pending bytes; true when
+  // at least one key was delivered.
+  bool decodePending() {
+    bool delivered = false;
+    while (!pending_.empty()) {
+      const Decoded d = decoder_.decode(pending_, false);
+      if (d.result == Parse::NeedMore) break;
+      consume(d, delivered);
+    }
+    return delivered;
+  }
+
+  // The escape delay has passed: what is pending is taken as it stands.
+  void decodeFinal() {
+    bool delivered = false;
+    while (!pending_.empty()) consume(decoder_.decode(pending_, true), delivered);
+  }
+
+  void consume(const Decoded& d, bool& delivered) {
+    if (d.result == Parse::Key) {
+      pushKey(d.key);
+      delivered = true;
+    }
+    pending_.erase(0, std::max<size_t>(d.length, 1));
+    pendingSince_ = Clock::now();
+  }
+
+  terminal::TerminalCaps caps_;
+  terminal::KeyDecoder decoder_;
+  terminal::ScreenWriter writer_;
+  std::string out_;
+  std::string pending_;
+  Clock::time_point pendingSince_;
+  Clock::time_point start_;
+  bool tooSmall_ = false;
+  bool noticeShown_ = false;
+  int cols_ = SCREENCOLS;
+  int rows_ = SCREENROWS;
+  bool soundOn_ = true;
+  bool toneOn_ = false;
+  bool hadTone_ = false;
+  Clock::time_point lastToneEnd_;
+};
+
+}  // namespace
+
+int runOnTerminal(int (*body)()) {
+  if (!::isatty(STDIN_FILENO)) {
+    std::fputs("This program needs a terminal\n", stderr);
+    return 1;
+  }
+  int outFd = STDOUT_FILENO;
+  if (!::isatty(outFd)) {
+    outFd = ::open("/dev/tty", O_WRONLY | O_CLOEXEC);
+    if (outFd < 0) {
+      std::fputs("This program needs a terminal\n", stderr);
+      return 1;
+    }
+  }
+  installBackend(std::make_unique<TerminalBackend>(STDIN_FILENO, outFd, terminal::loadTerminalCaps(outFd)));
+  HALT(body());
+}
+
+}  // namespace console

@@ -1,0 +1,45 @@
+// Decoding the bytes a terminal sends for a key into the BIOS word the PC
+// keyboard would deliver (scan code << 8 | ASCII). Pure code over a byte
+// buffer: the terminal back-end feeds it, the tests drive it directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace console::terminal {
+
+// The outcome of looking at the start of the input.
+enum class Parse {
+  Key,       // `length` bytes gave `key`
+  Dropped,   // `length` bytes form a sequence no PC key stands for; skip them
+  NeedMore,  // the bytes so far are the start of a longer sequence
+};
+
+struct Decoded {
+  Parse result;
+  size_t length;
+  uint16_t key;
+};
+
+// Sequences the terminal database names for this terminal, with their keys.
+// They are tried before the built-in forms, longest first.
+using KeyStrings = std::vector<std::pair<std::string, uint16_t>>;
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(KeyStrings terminfoKeys = {});
+
+  // Decodes the key at the start of `input` (not empty). With `final` set no
+  // more bytes are coming soon (the escape delay has passed), so a lone Esc
+  // is the Esc key, Esc and one character is that Alt key, and any other
+  // unfinished sequence is dropped whole; NeedMore is then never returned.
+  Decoded decode(std::string_view input, bool final) const;
+
+ private:
+  KeyStrings keys_;
+};
+
+}  // namespace console::terminal
