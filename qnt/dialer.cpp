@@ -20,7 +20,8 @@ void Send(const std::string& line, int site) {
 // the port cannot be used.
 bool OpenModem() {
   CloseFile(DeviceFile);
-  ASSIGN(DeviceFile, "COM" + ComPort + ":" + BaudRate);
+  // The speed goes without the padding it has in QNT.CFG.
+  ASSIGN(DeviceFile, "COM" + ComPort + ":" + TrimRight(BaudRate));
   REWRITETEXT(DeviceFile);
   if (IORESULT() != 0) return false;
   WRITELNTEXT(DeviceFile, ModemInit);
