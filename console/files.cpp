@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "console/dos.h"
 #include "console/dosio.h"
@@ -400,7 +401,12 @@ void RENAME(DOSFILE& f, std::string_view newName) {
     const std::string_view given = newName.substr(newName.find_last_of("\\/:") + 1);
     target = target.substr(0, target.rfind('/') + 1) + dosNameToHost(given);
   }
-  if (::rename(from.hostPath.c_str(), target.c_str()) != 0) return ioFailErrno(errno, DOSPATHNOTFOUND);
+  // Never over another file, even one that appeared since the check.
+  if (target != from.hostPath &&
+      renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL || ::rename(from.hostPath.c_str(), target.c_str()) != 0)
+      return ioFailErrno(errno == EEXIST ? EACCES : errno, DOSPATHNOTFOUND);
+  }
   f.NAME = std::string(newName);
 }
 

@@ -47,6 +47,7 @@ class DosFiles : public ::testing::Test {
   void SetUp() override {
     setenv("DOS_DRIVE_C", c.path().c_str(), 1);
     setenv("DOS_DRIVE_D", d.path().c_str(), 1);
+    unsetenv("DOS_DRIVE_Q");
     console::resetDosState();
     SETIOCHECK(false);
     IORESULT();
