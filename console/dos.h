@@ -19,8 +19,9 @@ struct REGISTERS;
 // pending and every later file or directory step does nothing until IORESULT
 // reads (and clears) it. With checking on a failing step hands the terminal
 // back, prints "Runtime error N at SSSS:OOOO" on standard output and ends the
-// program with exit code N (HALT). That is why the steps below may throw under
-// the headless back-end, whose HALT throws, and are not noexcept.
+// program with exit code N through the back-end's halt, the terminal restored.
+// That is why the steps below may throw under the headless back-end, whose
+// halt throws, and are not noexcept.
 //
 // Codes: 2 file not found, 3 path not found, 4 too many open files, 5 access
 // denied, 15 invalid drive, 17 not the same drive, 100 disk read error (read

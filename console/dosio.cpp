@@ -17,13 +17,16 @@ bool gChecked = false;
 CRITICALHANDLER gHandler = nullptr;
 
 // Prints the run-time error with the failing step's code address, folded
-// into a segment and an offset, after handing the terminal back.
+// into a segment and an offset, and ends the program. The terminal is handed
+// back first so that the message stays on the normal screen; the back-end's
+// own halt then restores the rest without presenting the display again.
 [[noreturn]] void runtimeError(uint16_t code, const void* where) {
   if (hasBackend()) backend().suspend();
   const auto a = reinterpret_cast<uintptr_t>(where) - reinterpret_cast<uintptr_t>(&ioFail);
   std::printf("Runtime error %u at %04X:%04X\n", unsigned(code), unsigned((a >> 16) & 0xFFFF),
               unsigned(a & 0xFFFF));
   std::fflush(stdout);
+  if (hasBackend()) backend().halt(code);
   HALT(code);
 }
 
