@@ -42,7 +42,12 @@ static std::filesystem::path fromEnv(const char* name, const char* fallback) {
   return v ? std::filesystem::path(v) : std::filesystem::path(fallback);
 }
 
-std::filesystem::path buildDir() { return fromEnv("VORNAX_BUILD_DIR", "build"); }
+// Test programs live in build/tests, so without the setting the build
+// directory is the parent of the running program's own directory.
+std::filesystem::path buildDir() {
+  if (const char* v = std::getenv("VORNAX_BUILD_DIR")) return std::filesystem::absolute(v);
+  return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
+}
 std::filesystem::path sourceDir() { return fromEnv("VORNAX_SOURCE_DIR", "."); }
 
 }  // namespace testsupport
