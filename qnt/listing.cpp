@@ -116,7 +116,6 @@ Pass ListPass() {
   } else {
     DialogBox();
     WriteAt(11, 22, "Press Enter to continue or Escape to abort");
-    l.device = &LST();
   }
   if (!EnterOrEscape()) return Pass::Done;
   if (target == 'P') {
@@ -131,6 +130,9 @@ Pass ListPass() {
       CloseAllFiles();
       return Pass::Again;
     }
+    // The printer opens once it has reported ready.
+    l.device = &LST();
+    Check(522);
   }
   DialogBox();
   WriteAt(11, 22, "Enter start of search condition, or just <Enter> for all");
