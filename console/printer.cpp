@@ -65,8 +65,12 @@ bool startCommand(const std::string& command, OpenFile& f) {
 bool reachPrinter(OpenFile& f) {
   const std::string target = printerTarget();
   if (target[0] == '|') return startCommand(target.substr(1), f);
-  f.fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-  return f.fd >= 0;
+  // Opened without waiting, so that a FIFO nobody reads is "not ready"
+  // rather than a hang.
+  f.fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (f.fd < 0) return false;
+  fcntl(f.fd, F_SETFL, fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+  return true;
 }
 
 // The printer handle of INT 17h function 00h, apart from LST's.

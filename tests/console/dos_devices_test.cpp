@@ -62,6 +62,11 @@ TEST_F(DosDevices, PrinterAppendsToLpt1PrnInTheStartDirectory) {
   CLOSE(f);
   EXPECT_EQ(IORESULT(), 0);
   EXPECT_EQ(c.read("listing.txt"), "via PRN\r\n\x0C");
+
+  mkfifo((c.path() / "fifo").c_str(), 0600);
+  setenv("DOS_LPT1", (c.path() / "fifo").c_str(), 1);
+  WRITETEXT(LST(), "x");              // nobody reads: not ready, and no hang
+  EXPECT_EQ(IORESULT(), 152);
 }
 
 TEST_F(DosDevices, PrinterPipesToTheUsersCommand) {
