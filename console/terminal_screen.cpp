@@ -41,6 +41,10 @@ int cgaToAnsi(int colour) noexcept {
 ScreenWriter::ScreenWriter(ColourDepth depth, CursorStrings cursor)
     : depth_(depth), cursorStrings_(std::move(cursor)) {
   std::memset(shown_, 0, sizeof shown_);
+  for (int a = 0; a < 256; ++a) {
+    sgr_[0][a] = sgrFor(uint8_t(a), false);
+    sgr_[1][a] = sgrFor(uint8_t(a), true);
+  }
 }
 
 void ScreenWriter::invalidate() noexcept {
@@ -108,13 +112,14 @@ void ScreenWriter::render(const Frame& frame, std::string& out) {
     // Clear in the terminal's own colours, so that anything beyond the
     // 80x25 image is blank, then draw every cell.
     out += "\x1b[0m\x1b[H\x1b[2J";
-    sgrKey_ = -1;
+    sgrInForce_.clear();
     termCol_ = 0;
     termRow_ = 0;
     valid_ = true;
     shownMono_ = frame.monochrome;
   }
-  for (int i = 0; i < SCREENCOLS * SCREENROWS; ++i) {
+  const bool same = !whole && std::memcmp(frame.cells, shown_, SCREENBYTES) == 0;
+  for (int i = 0; !same && i < SCREENCOLS * SCREENROWS; ++i) {
     const uint8_t ch = frame.cells[i * 2];
     const uint8_t attr = frame.cells[i * 2 + 1];
     if (!whole && shown_[i * 2] == ch && shown_[i * 2 + 1] == attr) continue;
@@ -123,10 +128,10 @@ void ScreenWriter::render(const Frame& frame, std::string& out) {
     const int col = i % SCREENCOLS;
     const int row = i / SCREENCOLS;
     if (termCol_ != col || termRow_ != row) moveTo(col, row, out);
-    const int key = (frame.monochrome ? 0x100 : 0) | attr;
-    if (key != sgrKey_) {
-      out += sgrFor(attr, frame.monochrome);
-      sgrKey_ = key;
+    const std::string& sgr = sgr_[frame.monochrome][attr];
+    if (sgr != sgrInForce_) {
+      out += sgr;
+      sgrInForce_ = sgr;
     }
     if (frame.monochrome && monoBlank(attr)) {
       out += ' ';

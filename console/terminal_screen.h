@@ -41,7 +41,8 @@ class ScreenWriter {
   uint8_t shown_[SCREENBYTES];
   bool valid_ = false;
   bool shownMono_ = false;
-  int sgrKey_ = -1;        // rendition in force on the terminal: mono << 8 | attr
+  std::string sgr_[2][256];  // the SGR of each attribute, in colour and in mono
+  std::string sgrInForce_;   // the last SGR sent; empty when unknown
   int termCol_ = -1;       // where the terminal's cursor is; -1 unknown
   int termRow_ = -1;
   int cursorState_ = -1;   // last cursor shown: -1 unknown, 0 hidden, 1 underline, 2 block
