@@ -1,7 +1,9 @@
 #include "shell/menubar.h"
 
 #include <array>
+#include <cctype>
 #include <string>
+#include <utility>
 
 #include "console/crt.h"
 #include "screens/vxscrn.h"

@@ -29,7 +29,9 @@ bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int 
     WRITE(S);
     CLREOL();
     GOTOXY(int(p), 1);
-    key = p > MAXLENGTH ? HOME : GETKEY();
+    // Past the field's end the cursor jumps home; a field of no width has no
+    // end to jump from and would otherwise never read a key.
+    key = (p > MAXLENGTH && MAXLENGTH > 0) ? HOME : GETKEY();
     if (key == HOME) {
       p = 1;
     } else if (key == END_) {

@@ -89,6 +89,14 @@ TEST_F(Tools, EditStringJumpsBackToTheStartAfterTheTenthCharacter) {
   EXPECT_EQ(hl::cursorCol(), 6);
 }
 
+TEST_F(Tools, AFieldOfNoWidthStillReadsKeys) {
+  std::string s;
+  hl::keys("ab<Enter>");
+  auto r = hl::run([&] { EXPECT_TRUE(EDITSTRING(s, "", 0, 5, 10)); });
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(s, "");
+}
+
 TEST_F(Tools, PopupDrawsTheBoxAndUpConfirms) {
   std::string answer = "X.SCR";
   int16_t code = -1;
@@ -208,7 +216,9 @@ TEST_F(PullDown, AltQQuitsThroughTheNextTitle) {
 }
 
 TEST_F(PullDown, EscGoesToTheEditorAndRedrawsThePullDown) {
+  hl::keys("<F10>");  // leaves the editor
   EXPECT_EQ(open(ESC), 10);
+  EXPECT_EQ(failure, "");
   EXPECT_TRUE(CALLEDONCE);
   EXPECT_FALSE(FIRSTS[1]);
   EXPECT_TRUE(FIRSTS[2]);
