@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "console/command_internal.h"
 #include "console/cp437.h"
@@ -116,22 +117,49 @@ std::vector<std::string> candidates(std::string_view name) {
           std::string(name)};
 }
 
-// Looks in one host directory for the first candidate, ignoring case.
-std::string findInDirectory(const std::string& dir, const std::vector<std::string>& names) {
-  std::vector<std::string> entries;
+// The entries of a search directory by their upper-case DOS names, kept
+// while the directory's modification time stays the same: a PATH directory
+// holds thousands of names and is searched for every command.
+struct DirIndex {
+  timespec mtime {};
+  std::unordered_multimap<std::string, std::string> byName;  // upper DOS name -> host name
+};
+
+const DirIndex* indexOf(const std::string& dir) {
+  static std::unordered_map<std::string, DirIndex> cache;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  DirIndex& index = cache[dir];
+  if (index.mtime.tv_sec == st.st_mtim.tv_sec && index.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+      !index.byName.empty()) {
+    return &index;
+  }
+  index.byName.clear();
+  index.mtime = st.st_mtim;
   if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
+    while (const dirent* e = ::readdir(d)) index.byName.emplace(upper(hostNameToDos(e->d_name)), e->d_name);
     ::closedir(d);
   }
+  return &index;
+}
+
+// Looks in one host directory for the first candidate: the entry of exactly
+// that name, else one that matches ignoring case.
+std::string findInDirectory(const std::string& dir, const std::vector<std::string>& names) {
+  const DirIndex* index = indexOf(dir);
+  if (!index) return {};
+  const std::string prefix = dir + (dir.back() == '/' ? "" : "/");
   for (const std::string& name : names) {
     const bool batch = isBatchName(name);
-    const std::string exact = dir + (dir.back() == '/' ? "" : "/") + dosNameToHost(name);
-    if (runnable(exact, batch)) return exact;
-    const std::string wanted = upper(name);
-    for (const std::string& e : entries) {
-      if (upper(hostNameToDos(e)) != wanted) continue;
-      const std::string path = dir + (dir.back() == '/' ? "" : "/") + e;
-      if (runnable(path, batch)) return path;
+    const std::string exact = dosNameToHost(name);
+    const auto [from, to] = index->byName.equal_range(upper(name));
+    std::vector<std::string> matches;
+    for (auto it = from; it != to; ++it) matches.push_back(it->second);
+    std::sort(matches.begin(), matches.end());
+    const auto same = std::find(matches.begin(), matches.end(), exact);
+    if (same != matches.end()) std::rotate(matches.begin(), same, same + 1);
+    for (const std::string& m : matches) {
+      if (runnable(prefix + m, batch)) return prefix + m;
     }
   }
   return {};
@@ -249,28 +277,44 @@ bool askYesNo(std::string_view question, bool atEnd) {
   }
 }
 
-std::string variable(std::string_view name) {
-  const std::string wanted = upper(name);
-  const std::vector<std::string>& env = session().env;
-  const std::string* loose = nullptr;
-  for (const std::string& e : env) {
-    const size_t eq = e.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string_view n(e.data(), eq);
-    if (n == name) return utf8ToCp437(std::string_view(e).substr(eq + 1));
-    if (!loose && upper(n) == wanted) loose = &e;
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+    if (x != y) return false;
   }
-  return loose ? utf8ToCp437(std::string_view(*loose).substr(loose->find('=') + 1)) : std::string();
+  return true;
+}
+
+std::string_view nameOf(const std::string& entry) {
+  const size_t eq = entry.find('=');
+  return eq == std::string::npos ? std::string_view() : std::string_view(entry.data(), eq);
+}
+
+}  // namespace
+
+std::string variable(std::string_view name) {
+  const std::string* loose = nullptr;
+  for (const std::string& e : session().env) {
+    const std::string_view n = nameOf(e);
+    if (n.empty()) continue;
+    if (n == name) return utf8ToCp437(std::string_view(e).substr(n.size() + 1));
+    if (!loose && sameIgnoringCase(n, name)) loose = &e;
+  }
+  return loose ? utf8ToCp437(std::string_view(*loose).substr(nameOf(*loose).size() + 1)) : std::string();
 }
 
 void setVariable(std::string_view name, std::string_view cp437Value) {
   std::vector<std::string>& env = session().env;
-  const std::string wanted = upper(name);
   std::erase_if(env, [&](const std::string& e) {
-    const size_t eq = e.find('=');
-    return eq != std::string::npos && upper(std::string_view(e).substr(0, eq)) == wanted;
+    const std::string_view n = nameOf(e);
+    return !n.empty() && sameIgnoringCase(n, name);
   });
-  if (!cp437Value.empty()) env.push_back(cp437ToHost(wanted) + "=" + cp437ToHost(cp437Value));
+  if (!cp437Value.empty()) env.push_back(cp437ToHost(upper(name)) + "=" + cp437ToHost(cp437Value));
 }
 
 Builtin findBuiltin(std::string_view upperName) {
@@ -283,10 +327,12 @@ Builtin findBuiltin(std::string_view upperName) {
 void runLine(const Text& line) {
   Session& s = session();
   const Text whole = trim(line);
-  const std::vector<Word> first = splitWords(whole, true);
-  if (first.empty()) return;
+  if (whole.empty()) return;
   // A remark is never parsed, so "REM see <file>" redirects nothing.
-  if (upper(first[0].raw) == "REM") return;
+  if (whole.size() >= 3 && upper(str(slice(whole, 0, 3))) == "REM" &&
+      (whole.size() == 3 || isDelimiter(whole[3], true) || whole[3].c == '.')) {
+    return;
+  }
 
   std::vector<Stage> stages;
   if (!parsePipeline(whole, stages)) {
@@ -347,7 +393,7 @@ void runCommand(const Text& command, bool call) {
 
   // A quoted name is a program's name, whatever it holds.
   if (rest[0].c == '"' && (rest[0].can & CANQUOTE)) {
-    const std::vector<Word> words = splitWords(rest, false);
+    const std::vector<Word> words = splitWords(rest, false, 1);
     runExternal(words[0].value, slice(rest, words[0].end), call);
     return;
   }

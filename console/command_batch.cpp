@@ -155,7 +155,7 @@ void cmdEcho(const Text& tail) {
 
 void cmdExit(const Text& tail) {
   Session& s = session();
-  const std::vector<Word> w = splitWords(tail, true);
+  const std::vector<Word> w = splitWords(tail, true, 1);
   if (!w.empty()) s.errorlevel = std::atoi(w[0].value.c_str()) & 0xFF;
   s.exiting = true;
 }
@@ -163,7 +163,7 @@ void cmdExit(const Text& tail) {
 void cmdGoto(const Text& tail) {
   Session& s = session();
   if (s.batches.empty()) return;
-  const std::vector<Word> w = splitWords(tail, true);
+  const std::vector<Word> w = splitWords(tail, true, 1);
   std::string target = w.empty() ? std::string() : w[0].value;
   if (!target.empty() && target[0] == ':') target.erase(0, 1);
   target = upper(target);
@@ -211,12 +211,12 @@ void cmdSet(const Text& tail) {
 void cmdIf(const Text& tail) {
   Session& s = session();
   Text t = tail;
-  std::vector<Word> w = splitWords(t, true);
+  std::vector<Word> w = splitWords(t, true, 2);
   bool negate = false;
   if (!w.empty() && upper(w[0].value) == "NOT") {
     negate = true;
     t = after(t, w[0]);
-    w = splitWords(t, true);
+    w = splitWords(t, true, 2);
   }
   if (w.empty()) {
     message("Syntax error");
@@ -293,7 +293,7 @@ void cmdFor(const Text& tail) {
   }
   const char var = t[1].c;
   Text rest = slice(t, 2);
-  std::vector<Word> w = splitWords(rest, true);
+  std::vector<Word> w = splitWords(rest, true, 1);
   if (w.empty() || upper(w[0].value) != "IN") {
     message("Syntax error");
     return;
@@ -313,7 +313,7 @@ void cmdFor(const Text& tail) {
   }
   const std::vector<Word> items = splitWords(slice(rest, open + 1, close), true);
   rest = slice(rest, close + 1);
-  w = splitWords(rest, true);
+  w = splitWords(rest, true, 1);
   if (w.empty() || upper(w[0].value) != "DO") {
     message("Syntax error");
     return;

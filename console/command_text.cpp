@@ -131,10 +131,10 @@ bool isDelimiter(const Ch& ch, bool dosDelimiters) {
   return dosDelimiters && (ch.c == ',' || ch.c == ';' || ch.c == '=');
 }
 
-std::vector<Word> splitWords(const Text& t, bool dosDelimiters) {
+std::vector<Word> splitWords(const Text& t, bool dosDelimiters, size_t limit) {
   std::vector<Word> words;
   size_t i = 0;
-  while (i < t.size()) {
+  while (i < t.size() && words.size() < limit) {
     while (i < t.size() && isDelimiter(t[i], dosDelimiters)) ++i;
     if (i >= t.size()) break;
     Word w;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,8 +63,9 @@ struct Word {
 };
 // The words of a text. `dosDelimiters` also separates at "," ";" and "=" as
 // DOS does for internal commands and batch parameters; otherwise only blanks
-// and tabs separate, as a program's start-up code splits its arguments.
-std::vector<Word> splitWords(const Text& t, bool dosDelimiters);
+// and tabs separate, as a program's start-up code splits its arguments. At
+// most `limit` words are taken.
+std::vector<Word> splitWords(const Text& t, bool dosDelimiters, size_t limit = SIZE_MAX);
 bool isDelimiter(const Ch& ch, bool dosDelimiters);
 
 }  // namespace console::cmd

@@ -1,0 +1,122 @@
+// The built-in interpreter's costs: a 1,000-line batch file whose GOTO loop
+// runs 1,000 times, against the same loop in /bin/sh, and EXECSHRINK of a
+// small program: the time to its first output and back.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "console/command.h"
+#include "console/dospath.h"
+#include "console/headless.h"
+#include "shell/dosshell.h"
+
+namespace {
+
+constexpr int kIterations = 1000;
+constexpr int kLines = 1000;
+
+std::filesystem::path workDir() {
+  static const std::filesystem::path dir = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vornax-bench-XXXXXX").string();
+    return std::filesystem::path(mkdtemp(tmpl.data()));
+  }();
+  return dir;
+}
+
+// LOOP.BAT: 1,000 lines, most of them remarks before the loop's label, so
+// that every GOTO also searches the file.
+void writeLoops() {
+  const std::string target(kIterations, 'x');
+  std::ofstream bat(workDir() / "LOOP.BAT", std::ios::binary);
+  std::ofstream sh(workDir() / "loop.sh", std::ios::binary);
+  bat << "@ECHO OFF\r\nSET N=\r\n";
+  sh << "N=\n";
+  for (int i = 0; i < kLines - 7; ++i) {
+    bat << "REM padding line " << i << "\r\n";
+    sh << "# padding line " << i << "\n";
+  }
+  bat << ":TOP\r\nSET N=%N%x\r\nIF \"%N%\"==\"" << target << "\" GOTO END\r\nGOTO TOP\r\n:END\r\n";
+  sh << "while :; do\n  N=\"${N}x\"\n  [ \"$N\" = \"" << target << "\" ] && break\ndone\n";
+}
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  writeLoops();
+  setenv("DOS_DRIVE_D", workDir().c_str(), 1);
+  unsetenv("COMSPEC");
+  console::resetDosState();
+  console::changeDirectory("D:\\");
+  console::headless::start();
+}
+
+void BM_BatchGotoLoop(benchmark::State& state) {
+  setUp();
+  for (auto _ : state) benchmark::DoNotOptimize(console::runCommandLine("LOOP"));
+  state.counters["per_iteration_us"] =
+      benchmark::Counter(double(state.iterations()) * kIterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BatchGotoLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShellLoop(benchmark::State& state) {
+  setUp();
+  const std::string script = (workDir() / "loop.sh").string();
+  for (auto _ : state) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  state.counters["per_iteration_us"] =
+      benchmark::Counter(double(state.iterations()) * kIterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShellLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// EXECSHRINK("printf ready") with the built-in interpreter: the program is found
+// on PATH and started; a reader notes when its first byte arrives.
+void BM_ExecshrinkFirstOutputAndBack(benchmark::State& state) {
+  setUp();
+  double firstTotal = 0;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    std::atomic<bool> got{false};
+    std::chrono::steady_clock::time_point first;
+    std::thread reader([&] {
+      char c;
+      if (read(fds[0], &c, 1) == 1) {
+        first = std::chrono::steady_clock::now();
+        got = true;
+      }
+      while (read(fds[0], &c, 1) > 0) {
+      }
+    });
+    console::setCommandStreams({0, fds[1], 2});
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(EXECSHRINK("printf ready", "", false));
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    if (got) firstTotal += std::chrono::duration<double, std::micro>(first - start).count();
+  }
+  console::setCommandStreams({});
+  state.counters["first_output_us"] = firstTotal / double(state.iterations());
+}
+BENCHMARK(BM_ExecshrinkFirstOutputAndBack)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
