@@ -62,8 +62,9 @@ struct DOSFILE {
 // Device names: "PRN", "LPT1" (the printer), "NUL", "COMn" and "COMn:baud"
 // (a serial port). Assigning an open file closes it first.
 void ASSIGN(DOSFILE& f, std::string_view name) noexcept;
-// Typed and untyped files: open an existing file read/write, create or
-// truncate one; the record size in bytes.
+// Typed and untyped files: open an existing file read/write (read-only when
+// it may not be written; writes then give 105), create or truncate one; the
+// record size in bytes. A file already open is closed first.
 void RESET(DOSFILE& f, uint16_t recsize = 128);
 void REWRITE(DOSFILE& f, uint16_t recsize = 128);
 // Text files: open for reading, create for writing, open for appending.
@@ -132,7 +133,9 @@ struct SEARCHREC {
   std::string NAME;                          // CP437, as the host spells it
   std::shared_ptr<console::Search> STATE;
 };
-// DOSERROR after a search: 0 found, 2 or 3 for a bad path, 18 no more files.
+// DOSERROR after a search: 0 found, 3 for a missing directory or an invalid
+// drive, 18 no more files (also when nothing matches). Entries come in byte
+// order of their host names, "." and ".." first outside a root.
 extern int DOSERROR;
 void FINDFIRST(std::string_view pattern, uint8_t attr, SEARCHREC& s) noexcept;
 void FINDNEXT(SEARCHREC& s) noexcept;
