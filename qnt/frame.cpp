@@ -13,6 +13,8 @@
 #include "qnt/qnt.h"
 #include "qnt/screen.h"
 
+std::string ClosingLines;
+
 namespace {
 
 const char* const MenuLabels[8] = {
@@ -50,12 +52,18 @@ void RestoreScreen() {
   CursorOn();
 }
 
+// Writes the lines on the cleared screen and keeps them for the end.
+void Farewell(const std::string& first, const std::string& second, const std::string& third = {}) {
+  WRITELN(first);
+  WRITELN(second);
+  if (!third.empty()) WRITELN(third);
+  ClosingLines = first + "\n" + second + "\n" + (third.empty() ? "" : third + "\n");
+}
+
 void ExitQnt() {
   UndoRemap();
   RestoreScreen();
-  WRITELN("Thank you for using QNT (Parlomet)");
-  WRITELN();
-  WRITELN("For help or questions please read the QNT.DOC file");
+  Farewell("Thank you for using QNT (Parlomet)", "", "For help or questions please read the QNT.DOC file");
 }
 
 std::string RightAligned(int value) {
@@ -73,9 +81,7 @@ bool ErrorTrap(const Fault& fault) {
   if (WaitFor("\r\x1b") == '\r') return true;
   UndoRemap();
   RestoreScreen();
-  WRITELN("Error in line " + RightAligned(fault.line));
-  WRITE("   :  Error is type " + RightAligned(fault.code));
-  WRITELN();
+  Farewell("Error in line " + RightAligned(fault.line), "   :  Error is type " + RightAligned(fault.code));
   return false;
 }
 
@@ -130,6 +136,7 @@ int MainMenu() {
 }
 
 int RunQnt() {
+  ClosingLines.clear();
   StartUp();
   for (;;) {
     try {
