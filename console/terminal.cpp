@@ -259,6 +259,10 @@ class TerminalBackend final : public Backend {
   }
 
   void resume() override {
+    // Resizes while the child ran are covered by the full repaint below.
+    char buf[64];
+    while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) {
+    }
     gSuspended = 0;
     enter();
     readSize();
