@@ -59,18 +59,21 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t 
                           std::string_view DEFEXTENSION, const uint8_t* EXITTABLE,
                           EVENTPROC USEREVENTPROCPTR, bool& INITBINCALLED) {
   if (DATALEN <= WORKSTORAGE) return 1;
-  // A work area of an earlier job goes first, so two never coexist.
-  EDDATA.DATAPTR.reset();
-  std::unique_ptr<WORK, WORKDELETER> work(new (std::nothrow) WORK);
-  if (!work) return 1;
-  WORK& w = *work;
   const uint16_t bufsize = uint16_t(DATALEN - WORKSTORAGE);
-  try {
-    w.TEXT.assign(size_t(bufsize) + 2, 0);
-  } catch (const std::bad_alloc&) {
-    return 1;
+  // A work area of the same size is taken over with the text it holds, so a
+  // new job can resume on it; another one goes first, so two never coexist.
+  if (!EDDATA.DATAPTR || EDDATA.DATASEGLEN != DATALEN) {
+    EDDATA.DATAPTR.reset();
+    std::unique_ptr<WORK, WORKDELETER> work(new (std::nothrow) WORK);
+    if (!work) return 1;
+    try {
+      work->TEXT.assign(size_t(bufsize) + 2, 0);
+    } catch (const std::bad_alloc&) {
+      return 1;
+    }
+    EDDATA.DATAPTR = std::move(work);
   }
-  EDDATA.DATAPTR = std::move(work);
+  WORK& w = *EDDATA.DATAPTR;
   w.ED = &EDDATA;
   EDDATA.X1 = uint8_t(CX1 - 1);
   EDDATA.Y1 = uint8_t(CY1 - 1);
@@ -87,6 +90,7 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t 
   EDDATA.COMTAB = EXITTABLE;
   w.MI.CISTRUCT = &w.CI;
   w.MI.DEFEXT = w.DEFEXTBUF;
+  std::memset(w.DEFEXTBUF, 0, sizeof w.DEFEXTBUF);
   const size_t extLen = std::min(DEFEXTENSION.size(), sizeof w.DEFEXTBUF - 1);
   std::memcpy(w.DEFEXTBUF, DEFEXTENSION.data(), extLen);
   w.CI.CRTSNOW = WAITFORRETRACE ? 0xFF : 0;
@@ -107,7 +111,6 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t 
   EDDATA.BUFFER = w.TEXT.data();
   EDDATA.BUFSIZE = bufsize;
   EDDATA.EOTEXT = std::min(EDDATA.EOTEXT, bufsize);
-  w.TEXT[EDDATA.EOTEXT] = 0;
   ACTIVE = &EDDATA;
   SETSHUTDOWNHOOK(RESCUEACTIVE);
   return 0;

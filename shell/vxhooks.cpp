@@ -1,8 +1,10 @@
 #include "shell/vxhooks.h"
 
-void EDITORSETUP() {}
-void EDITORFROMBAR() {}
-void EDITORFROMMENU() {}
-void EDITORCLOSEDOWN() {}
+#include "editor/vxedit.h"
+
+void EDITORSETUP() { EDITORINITIALIZE(); }
+void EDITORFROMBAR() { EDITFROMBAR(); }
+void EDITORFROMMENU() { EDITFROMMENU(); }
+void EDITORCLOSEDOWN() { CHECKTOSAVEEDITORFILE(); }
 void HELPTOPIC(int16_t) {}
 void COLORSCREEN() {}

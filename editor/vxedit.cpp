@@ -1,0 +1,291 @@
+// The editing jobs of the IDE around the editor engine.
+#include "editor/vxedit.h"
+
+#include <algorithm>
+
+#include "console/crt.h"
+#include "console/dos.h"
+#include "screens/vxscrn.h"
+#include "shell/vxcolors.h"
+#include "shell/vxhooks.h"
+#include "shell/vxinit.h"
+#include "toolkit/vxutil.h"
+
+EDCB EDDATA;
+uint16_t EXITCODE = 0;
+uint16_t EXITCOMMAND = 0;
+std::string FNAME;
+bool JUNK = false;
+int16_t WINDX1 = 1, WINDY1 = 2, WINDX2 = 80, WINDY2 = 24;
+
+namespace {
+
+// After help, or when a pull-down's Esc continues a job with unsaved changes,
+// the pass resumes on the text as it stands instead of reading the file
+// again, so that the changes survive.
+bool gResumeText = false;
+
+void writeIn(int16_t colour, std::string_view text) {
+  SHOWCOLOR(colour);
+  WRITE(text);
+}
+
+void clearEditorRows() {
+  WINDOW(1, 2, SCREENCOLS, 24);
+  TEXTBACKGROUND(0);
+  CLRSCR();
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+}
+
+// The window fields of the control block for the IDE's screen layout.
+void setEditorWindow() {
+  if (EDWIN) {
+    EDDATA.X1 = 1, EDDATA.Y1 = 2, EDDATA.X2 = 78, EDDATA.Y2 = 22;
+  } else {
+    EDDATA.X1 = 0, EDDATA.Y1 = 1, EDDATA.X2 = 79, EDDATA.Y2 = 23;
+  }
+}
+
+void endIde() {
+  GOTOXY(1, WINDY2);
+  HALT(1);
+}
+
+// Whether a file of that name is there, whatever its attributes.
+bool fileIsThere(std::string_view name) {
+  SEARCHREC s;
+  FINDFIRST(name, ANYFILE & ~(DIRECTORY | VOLUMEID), s);
+  return DOSERROR == 0;
+}
+
+}  // namespace
+
+void EDITORINITIALIZE() {
+  INITBINCALLED = false;
+  CALLEDONCE = false;
+  INITBINARYEDITOR(1, EDDATA, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+                   EXITCOMMANDS, nullptr, INITBINCALLED);
+}
+
+void WRITESTATUS(std::string_view MSG) {
+  SHOWCOLOR(11);
+  FRAME(5, 8, std::min(int(MSG.size()) + 7, SCREENCOLS), 10);
+  SHOWCOLOR(10);
+  POSWRITE(7, 9, MSG.substr(0, SCREENCOLS - 7));
+}
+
+void FIXSCREEN() {
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  SHOWCOLOR(2);
+  GOTOXY(1, 1);
+  CLREOL();
+  const std::pair<int, std::string_view> titles[] = {
+      {6, "File "}, {16, "Screens "}, {29, "Edit "}, {39, "Menu "}, {50, "Options "}};
+  for (const auto& [col, text] : titles) FIRSTONE(col, 1, text, 1);
+  GOTOXY(1, 25);
+  writeIn(15, "F10");
+  writeIn(4, "-Quit editing");
+  writeIn(15, "  ^K S");
+  writeIn(4, "-Save editor file");
+  writeIn(15, "  F1");
+  writeIn(4, "-Help");
+  CLREOL();
+}
+
+void CHECKREADFILE(uint16_t CODE, std::string_view NAME) {
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  switch (CODE) {
+    case 0:
+      GOTOXY(1, 1);
+      CLREOL();
+      return;
+    case 1: {
+      // A file that is there but cannot be read is an error; creating it to
+      // test the name would destroy it.
+      if (!fileIsThere(NAME)) {
+        DOSFILE f;
+        ASSIGN(f, NAME);
+        REWRITE(f, 1);
+        if (IORESULT() == 0) {
+          CLOSE(f);
+          IORESULT();
+          ERASE(f);
+          IORESULT();
+          WRITE('\r');
+          CLREOL();
+          GOTOXY(1, 1);
+          CLREOL();
+          return;
+        }
+        WRITESTATUS("Illegal file name " + std::string(NAME));
+      } else {
+        WRITESTATUS("Unknown read error");
+      }
+      break;
+    }
+    case 2: WRITESTATUS("Insufficient text buffer size"); break;
+    default: WRITESTATUS("Unknown read error"); break;
+  }
+  endIde();
+}
+
+void CHECKSAVEFILE(uint16_t CODE, std::string_view NAME) {
+  const std::string name(NAME);
+  switch (CODE) {
+    case 0: return;
+    case 1: WRITESTATUS("Unable to create output file " + name); break;
+    case 2: WRITESTATUS("Error while writing output to " + name); break;
+    case 3: WRITESTATUS("Unable to close output file " + name); break;
+    default: WRITESTATUS("Unknown write error"); break;
+  }
+  endIde();
+}
+
+bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
+  GOTOXY(1, WINDY2);
+  switch (CODE) {
+    case EDEXITOWN:
+    case 2:
+      FILEMODIFIED = MODIFIEDFILEBINARYEDITOR(ED);
+      break;
+    case 0:
+      EXITCODE = SAVEFILEBINARYEDITOR(ED, MAKEBACKUP);
+      CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(ED));
+      RUNEDITOR = true;
+      break;
+    case 1:
+      SETCURSOR(20, 1);
+      SAVESCREEN(9);
+      HELPTOPIC(6);
+      SHOWSCREEN(9);
+      RUNEDITOR = true;
+      gResumeText = true;
+      SETCURSOR(12, 13);
+      break;
+    case 3:
+      FILEMODIFIED = MODIFIEDFILEBINARYEDITOR(ED);
+      FINCODE = true;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void CALLEDITOR(std::string_view F) {
+  FNAME = std::string(F);
+  do {
+    RUNEDITOR = false;
+    if (gResumeText) {
+      gResumeText = false;
+    } else {
+      EXITCODE = READFILEBINARYEDITOR(EDDATA, FNAME);
+      CHECKREADFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
+      RESETBINARYEDITOR(EDDATA);
+    }
+    FIXSCREEN();
+    setEditorWindow();
+    clearEditorRows();
+    if (EDWIN) {
+      SHOWCOLOR(9);
+      THINFRAME(1, 2, 80, 24);
+      SHOWCOLOR(8);
+      FNAME = EXPANDPATH(FNAME, ".BAT");
+      POSWRITE(2, 24, FNAME);
+    }
+    EXITCOMMAND = USEBINARYEDITOR(EDDATA, "");
+    JUNK = EXITBINARYEDITOR(EDDATA, EXITCOMMAND);
+  } while (!JUNK);
+  if (!RUNEDITOR) {
+    WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+    GOTOXY(1, 25);
+    writeIn(15, "ESC");
+    writeIn(4, "-Cancel selection");
+    writeIn(15, "  F10");
+    writeIn(4, "-Statistics");
+    writeIn(15, "  F1, ALT-F1, CTRL-F1");
+    writeIn(4, "-Help");
+    CLREOL();
+  }
+  BATFILE = FNAME;
+}
+
+void STARTEDITOR(int EXITLINE) {
+  do {
+    WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+    GOTOXY(1, 2);
+    SHOWSCREEN(10);
+    if (EDWIN) {
+      WINDX1 = 2, WINDY1 = 3, WINDX2 = 79, WINDY2 = 23;
+    } else {
+      WINDX1 = 1, WINDY1 = 2, WINDX2 = 80, WINDY2 = 24;
+    }
+    SAVESCREEN(10);
+    if (EXITLINE == 1) --WINDX1, --WINDY1, --WINDX2, --WINDY2;
+    EXITCODE = INITBINARYEDITOR(EXITLINE, EDDATA, MAXFILESIZE, uint8_t(std::max<int16_t>(WINDX1, 1)),
+                                uint8_t(std::max<int16_t>(WINDY1, 1)), uint8_t(WINDX2),
+                                uint8_t(WINDY2), true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+                                EXITCOMMANDS, nullptr, INITBINCALLED);
+    // Without a work area there is nothing to edit; the menus go on.
+    if (EXITCODE != 0) return;
+    SETCURSOR(12, 13);
+    CALLEDITOR(BATFILE);
+    if (!EDWIN) {
+      TEXTBACKGROUND(0);
+      POSWRITE(1, 2, "    ");
+    }
+    SAVESCREEN(10);
+    for (int n = 1; n <= 5; ++n) FIRSTS[n] = true;
+    CURSOFF();
+  } while (RUNEDITOR);
+}
+
+void CHECKTOSAVEEDITORFILE() {
+  CURSOFF();
+  SHOWCOLOR(11);
+  FRAME(18, 8, 66, 10);
+  SHOWCOLOR(10);
+  const std::string_view question = "File in editor has been modified, save?";
+  const int col = 40 - int(question.size()) / 2;
+  POSWRITE(col, 9, question);
+  HIGHVIDEO();
+  WRITE(" Y");
+  LOWVIDEO();
+  WRITE("/");
+  HIGHVIDEO();
+  WRITE("N");
+  uint8_t key;
+  do {
+    key = GETKEY();
+    if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
+  } while (key != 'Y' && key != 'N');
+  if (key == 'Y') {
+    EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
+    CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
+  }
+}
+
+void EDITFROMBAR() {
+  if (CALLEDONCE && FILEMODIFIED) {
+    EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
+    CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
+  }
+  if (CALLEDONCE) {
+    STARTEDITOR(0);
+  } else {
+    std::string dir;
+    GETDIR(0, dir);
+    IORESULT();
+    BATFILE = dir + (!dir.empty() && dir.back() == '\\' ? "" : "\\") + "NONAME.BAT";
+    STARTEDITOR(1);
+    ADDBATCHPICK("NONAME.BAT");
+  }
+  CALLEDONCE = true;
+}
+
+void EDITFROMMENU() {
+  // No save comes first here: reading the file again would throw the changes
+  // away, so the job resumes on the text as it stands.
+  if (CALLEDONCE && FILEMODIFIED) gResumeText = true;
+  STARTEDITOR(CALLEDONCE ? 0 : 1);
+}

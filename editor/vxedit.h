@@ -1,0 +1,46 @@
+// The IDE's editing jobs: the editor on the screen for BATFILE, what its exit
+// keys mean inside the IDE, the reports of read and save errors, and the
+// question about an unsaved text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/bined.h"
+#include "shell/vxvars.h"
+
+// The editor's control block, the results of its last operations, and the
+// state of the current editing pass.
+extern EDCB EDDATA;
+extern uint16_t EXITCODE;     // last result of init, read or save
+extern uint16_t EXITCOMMAND;  // last exit code of the editor
+extern std::string FNAME;     // the name handed to the editor for this pass
+extern bool JUNK;             // the editing pass is over
+extern int16_t WINDX1, WINDY1, WINDX2, WINDY2;
+
+// Start-up: INITBINCALLED and CALLEDONCE cleared, the editor initialised once
+// (cursor offset 1 for the first job).
+void EDITORINITIALIZE();
+// One editing job on BATFILE, repeated while RUNEDITOR. EXITLINE is 0 when
+// CALLEDONCE is set, else 1.
+void STARTEDITOR(int EXITLINE);
+// The editing passes on the file F.
+void CALLEDITOR(std::string_view F);
+// Acts on an exit code of the editor; true ends the pass.
+bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE);
+// The result of a read or a save: 0 goes on; a failure shows its message and
+// ends the IDE with exit code 1 (a missing file becomes a new, empty text).
+void CHECKREADFILE(uint16_t CODE, std::string_view NAME);
+void CHECKSAVEFILE(uint16_t CODE, std::string_view NAME);
+// A one-line message box.
+void WRITESTATUS(std::string_view MSG);
+// The menu bar and the editor's key line.
+void FIXSCREEN();
+// Asks "File in editor has been modified, save?" and saves on Y.
+void CHECKTOSAVEEDITORFILE();
+// Esc at the menu bar: saves pending changes of a started job and continues
+// it, or starts the first job on NONAME.BAT in the current directory.
+void EDITFROMBAR();
+// Esc in a pull-down: continues the job, or starts the first one on BATFILE.
+void EDITFROMMENU();
