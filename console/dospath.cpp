@@ -265,9 +265,11 @@ ResolvedPath resolveDosDir(std::string_view dosPath) {
 }
 
 std::string hostNameToDos(std::string_view hostName) {
+  // "\\" and ":" would read as a separator or a drive in a DOS path; as "?"
+  // the name is still found, the way a name CP437 lacks is.
   std::string out = utf8ToCp437(hostName, '?');
   for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':') c = '?';
   return out;
 }
 

@@ -39,8 +39,8 @@ ResolvedPath resolveDosPath(std::string_view dosPath, bool forCreate);
 // Resolves a path that must name an existing directory: otherwise error 3.
 ResolvedPath resolveDosDir(std::string_view dosPath);
 
-// A host (UTF-8) name as a DOS name: a character CP437 lacks, and a control
-// character, becomes "?".
+// A host (UTF-8) name as a DOS name: a character CP437 lacks, a control
+// character, "\" and ":" become "?"; the name is still found by that form.
 std::string hostNameToDos(std::string_view hostName);
 // A DOS (CP437) name as a host name.
 std::string dosNameToHost(std::string_view dosName);

@@ -224,7 +224,16 @@ ssize_t readBytes(OpenFile& o, char* p, size_t n) {
   return ssize_t(got);
 }
 
+// Gives back what was read ahead, so that a write lands where reading
+// stopped.
+void dropAhead(OpenFile& o) {
+  if (o.at < o.ahead.size() && !o.device) lseek(o.fd, -off_t(o.ahead.size() - o.at), SEEK_CUR);
+  o.ahead.clear();
+  o.at = 0;
+}
+
 void writeBytes(OpenFile& o, std::string_view bytes) {
+  dropAhead(o);
   size_t written;
   if (const int err = writeAll(o.fd, bytes.data(), bytes.size(), written)) ioFailErrno(err);
 }
@@ -301,6 +310,7 @@ void BLOCKWRITE(DOSFILE& f, const void* buffer, uint16_t count, uint16_t* done) 
   if (done) *done = 0;
   OpenFile* o = outputOf(f);
   if (!o) return;
+  dropAhead(*o);
   size_t written;
   const int err = writeAll(o->fd, static_cast<const char*>(buffer), size_t(count) * f.RECSIZE, written);
   const uint16_t records = uint16_t(written / f.RECSIZE);

@@ -83,7 +83,11 @@ TEST_F(DosFiles, RecordsAreWrittenReadAndSought) {
   EXPECT_EQ(c.read("DATA.DAT"), "ZZZZbbbbcccc");
   RESET(f, 4);                        // an existing file, read and write
   EXPECT_EQ(FILESIZE(f), 3);
+  EXPECT_FALSE(ATEOLN(f));            // reads ahead ...
+  BLOCKWRITE(f, "YYYY", 1);           // ... yet the write lands at record 0
+  EXPECT_EQ(FILEPOS(f), 1);
   CLOSE(f);
+  EXPECT_EQ(c.read("DATA.DAT"), "YYYYbbbbcccc");
   EXPECT_EQ(IORESULT(), 0);
 }
 

@@ -138,6 +138,12 @@ TEST_F(DosPath, NamesConvertBetweenUtf8AndCp437) {
   ASSERT_EQ(DOSERROR, 0);
   EXPECT_EQ(s.NAME, "?.txt");
   EXPECT_EQ(console::resolveDosPath("C:\\w\\" + s.NAME, false).hostPath, host(c, "w/\xe6\x97\xa5.txt"));
+  // So is a name with characters a DOS path gives a meaning to.
+  c.write("w/a:b\\c", "s");
+  FINDFIRST("C:\\w\\A*", 0, s);
+  ASSERT_EQ(DOSERROR, 0);
+  EXPECT_EQ(s.NAME, "a?b?c");
+  EXPECT_EQ(console::resolveDosPath("w\\" + s.NAME, false).hostPath, host(c, "w/a:b\\c"));
 }
 
 TEST(DosMask, MatchesAsDosDoes) {
