@@ -1,0 +1,54 @@
+// build/vornax in a pseudo-terminal: a batch file edited with the keys a real
+// terminal sends and saved, read back from the disk.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/pty_screen.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using testsupport::PtyScreen;
+
+TEST(EditorEndToEnd, EditsAndSavesWithTerminalKeys) {
+  testsupport::TempDir dir;
+  std::string original;
+  for (int i = 1; i <= 60; ++i) original += "line " + std::to_string(i) + "\r\n";
+  dir.write("NONAME.BAT", original);
+  testsupport::PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", "color"}, {"DOS_SOUND", "off"}};
+  PtyScreen s(testsupport::buildDir() / "vornax", o);
+  ASSERT_TRUE(s.waitForText("V O R N A X")) << s.screenText();
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) << s.screenText();
+
+  s.send("\x1b");  // Esc at the bar: the editor on NONAME.BAT
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "F10" && s.text(7, 2, 7) == "Line 1 "; }))
+      << s.screenText();
+  EXPECT_EQ(s.text(1, 3, 7), "line 1 ");
+  s.send("\x1b[6~");  // PgDn
+  ASSERT_TRUE(s.waitForText("Line 22")) << s.screenText();
+  EXPECT_EQ(s.text(1, 3, 8), "line 22 ");
+  s.send("\x1b[1;5D\x1b[1;5D");  // Ctrl-Left twice: line start, then the end of the line above
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 21   Col 8   "; })) << s.screenText();
+  s.send("\x1b[C\x1b[A");  // Right, Up
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 20   Col 9   "; })) << s.screenText();
+  s.send("X");
+  s.send("\x0bs");  // ^K S: save and go on
+  ASSERT_TRUE(s.waitUntil([&] { return dir.read("NONAME.BAT").find("line 20 X\r\n") != std::string::npos; }))
+      << s.screenText();
+  s.send("\x1b[21~");  // F10
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) << s.screenText();
+  s.send("\x1bq");  // Alt-Q: nothing unsaved, so no question
+  ASSERT_TRUE(s.waitForExit()) << s.screenText();
+  EXPECT_EQ(s.exitCode(), 0);
+
+  std::string expected = original;
+  expected.replace(expected.find("line 20\r\n"), 9, "line 20 X\r\n");
+  EXPECT_EQ(dir.read("NONAME.BAT"), expected + "\x1A");
+  EXPECT_EQ(dir.read("NONAME.BAK"), original);
+}
+
+}  // namespace
