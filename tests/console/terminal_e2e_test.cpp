@@ -419,3 +419,34 @@ TEST(TerminalE2E, ABurstOfTonesRingsTheBellOnceUnlessSoundIsOff) {
     EXPECT_EQ(s.bells(), 0);
   }
 }
+
+// ==== The harness itself ====
+
+TEST(PtyHarness, ProgramGetsItsEnvironmentDirectoryAndSizeAndItsExitCodeComesBack) {
+  testsupport::TempDir dir;
+  PtyOptions o;
+  o.cols = 90;
+  o.rows = 30;
+  o.cwd = dir.path();
+  o.env = {{"GREETING", "hello there"}, {"TERM", "linux"}};
+  o.args = {"-c", "pwd; echo \"$GREETING/$TERM\"; stty size; exit 3"};
+  PtyScreen s("/bin/sh", o);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 3);
+  EXPECT_EQ(s.termSignal(), 0);
+  const std::string screen = s.screenText();
+  EXPECT_NE(screen.find(dir.path().string()), std::string::npos) << screen;
+  EXPECT_NE(screen.find("hello there/linux"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("30 90"), std::string::npos) << screen;
+  EXPECT_EQ(s.bytesWritten(), s.output().size());
+  EXPECT_GT(s.bytesWritten(), dir.path().string().size());
+}
+
+TEST(PtyHarness, WaitingForTextThatNeverComesEndsWhenTheProgramDoes) {
+  PtyOptions o;
+  o.args = {"-c", "echo other"};
+  PtyScreen s("/bin/sh", o);
+  EXPECT_FALSE(s.waitForText("never shown"));
+  EXPECT_FALSE(s.running());
+  EXPECT_EQ(s.exitCode(), 0);
+}

@@ -1,7 +1,11 @@
 // End-to-end harness: runs a built program in a pseudo-terminal and reads its
 // screen through libvterm, a real terminal emulator.
 //
-//   testsupport::PtyScreen s(testsupport::buildDir() / "vxshow", {.args = {"3", "MY.SCR"}});
+//   testsupport::PtyOptions o;                  // 80x25, TERM=xterm-256color
+//   o.args = {"3", "MY.SCR"};
+//   o.env["COLORTERM"] = "truecolor";           // colours as exact RGB
+//   o.cwd = dir.path();
+//   testsupport::PtyScreen s(testsupport::buildDir() / "vxshow", o);
 //   ASSERT_TRUE(s.waitForText("Ready"));       // waits on output, with a deadline
 //   s.send("\x1b[1;5D");                        // Ctrl-Left as xterm sends it
 //   EXPECT_EQ(s.rowText(1).substr(0, 5), "Ready");
@@ -14,8 +18,6 @@
 // comes and returns as soon as its condition holds, or false when the
 // deadline passes (or the program ended without it holding): no fixed sleeps.
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -118,7 +120,7 @@ class PtyScreen {
   const std::string& output() const { return output_; }
   size_t bytesWritten() const { return output_.size(); }
   TtyModes ttyModes() const;
-  pid_t pid() const { return pid_; }
+  int pid() const { return pid_; }
 
  private:
   bool readSome(int timeoutMs);
@@ -127,7 +129,7 @@ class PtyScreen {
 
   int master_ = -1;
   int pidFd_ = -1;
-  pid_t pid_ = -1;
+  int pid_ = -1;
   bool exited_ = false;
   bool eof_ = false;
   int status_ = 0;
