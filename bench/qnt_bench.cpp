@@ -1,0 +1,150 @@
+// QNT over large files: a View search for the last contact, a List of all to
+// a file, a Purge and a Delete, beside a plain sequential read of the same
+// files. Each runs for several file sizes so that the growth shows:
+//   ninja -C build qnt_bench && build/bench/qnt_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "console/dos.h"
+#include "console/dospath.h"
+#include "console/headless.h"
+#include "qnt/files.h"
+#include "qnt/qnt.h"
+#include "tests/support/tempdir.h"
+
+namespace hl = console::headless;
+
+namespace {
+
+std::string Padded(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+std::string CompanyName(int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Company%05d", k);
+  return name;
+}
+
+// Contacts 1..n with 9 messages per 100 contacts (900 for 10,000): every
+// third contact from the start has three, the oldest dated 1989.
+struct DataSet {
+  std::string contacts, heads, messages;
+};
+
+DataSet MakeData(int n) {
+  DataSet d;
+  const int withMessages = n * 3 / 100;
+  for (int k = 1; k <= n; ++k) {
+    d.contacts += Padded(CompanyName(k), 350) + Padded("Springfield", 26) + std::string(88, ' ');
+    const int first = k <= withMessages ? 3 * k - 2 : 0;
+    d.heads += first ? Padded(std::to_string(first), 3) : "000";
+  }
+  for (int m = 1; m <= withMessages * 3; ++m) {
+    const char* date = m % 3 == 1 ? "061589" : "031590";
+    const std::string next = m % 3 == 0 ? "000" : Padded(std::to_string(m + 1), 3);
+    d.messages += std::string(date) + "1030" + Padded("Message text", 250) + Padded("Bob", 50) + "0401901200" + next;
+  }
+  return d;
+}
+
+class Files {
+ public:
+  explicit Files(int n) : data_(MakeData(n)) {
+    std::filesystem::current_path(dir_.path());
+    setenv("DOS_CLOCK", "1990-03-15 10:30:00", 1);
+    console::resetDosState();
+    Restore();
+  }
+  void Restore() const {
+    dir_.write("QNT1.DBF", data_.contacts);
+    dir_.write("QNT2.DBF", data_.heads);
+    dir_.write("QNT3.DBF", data_.messages);
+  }
+
+ private:
+  testsupport::TempDir dir_;
+  DataSet data_;
+};
+
+void RunKeys(benchmark::State& state, const std::string& keys) {
+  hl::start();
+  hl::keys(keys, 0);
+  const hl::RunResult r = hl::run([] { RunQnt(); });
+  if (!r.failure.empty()) state.SkipWithError(r.failure.c_str());
+}
+
+void SequentialRead(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  for (auto _ : state) {
+    long bytes = 0;
+    const struct {
+      const char* name;
+      uint16_t size;
+    } all[] = {{"QNT1.DBF", ContactSize}, {"QNT2.DBF", HeadSize}, {"QNT3.DBF", MessageSize}};
+    for (const auto& f : all) {
+      DOSFILE file;
+      ASSIGN(file, f.name);
+      RESET(file, f.size);
+      std::string record(f.size, ' ');
+      const int32_t n = FILESIZE(file);
+      for (int32_t i = 0; i < n; ++i) {
+        BLOCKREAD(file, record.data(), 1);
+        bytes += f.size;
+      }
+      CLOSE(file);
+    }
+    IORESULT();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void ViewLastContact(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Files files(n);
+  for (auto _ : state) RunKeys(state, "V" + CompanyName(n) + "\rYXE");
+  state.SetComplexityN(n);
+}
+
+void ListAllToFile(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  for (auto _ : state) RunKeys(state, "LFout.txt\r\r\rYE");
+  state.SetComplexityN(state.range(0));
+}
+
+void Purge(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.Restore();
+    state.ResumeTiming();
+    RunKeys(state, "P01-01-1990E");
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void DeleteContact(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Files files(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.Restore();
+    state.ResumeTiming();
+    RunKeys(state, "D" + CompanyName(2) + "\rYYE");
+  }
+  state.SetComplexityN(n);
+}
+
+}  // namespace
+
+BENCHMARK(SequentialRead)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewLastContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(ListAllToFile)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(Purge)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
