@@ -200,4 +200,31 @@ TEST_F(ScreenTest, AnInsertionThatDoesNotFitChangesNothing) {
   EXPECT_EQ(ed.CURSORPOS, 74);
 }
 
+const char* errorText(uint16_t number) { return number == 7 ? "Bad label" : "Other"; }
+
+TEST_F(ScreenTest, ErrorListJumpsAndNoErrorsNotice) {
+  ASSERT_EQ(load("aaa\r\nbbb\r\nccc"), 0);
+  ed.CURSORPOS = 0;
+  hl::keys("<Alt-X>");
+  hl::run([&] { USEBINARYEDITOR(ed, ""); });
+  EXPECT_EQ(hl::text(1, 2, 33), "*** No Errors Found. Press <ESC> ");
+
+  ERRORENTRY list[] = {{1, 5, 7, 0}, {1, 11, 9, 0}, {0, 0, 0, 0}};
+  ed.RESERVED1 = list;
+  ed.RESERVED2 = errorText;
+  ASSERT_EQ(load("aaa\r\nbbb\r\nccc"), 0);
+  ed.CURSORPOS = 0;
+  hl::keys("<Alt-X>");
+  hl::run([&] { USEBINARYEDITOR(ed, ""); });
+  EXPECT_EQ(hl::text(1, 2, 21), "Error 7: Bad label   ");
+  ASSERT_EQ(load("aaa\r\nbbb\r\nccc"), 0);
+  ed.CURSORPOS = 0;
+  edit("<Alt-X><Alt-X><Alt-E>y<F10>");
+  EXPECT_EQ(text(), "aaa\r\nybbb\r\nccc");
+  // A change before an entry moves it with the text.
+  EXPECT_EQ(list[0].OFFSET, 5);
+  EXPECT_EQ(list[1].OFFSET, 12);
+  ed.RESERVED1 = nullptr;
+}
+
 }  // namespace
