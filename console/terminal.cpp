@@ -162,8 +162,10 @@ class TerminalBackend final : public Backend {
     gInFd = inFd;
     gOutFd = outFd;
     ::tcgetattr(gInFd, &gSavedModes);
-    const std::string restore = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset +
-                                caps_.leaveFullScreen;
+    // Without an alternate screen (the Linux console) the image would stay
+    // behind on the user's screen, so leaving clears it instead.
+    const std::string leave = caps_.leaveFullScreen.empty() ? "\x1b[H\x1b[2J" : caps_.leaveFullScreen;
+    const std::string restore = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
     gRestoreLength = std::min(restore.size(), sizeof gRestore);
     std::memcpy(gRestore, restore.data(), gRestoreLength);
     if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;

@@ -122,8 +122,6 @@ Decoded altKey(size_t length, uint8_t c) {
 
 // ==== Escape sequences ====
 
-constexpr size_t kMaxSequence = 32;
-
 struct Params {
   int first = 1;     // the key number (CSI n ~) or 1
   int modifier = 1;  // the xterm modifier parameter
@@ -159,15 +157,16 @@ Decoded parseCsi(std::string_view in, bool final) {
     if (c >= 'A' && c <= 'E') return keyOf(4, F1 + (c - 'A'), None);
     return dropped(3);
   }
+  // However long it is, the sequence is dropped whole if it is no key: none
+  // of it may turn into typed text.
   size_t i = 2;
-  while (i < in.size() && i < kMaxSequence) {
+  while (i < in.size()) {
     const unsigned char c = in[i];
     if (c < 0x20 || c > 0x7E) return dropped(i);  // broken off; the byte starts anew
     const bool rxvtFinal = c == '$' || c == '^' || c == '@';
     if ((c >= 0x40 && c <= 0x7E) || rxvtFinal) break;
     ++i;
   }
-  if (i >= kMaxSequence) return dropped(i);
   if (i >= in.size()) return final ? dropped(in.size()) : Decoded{Parse::NeedMore, 0, 0};
   const size_t length = i + 1;
   const char fin = in[i];

@@ -450,3 +450,15 @@ TEST(PtyHarness, WaitingForTextThatNeverComesEndsWhenTheProgramDoes) {
   EXPECT_FALSE(s.running());
   EXPECT_EQ(s.exitCode(), 0);
 }
+
+TEST(TerminalE2E, WithoutAnAlternateScreenLeavingClearsTheImage) {
+  PtyScreen s(kDemo, withTerm("linux"));
+  waitReady(s);
+  unsigned count = 0;
+  EXPECT_EQ(keyCode(s, count, "\x1b"), 0x011B);
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_EQ(s.screenText().find_first_not_of(" \n"), std::string::npos) << s.screenText();
+  expectRestored(s);
+}
