@@ -1,6 +1,8 @@
 // The built-in interpreter's costs: a 1,000-line batch file whose GOTO loop
 // runs 1,000 times, against the same loop in /bin/sh, and EXECSHRINK of a
-// small program: the time to its first output and back.
+// small program: the time to its first output and back, in process and on
+// the terminal back-end in a pseudo-terminal (the program there is the
+// end-to-end test's, build/tests/shell_dosshell_e2e_test).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -18,6 +20,8 @@
 #include "console/dospath.h"
 #include "console/headless.h"
 #include "shell/dosshell.h"
+#include "tests/support/pty_screen.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -116,6 +120,39 @@ void BM_ExecshrinkFirstOutputAndBack(benchmark::State& state) {
   state.counters["first_output_us"] = firstTotal / double(state.iterations());
 }
 BENCHMARK(BM_ExecshrinkFirstOutputAndBack)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// From the key that starts EXECSHRINK to the child's output on the normal
+// screen, and on to the full-screen display repainted with the result.
+void BM_ExecshrinkOnTerminal(benchmark::State& state) {
+  const auto program = testsupport::buildDir() / "tests" / "shell_dosshell_e2e_test";
+  testsupport::TempDir dir;
+  double firstMs = 0, backMs = 0;
+  for (auto _ : state) {
+    testsupport::PtyOptions o;
+    o.cwd = dir.path();
+    o.args = {"--gtest_also_run_disabled_tests", "--gtest_filter=DosShellProgram.DISABLED_Main"};
+    o.env = {{"VX_DOSSHELL_COMMAND", "printf child-ready"}, {"COMSPEC", ""}, {"DOS_SOUND", "off"}};
+    testsupport::PtyScreen s(program, o);
+    if (!s.waitForText("VORNAX DISPLAY")) {
+      state.SkipWithError("the program did not start");
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    s.send("g");
+    s.waitForText("child-ready");
+    const auto first = std::chrono::steady_clock::now();
+    s.waitUntil([&] { return s.altScreen() && s.text(30, 13, 8) == "RESULT 0"; });
+    const auto back = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(back - start).count());
+    firstMs += std::chrono::duration<double, std::milli>(first - start).count();
+    backMs += std::chrono::duration<double, std::milli>(back - start).count();
+    s.send("q");
+    s.waitForExit();
+  }
+  state.counters["first_output_ms"] = firstMs / double(state.iterations());
+  state.counters["repainted_ms"] = backMs / double(state.iterations());
+}
+BENCHMARK(BM_ExecshrinkOnTerminal)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 }  // namespace
 
