@@ -6,7 +6,7 @@
 
 namespace {
 
-using Config = QntTest;
+using QntConfig = QntTest;
 
 std::string Spaces(size_t n) { return std::string(n, ' '); }
 std::string Pad40(std::string s) {
@@ -14,7 +14,7 @@ std::string Pad40(std::string s) {
   return s;
 }
 
-TEST_F(Config, MainMenuAndExit) {
+TEST_F(QntConfig, MainMenuAndExit) {
   hl::RunResult r = Qnt("");
   EXPECT_EQ(hl::text(38, 9, 7), "M E N U");
   EXPECT_EQ(hl::text(33, 11, 5), "(A)dd");
@@ -43,7 +43,7 @@ TEST_F(Config, MainMenuAndExit) {
   EXPECT_EQ(exitCode, 0);
 }
 
-TEST_F(Config, InitializeShowsTheDefaultsAndWritesTheRecord) {
+TEST_F(QntConfig, InitializeShowsTheDefaultsAndWritesTheRecord) {
   Qnt("I<Enter><Enter><Enter>800<Enter><Enter>");
   EXPECT_EQ(hl::text(11, 7, 12), "Com Port : 1");
   EXPECT_EQ(hl::text(11, 8, 16), "Baud Rate : 300 ");
@@ -61,7 +61,7 @@ TEST_F(Config, InitializeShowsTheDefaultsAndWritesTheRecord) {
   EXPECT_EQ(dir.read("QNT.CFG"), "1300 AT" + Spaces(18) + "DP8001" + Spaces(5) + Spaces(24) + Spaces(40));
 }
 
-TEST_F(Config, PortThreeIsStoredWithTheRemapFlagAndRemappedOnTheNextStart) {
+TEST_F(QntConfig, PortThreeIsStoredWithTheRemapFlagAndRemappedOnTheNextStart) {
   Qnt("I31200ATZ<Enter>2129<Enter>tC:\\DATA<Enter>E");
   std::string expected = "31200ATZ" + Spaces(17) + "DT2129" + Spaces(5) + Spaces(24) + Pad40("C:\\DATA\\");
   expected[54] = 'X';
@@ -77,7 +77,7 @@ TEST_F(Config, PortThreeIsStoredWithTheRemapFlagAndRemappedOnTheNextStart) {
   EXPECT_EQ(MEMW(BIOSDATASEG, 0), 0x3F8);
 }
 
-TEST_F(Config, PortFourUsesTheComTwoSlotAndTheErrorExitRestoresIt) {
+TEST_F(QntConfig, PortFourUsesTheComTwoSlotAndTheErrorExitRestoresIt) {
   std::string record = "41200AT" + Spaces(18) + "DP2121" + Spaces(5) + Spaces(24) + Spaces(40);
   record[54] = 'X';
   dir.write("QNT.CFG", record);
@@ -99,7 +99,7 @@ TEST_F(Config, PortFourUsesTheComTwoSlotAndTheErrorExitRestoresIt) {
   EXPECT_NE(hl::rowText(2).substr(20, 4), "    ");
 }
 
-TEST_F(Config, InitializeChecks) {
+TEST_F(QntConfig, InitializeChecks) {
   // A refused port says so and edits the port again.
   hl::RunResult r = Qnt("I5");
   EXPECT_EQ(hl::text(7, 22, 19), "Port must be 1 or 2");
@@ -121,7 +121,7 @@ TEST_F(Config, InitializeChecks) {
   EXPECT_FALSE(dir.exists("QNT.CFG"));
 }
 
-TEST_F(Config, PathNormalisation) {
+TEST_F(QntConfig, PathNormalisation) {
   struct Case {
     std::string typed, stored;
   };
@@ -136,7 +136,7 @@ TEST_F(Config, PathNormalisation) {
   }
 }
 
-TEST_F(Config, ShortFilesAreDroppedAtStart) {
+TEST_F(QntConfig, ShortFilesAreDroppedAtStart) {
   dir.write("QNT.CFG", "2");
   dir.write("QNT3.DBF", std::string(299, ' '));
   dir.write("KEEP/QNT3.DBF", std::string(300, ' '));

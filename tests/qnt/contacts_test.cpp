@@ -5,7 +5,7 @@
 
 namespace {
 
-using Contacts = QntTest;
+using QntContacts = QntTest;
 
 // Keys that fill the form: every field from the table, Enter after each
 // (a full field ends by itself, so its Enter is left out).
@@ -20,7 +20,7 @@ std::string AcmeRecord() {
                         {State, "IL"}, {Zip, "62701"}, {Phone1, "8005551234"}, {Ext2, "x9"}});
 }
 
-TEST_F(Contacts, AddOnMissingFilesCreatesRecordOneAndItsHead) {
+TEST_F(QntContacts, AddOnMissingFilesCreatesRecordOneAndItsHead) {
   hl::RunResult r = Qnt(std::string("A") + AcmeKeys);
   EXPECT_EQ(dir.read("QNT1.DBF"), AcmeRecord());
   EXPECT_EQ(dir.read("QNT2.DBF"), "000");
@@ -41,7 +41,7 @@ TEST_F(Contacts, AddOnMissingFilesCreatesRecordOneAndItsHead) {
   EXPECT_EQ(dir.read("QNT2.DBF"), "000000");
 }
 
-TEST_F(Contacts, UpArrowMovesToThePreviousField) {
+TEST_F(QntContacts, UpArrowMovesToThePreviousField) {
   struct Case {
     std::string keys;
     int col, row;
@@ -66,7 +66,7 @@ TEST_F(Contacts, UpArrowMovesToThePreviousField) {
   EXPECT_EQ(hl::text(22, 17, 11), "(   )    - ");
 }
 
-TEST_F(Contacts, EscapeOrUpOnTheFirstFieldLeavesTheFilesAlone) {
+TEST_F(QntContacts, EscapeOrUpOnTheFirstFieldLeavesTheFilesAlone) {
   dir.write("QNT1.DBF", AcmeRecord());
   dir.write("QNT2.DBF", "000");
   for (const char* keys : {"AZeta<Enter>Thing<Esc>", "A<Up>", "AZeta<Enter><Up><Up>"}) {
@@ -78,14 +78,14 @@ TEST_F(Contacts, EscapeOrUpOnTheFirstFieldLeavesTheFilesAlone) {
   EXPECT_EQ(dir.read("QNT2.DBF"), "000");
 }
 
-TEST_F(Contacts, ShortPhonePartsKeepTheirPlaces) {
+TEST_F(QntContacts, ShortPhonePartsKeepTheirPlaces) {
   Qnt("AAcme" + std::string(10, '\r') + "80<Enter>55<Enter>1234" + "<Enter><Enter><Enter><Enter><Enter>");
   UnpackContact(dir.read("QNT1.DBF"));
   EXPECT_EQ(Current[Phone1], "80 55 1234");
   EXPECT_EQ(PhoneText(Current[Phone1]), "(80 ) 55 -1234");
 }
 
-TEST_F(Contacts, ChangeKeepsTheMessageHead) {
+TEST_F(QntContacts, ChangeKeepsTheMessageHead) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "Beta"}}) + AcmeRecord());
   dir.write("QNT2.DBF", "000" + HeadRecord(1));
   const std::string messages = MessageRecord("031590", "1030", "Call me", "Jo", "", "", 0);
@@ -100,7 +100,7 @@ TEST_F(Contacts, ChangeKeepsTheMessageHead) {
   EXPECT_EQ(dir.read("QNT3.DBF"), messages);
 }
 
-TEST_F(Contacts, PrintoutToThePrinter) {
+TEST_F(QntContacts, PrintoutToThePrinter) {
   dir.write("QNT1.DBF", AcmeRecord());
   dir.write("QNT2.DBF", "000");
   hl::RunResult r = Qnt("VAcme<Enter>YPXE");

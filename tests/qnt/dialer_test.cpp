@@ -11,7 +11,7 @@
 
 namespace {
 
-class Dialer : public QntTest {
+class QntDialer : public QntTest {
  protected:
   void SetUp() override {
     QntTest::SetUp();
@@ -60,7 +60,7 @@ class Dialer : public QntTest {
   int slave = -1;
 };
 
-TEST_F(Dialer, LocalAndLongDistanceLinesThenHangUp) {
+TEST_F(QntDialer, LocalAndLongDistanceLinesThenHangUp) {
   After after = After::MainMenu;
   hl::RunResult r = DialAcme("1<Enter><Esc>", &after);
   EXPECT_EQ(r.failure, "");
@@ -72,7 +72,7 @@ TEST_F(Dialer, LocalAndLongDistanceLinesThenHangUp) {
   EXPECT_EQ(Received(), "AT\r\nAT DP 12125550000;\r\nATH\r\n");
 }
 
-TEST_F(Dialer, ScreensAndEnterGoesOnToTheMessage) {
+TEST_F(QntDialer, ScreensAndEnterGoesOnToTheMessage) {
   hl::clearTones();
   DialAcme("");
   EXPECT_EQ(hl::text(11, 21, 22), "Use phone line 1 or 2 ");
@@ -96,14 +96,14 @@ TEST_F(Dialer, ScreensAndEnterGoesOnToTheMessage) {
   EXPECT_EQ(after, After::MainMenu);
 }
 
-TEST_F(Dialer, EscapeBeforeDialingSendsOnlyTheInitialisation) {
+TEST_F(QntDialer, EscapeBeforeDialingSendsOnlyTheInitialisation) {
   After after = After::MainMenu;
   EXPECT_EQ(DialAcme("1<Esc>", &after).failure, "");
   EXPECT_EQ(after, After::ContactScreen);
   EXPECT_EQ(Received(), "AT\r\n");
 }
 
-TEST_F(Dialer, UnusablePortShowsThePortErrorScreen) {
+TEST_F(QntDialer, UnusablePortShowsThePortErrorScreen) {
   setenv("DOS_COM1", (dir.path() / "no-such-port").c_str(), 1);
   hl::clearTones();
   DialAcme("1");
@@ -125,7 +125,7 @@ TEST_F(Dialer, UnusablePortShowsThePortErrorScreen) {
   EXPECT_EQ(Received(false), "");
 }
 
-TEST_F(Dialer, RemappedPortThreeIsReachedThroughComOne) {
+TEST_F(QntDialer, RemappedPortThreeIsReachedThroughComOne) {
   setenv("DOS_COM1", (dir.path() / "no-such-port").c_str(), 1);
   std::string record = "31200ATZ" + std::string(17, ' ') + "DT2129" + std::string(69, ' ');
   ASSERT_EQ(record.size(), 100u);

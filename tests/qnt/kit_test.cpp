@@ -8,7 +8,7 @@
 
 namespace {
 
-class Kit : public QntTest {
+class QntKit : public QntTest {
  protected:
   // Edits `start` in a field of `width` at row 5, column 10 with the keys.
   hl::RunResult Edit(const std::string& start, int width, std::string_view keys) {
@@ -21,7 +21,7 @@ class Kit : public QntTest {
   }
 };
 
-TEST_F(Kit, FieldEditorEndings) {
+TEST_F(QntKit, FieldEditorEndings) {
   struct Case {
     std::string start;
     int width;
@@ -51,7 +51,7 @@ TEST_F(Kit, FieldEditorEndings) {
   }
 }
 
-TEST_F(Kit, RefusedMovesBeep) {
+TEST_F(QntKit, RefusedMovesBeep) {
   const std::string refused[] = {"<Right>", "<Left>", "<BS>", "<F1>"};
   for (const std::string& key : refused) {
     hl::clearTones();
@@ -64,7 +64,7 @@ TEST_F(Kit, RefusedMovesBeep) {
   EXPECT_EQ(Beeps(), 1);
 }
 
-TEST_F(Kit, FieldShowsReversedAndPromptInTheBox) {
+TEST_F(QntKit, FieldShowsReversedAndPromptInTheBox) {
   const hl::RunResult r = Edit("abc", 6, "<Right>");
   EXPECT_NE(r.failure, "");  // waits inside the field
   EXPECT_EQ(hl::text(10, 5, 6), "abc   ");
@@ -80,7 +80,7 @@ TEST_F(Kit, FieldShowsReversedAndPromptInTheBox) {
   EXPECT_FALSE(hl::cursorVisible());
 }
 
-TEST_F(Kit, OverflowNoticeOnlyAfterTheLastPosition) {
+TEST_F(QntKit, OverflowNoticeOnlyAfterTheLastPosition) {
   const hl::RunResult waiting = Edit("abc", 3, "<Right><Right><Right>d");
   EXPECT_NE(waiting.failure, "");
   EXPECT_EQ(hl::text(5, 25, 39), "Field overflow, press ENTER to continue");
@@ -93,7 +93,7 @@ TEST_F(Kit, OverflowNoticeOnlyAfterTheLastPosition) {
   EXPECT_EQ(hl::rawText(5, 25, 65), std::string(65, char(176)));
 }
 
-TEST_F(Kit, Dates) {
+TEST_F(QntKit, Dates) {
   EXPECT_EQ(PackDate("12-31-1989"), "123189");
   EXPECT_EQ(PackDate("12-31-89"), "123189");
   EXPECT_EQ(ExpandDate("123189"), "12-31-89");
@@ -111,13 +111,13 @@ TEST_F(Kit, Dates) {
   for (const Order& o : orders) EXPECT_EQ(DateBefore(o.a, o.b), o.before) << o.a << " " << o.b;
 }
 
-TEST_F(Kit, ClockReadings) {
+TEST_F(QntKit, ClockReadings) {
   Run("", [] {});
   EXPECT_EQ(TodayText(), "03-15-1990");
   EXPECT_EQ(NowPacked(), "1030");
 }
 
-TEST_F(Kit, TitleBarAndDialogBox) {
+TEST_F(QntKit, TitleBarAndDialogBox) {
   Run("", [] {
     DetectDisplay();
     BackgroundDrawn = false;
@@ -142,15 +142,15 @@ TEST_F(Kit, TitleBarAndDialogBox) {
   EXPECT_EQ(hl::rawText(1, 25, 80), std::string(80, char(176)));  // nothing scrolled
 }
 
-class MonoKit : public Kit {
+class QntMonoKit : public QntKit {
  protected:
   void SetUp() override {
     mono = true;
-    Kit::SetUp();
+    QntKit::SetUp();
   }
 };
 
-TEST_F(MonoKit, MonochromeSchemes) {
+TEST_F(QntMonoKit, MonochromeSchemes) {
   Run("", [] {
     DetectDisplay();
     TitleBar();

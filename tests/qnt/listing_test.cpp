@@ -27,7 +27,7 @@ std::string MessageLines(const std::string& date, const std::string& time, const
   return s;
 }
 
-class Listing : public QntTest {
+class QntListing : public QntTest {
  protected:
   // Contacts with only a company; Beta has two messages.
   void Contacts(const std::vector<std::string>& companies) {
@@ -43,7 +43,7 @@ class Listing : public QntTest {
   }
 };
 
-TEST_F(Listing, ListToAFile) {
+TEST_F(QntListing, ListToAFile) {
   Contacts({"Alpha", "Beta", "Gamma", "Delta"});
   struct Case {
     std::string keys, expected;
@@ -66,7 +66,7 @@ TEST_F(Listing, ListToAFile) {
   }
 }
 
-TEST_F(Listing, FormFeedsEveryPage) {
+TEST_F(QntListing, FormFeedsEveryPage) {
   Contacts({"C1", "C2", "C3", "C4", "C5", "C6"});
   Qnt("LFout.txt<Enter><Enter><Enter>NE");
   std::string expected;
@@ -74,7 +74,7 @@ TEST_F(Listing, FormFeedsEveryPage) {
   EXPECT_EQ(dir.read("out.txt"), expected);
 }
 
-TEST_F(Listing, ListScreensAndThePrinter) {
+TEST_F(QntListing, ListScreensAndThePrinter) {
   Contacts({"Alpha"});
   Qnt("L");
   EXPECT_EQ(hl::text(11, 22, 33), "(P)rinter, (F)ile or (A)bort ? : ");
@@ -102,7 +102,7 @@ TEST_F(Listing, ListScreensAndThePrinter) {
   EXPECT_EQ(exitCode, 0);
 }
 
-TEST_F(Listing, SearchContinuesAfterTheShownRecord) {
+TEST_F(QntListing, SearchContinuesAfterTheShownRecord) {
   Contacts({"Acme One", "Zeta", "Acme Two", "Acme Three"});
   Qnt("VAcme<Enter>");
   EXPECT_EQ(hl::text(12, 7, 8), "Acme One");
@@ -126,7 +126,7 @@ TEST_F(Listing, SearchContinuesAfterTheShownRecord) {
   EXPECT_EQ(hl::text(11, 22, 16), "Record NOT found");
 }
 
-TEST_F(Listing, SearchFieldChoice) {
+TEST_F(QntListing, SearchFieldChoice) {
   Contacts({"Alpha"});
   hl::clearTones();
   Qnt("V<Up>");
@@ -142,7 +142,7 @@ TEST_F(Listing, SearchFieldChoice) {
   EXPECT_EQ(hl::text(7, 22, 10), "Company : ");
 }
 
-TEST_F(Listing, EmptyDataBase) {
+TEST_F(QntListing, EmptyDataBase) {
   Qnt("VAcme<Enter>");
   EXPECT_EQ(hl::text(7, 22, 18), "Data base is empty");
   EXPECT_EQ(hl::text(7, 23, 34), "Press Enter to return to main menu");
@@ -150,7 +150,7 @@ TEST_F(Listing, EmptyDataBase) {
   EXPECT_EQ(Qnt("VAcme<Enter><Enter>E").failure, "");
 }
 
-TEST_F(Listing, DeleteKeepsTheFilesParallelAndTheOtherMessagesReachable) {
+TEST_F(QntListing, DeleteKeepsTheFilesParallelAndTheOtherMessagesReachable) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "Alpha"}}) + ContactRecord({{Company, "Beta"}}) +
                             ContactRecord({{Company, "Gamma"}}));
   dir.write("QNT2.DBF", HeadRecord(1) + HeadRecord(2) + HeadRecord(5));
@@ -168,7 +168,7 @@ TEST_F(Listing, DeleteKeepsTheFilesParallelAndTheOtherMessagesReachable) {
   EXPECT_FALSE(dir.exists("TMP"));
 }
 
-TEST_F(Listing, PurgeRemovesTheOlderHeadOfEachList) {
+TEST_F(QntListing, PurgeRemovesTheOlderHeadOfEachList) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "A"}}) + ContactRecord({{Company, "B"}}) +
                             ContactRecord({{Company, "C"}}));
   dir.write("QNT2.DBF", HeadRecord(1) + HeadRecord(2) + HeadRecord(5));
@@ -189,7 +189,7 @@ TEST_F(Listing, PurgeRemovesTheOlderHeadOfEachList) {
   EXPECT_EQ(dir.read("QNT3.DBF"), m("010100", 0));
 }
 
-TEST_F(Listing, PurgeDateMustHaveItsHyphens) {
+TEST_F(QntListing, PurgeDateMustHaveItsHyphens) {
   dir.write("QNT2.DBF", HeadRecord(1));
   const std::string messages = MessageRecord("111589", "1100", "x", "x", "", "", 0);
   dir.write("QNT3.DBF", messages);

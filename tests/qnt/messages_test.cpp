@@ -7,7 +7,7 @@
 
 namespace {
 
-class Messages : public QntTest {
+class QntMessages : public QntTest {
  protected:
   // Makes contact k of QNT1.DBF current and runs `body` on it.
   hl::RunResult OnContact(int k, std::string_view keys, void (*body)()) {
@@ -23,7 +23,7 @@ class Messages : public QntTest {
   std::string Head(int k) { return RecordOf(dir.read("QNT2.DBF"), 3, k); }
 };
 
-TEST_F(Messages, TakenMessagesAreLinkedOldestFirst) {
+TEST_F(QntMessages, TakenMessagesAreLinkedOldestFirst) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}) + ContactRecord({{Company, "Beta"}}));
   dir.write("QNT2.DBF", "000000");
   hl::RunResult r = OnContact(2, "Bob<Enter>Call back<Enter><Enter><Enter><Enter><Enter>N", TakeMessage);
@@ -52,7 +52,7 @@ TEST_F(Messages, TakenMessagesAreLinkedOldestFirst) {
   EXPECT_EQ(Head(2), "1  ");
 }
 
-TEST_F(Messages, LeavingTheMessageStoresNothing) {
+TEST_F(QntMessages, LeavingTheMessageStoresNothing) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
   dir.write("QNT2.DBF", "000");
   for (const char* keys : {"<Esc>", "<Up>", "Bob<Enter>Hi<Esc>", "Bob<Enter>Hi<Up><Up><Esc>",
@@ -64,7 +64,7 @@ TEST_F(Messages, LeavingTheMessageStoresNothing) {
   EXPECT_EQ(dir.read("QNT3.DBF"), "");
 }
 
-TEST_F(Messages, CapacityNotices) {
+TEST_F(QntMessages, CapacityNotices) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
   dir.write("QNT2.DBF", "000");
   std::string full;
@@ -95,10 +95,10 @@ TEST_F(Messages, CapacityNotices) {
 }
 
 // Acme's messages are records 1, 3 and 5, Beta's 2 and 4.
-class MessageLists : public Messages {
+class QntMessageLists : public QntMessages {
  protected:
   void SetUp() override {
-    Messages::SetUp();
+    QntMessages::SetUp();
     WriteLists();
   }
   void WriteLists() {
@@ -115,7 +115,7 @@ class MessageLists : public Messages {
   }
 };
 
-TEST_F(MessageLists, BrowsingGoesOldestFirst) {
+TEST_F(QntMessageLists, BrowsingGoesOldestFirst) {
   OnContact(1, "", BrowseMessages);
   EXPECT_EQ(hl::text(7, 7, 4), "Acme");
   EXPECT_EQ(hl::text(7, 8, 8), "01-01-90");
@@ -136,7 +136,7 @@ TEST_F(MessageLists, BrowsingGoesOldestFirst) {
   EXPECT_EQ(OnContact(1, "NE", BrowseMessages).failure, "");
 }
 
-TEST_F(MessageLists, DeletingKeepsEveryLinkRight) {
+TEST_F(QntMessageLists, DeletingKeepsEveryLinkRight) {
   struct Case {
     std::string keys, messages, heads, shown;
   };
@@ -164,7 +164,7 @@ TEST_F(MessageLists, DeletingKeepsEveryLinkRight) {
   EXPECT_EQ(hl::text(7, 10, 2), "A1");
 }
 
-TEST_F(MessageLists, CallList) {
+TEST_F(QntMessageLists, CallList) {
   hl::RunResult r = Qnt("C");
   EXPECT_EQ(hl::text(11, 23, 42), "Enter date for call back search : 03-15-90");
   EXPECT_EQ(hl::text(10, 24, 11), "Enter month");
@@ -198,7 +198,7 @@ TEST_F(MessageLists, CallList) {
 
 namespace {
 
-TEST_F(MessageLists, AFailedRebuildLosesNothing) {
+TEST_F(QntMessageLists, AFailedRebuildLosesNothing) {
   // A TMP that cannot be removed stops the rebuild before it starts.
   dir.write("TMP/keep", "x");
   hl::RunResult r = Qnt("VAcme<Enter>YMD<Enter>");
