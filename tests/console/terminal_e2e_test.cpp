@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -461,4 +462,32 @@ TEST(TerminalE2E, WithoutAnAlternateScreenLeavingClearsTheImage) {
   EXPECT_EQ(s.exitCode(), 0);
   EXPECT_EQ(s.screenText().find_first_not_of(" \n"), std::string::npos) << s.screenText();
   expectRestored(s);
+}
+
+// The same keys through a real tmux, which re-encodes them for the program
+// by its own terminal entry (tmux-256color).
+TEST(TerminalE2E, KeysAndGlyphsThroughARealTmux) {
+  if (!std::filesystem::exists("/usr/bin/tmux")) GTEST_SKIP() << "tmux is not installed";
+  testsupport::TempDir dir;
+  dir.write("tmux.conf", "set -g default-terminal tmux-256color\nset -g status off\nset -sg escape-time 10\n");
+  PtyOptions o = withTerm("xterm-256color");
+  o.args = {"-S", (dir.path() / "socket").string(), "-f", (dir.path() / "tmux.conf").string(),
+            "new-session", kDemo};
+  PtyScreen s("/usr/bin/tmux", o);
+  waitReady(s);
+  const std::vector<KeyCase> keys = {
+      {"\x1b[1;5D", 0x7300}, {"\x1b[5;5~", 0x8400}, {"\x1b[1;5P", 0x5E00}, {"\x1b[1;3P", 0x6800},
+      {"\x1bOP", 0x3B00},    {"\x1b[24~", 0x8600},  {"\x1bq", 0x1000},     {"\x13", 0x1F13},
+      {"\x11", 0x1011},      {"\xc3\xa9", 0x0082},  {"\x1b[1;2P", 0x5400}, {"\x1b[3~", 0x5300},
+  };
+  unsigned count = 0;
+  for (const KeyCase& k : keys) {
+    SCOPED_TRACE(testing::PrintToString(std::string(k.bytes)));
+    EXPECT_EQ(keyCode(s, count, k.bytes), k.word);
+  }
+  EXPECT_EQ(s.cell(2, 2).text, "\u263A");
+  EXPECT_EQ(s.cell(41 + 2 * 6, 2).fg.index, 3);  // brown as ANSI yellow
+  EXPECT_EQ(keyCode(s, count, "\x1b"), 0x011B);
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForExit());
 }
