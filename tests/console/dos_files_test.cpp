@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,9 +265,13 @@ TEST_F(DosFiles, HostErrorsBecomeDosCodes) {
             0);
   EXPECT_EQ(std::filesystem::file_size(c.path() / "BIG.DAT"), 1000u);
 
-  // Too many open files.
-  EXPECT_EQ(inChild([] {
-              const int lowest = dup(0);
+  // Too many open files. The sanitizer runtimes need descriptors of their
+  // own to check memory, so under them the case cannot be staged.
+  const int tooMany = inChild([] {
+#if defined(__SANITIZE_ADDRESS__)
+              return SKIPPED;
+#endif
+              const int lowest = open("/dev/null", O_RDONLY);  // the lowest free descriptor
               close(lowest);
               rlimit lim;
               getrlimit(RLIMIT_NOFILE, &lim);
@@ -276,8 +281,10 @@ TEST_F(DosFiles, HostErrorsBecomeDosCodes) {
               ASSIGN(f, "ANY.DAT");
               REWRITE(f);
               return int(IORESULT());
-            }),
-            4);
+            });
+  if (tooMany != SKIPPED) {
+    EXPECT_EQ(tooMany, 4);
+  }
 }
 
 TEST_F(DosFiles, AReadOnlyDiskIsAWriteProtectCriticalError) {
