@@ -2,8 +2,6 @@
 // replacing or appending, a full field ending the entry like Enter.
 #include "qnt/fieldeditor.h"
 
-#include <algorithm>
-
 #include "console/crt.h"
 #include "qnt/screen.h"
 
@@ -49,6 +47,7 @@ void Finish(std::string key, int code) {
 }  // namespace
 
 void KeyLoop() {
+  if (int(FieldText.size()) > FieldWidth) FieldText.resize(size_t(FieldWidth));
   int p = 1;
   SelectCurrent();
   MoveTo(ColumnOf(p), FieldRow);
@@ -140,7 +139,7 @@ void FieldEditor() {
   CursorOff();
   SelectCurrent();
   shown = FieldText;
-  shown.resize(size_t(std::max(FieldWidth, int(FieldText.size()))), ' ');
+  shown.resize(size_t(FieldWidth), ' ');
   WriteAt(FieldColumn, FieldRow, shown);
   DialogBox();
 }

@@ -19,7 +19,7 @@ extern int KeyCode;                 // 1 up, 2 down, else the terminating charac
 // key loop, then shows the value in the current colours and clears the box.
 void FieldEditor();
 // The key loop alone, from the cursor at the field's start; the caller has
-// drawn the field and its prompt.
+// drawn the field and its prompt. A text longer than the field is cut to it.
 void KeyLoop();
 
 // Sets the position, width and starting text in one call.

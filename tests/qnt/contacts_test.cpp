@@ -123,3 +123,18 @@ TEST_F(QntContacts, PrintoutToThePrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QntContacts, PrinterFailureGoesToTheErrorTrap) {
+  dir.write("QNT1.DBF", AcmeRecord());
+  dir.write("QNT2.DBF", "000");
+  setenv("DOS_LPT1", (dir.path() / "missing" / "printer").c_str(), 1);
+  Qnt("VAcme<Enter>YP");
+  EXPECT_EQ(hl::text(5, 22, 38), "Error occurred in the last operation, ");
+  const hl::RunResult r = Qnt("VAcme<Enter>YP<Enter>E");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace
