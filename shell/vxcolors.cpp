@@ -1,10 +1,196 @@
 #include "shell/vxcolors.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "console/crt.h"
+#include "screens/vxscrn.h"
 #include "shell/vxvars.h"
+#include "toolkit/vxutil.h"
 
 void SHOWCOLOR(int16_t ITM) noexcept {
   if (ITM < 1 || ITM > 15) return;
   TEXTCOLOR(COLORARRAY[ITM].FORE);
   TEXTBACKGROUND(COLORARRAY[ITM].BACK);
+}
+
+int16_t STEPCOLOR(int16_t VALUE, int STEP) noexcept {
+  const int next = VALUE + STEP;
+  if (next > MAXCOLOR) return 0;
+  if (next < 0) return MAXCOLOR;
+  return int16_t(next);
+}
+
+// ==== The mock-ups ====
+
+namespace {
+
+constexpr std::array<std::string_view, 16> ENTRYNAMES = {
+    "",
+    " Main menu selection bar      ",
+    " Main menu normal text        ",
+    " Secondary menu selection bar ",
+    " Secondary menu normal text   ",
+    " Secondary menu frame         ",
+    " Pop-up box descriptor        ",
+    " Pop-up box frame             ",
+    " Editor window file name      ",
+    " Editor window frame          ",
+    " Message box text             ",
+    " Message box frame            ",
+    " Pick menu's selection bar    ",
+    " Pick menu's normal text      ",
+    " Pick menu's frame            ",
+    " Menu's highlight letter      ",
+};
+
+constexpr std::array<std::string_view, 7> EDITITEMS = {
+    "Edit file in editor            ", "Load a batch file for editing  ",
+    "Pick batch file for editing    ", "Start editing a new batch file ",
+    "Delete a batch file            ", "Run a batch file               ",
+    "Print a batch file             ",
+};
+
+void MENUBARMOCKUP() {
+  SHOWCOLOR(1);
+  POSWRITE(40, 9, " File ");
+  SHOWCOLOR(2);
+  POSWRITE(46, 9, std::string(21, ' '));
+  FIRSTONE(49, 9, " Screens", 1);
+  FIRSTONE(62, 9, " Edit", 1);
+}
+
+// The pull-down, its highlight on row HIGHROW.
+void PULLDOWNMOCKUP(int HIGHROW) {
+  SHOWCOLOR(5);
+  THINFRAME(44, 10, 77, 18);
+  for (int k = 0; k < int(EDITITEMS.size()); ++k) {
+    const int row = 11 + k;
+    if (row == HIGHROW) {
+      SHOWCOLOR(3);
+      POSWRITE(45, row, " ");
+      WRITE(EDITITEMS[size_t(k)]);
+    } else {
+      SHOWCOLOR(4);
+      POSWRITE(45, row, " ");
+      FIRSTONE(46, row, EDITITEMS[size_t(k)], 0);
+    }
+  }
+}
+
+void PROMPTMOCKUP() {
+  SHOWCOLOR(7);
+  FRAME(40, 19, 78, 21);
+  SHOWCOLOR(6);
+  POSWRITE(41, 19, " File to load ");
+}
+
+void EDITORMOCKUP() {
+  SHOWCOLOR(9);
+  POSWRITE(39, 20, "\xB3");
+  POSWRITE(39, 21, "\xB3");
+  POSWRITE(39, 22, "\xC0" + std::string(34, '\xC4'));
+  SHOWCOLOR(8);
+  POSWRITE(40, 22, "C:\\BAT\\CUSTMENU.BAT");
+}
+
+void MESSAGEMOCKUP() {
+  SHOWCOLOR(11);
+  FRAME(41, 12, 71, 14);
+  SHOWCOLOR(10);
+  POSWRITE(42, 13, " Deleting file, please wait.");
+}
+
+void PICKMOCKUP() {
+  SHOWCOLOR(14);
+  THINFRAME(56, 19, 78, 23);
+  SHOWCOLOR(13);
+  POSWRITE(57, 20, " A:\\CUSTMENU.BAT     ");
+  POSWRITE(57, 22, " C:\\AUTOEXEC.BAT     ");
+  SHOWCOLOR(12);
+  POSWRITE(57, 21, " C:\\BAT\\CUSTMENU.BAT ");
+}
+
+// The status line of the entry being edited; light grey on black whatever
+// colours the last mock-up left set.
+void STATUSLINE(const std::string& TEXT) {
+  NORMAL();
+  LOWVIDEO();
+  POSWRITE(2, 23, std::string(46, ' '));
+  POSWRITE(2, 23, TEXT);
+}
+
+void EDITENTRY(int16_t N) {
+  COLORTYPE& entry = COLORARRAY[size_t(N)];
+  uint8_t key = 0;
+  do {
+    STATUSLINE(" ForeGround : " + std::to_string(entry.FORE) + "       BackGround : " +
+               std::to_string(entry.BACK));
+    CURSON();
+    SHOWCOLOR(N);
+    DRAWMOCKUP(N);
+    do {
+      key = GETKEY();
+    } while (key != RETURNKEY && key != 'f' && key != 'F' && key != 'b' && key != 'B');
+    if (key == 'f') entry.FORE = STEPCOLOR(entry.FORE, +1);
+    if (key == 'F') entry.FORE = STEPCOLOR(entry.FORE, -1);
+    if (key == 'b') entry.BACK = STEPCOLOR(entry.BACK, +1);
+    if (key == 'B') entry.BACK = STEPCOLOR(entry.BACK, -1);
+  } while (key != RETURNKEY);
+  STATUSLINE("");
+}
+
+}  // namespace
+
+void DRAWMOCKUP(int16_t N) {
+  switch (N) {
+    case 1: case 2: MENUBARMOCKUP(); break;
+    case 3: case 15: PULLDOWNMOCKUP(11); break;
+    case 4: case 5: PULLDOWNMOCKUP(12); break;
+    case 6: case 7: PROMPTMOCKUP(); break;
+    case 8: case 9: EDITORMOCKUP(); break;
+    case 10: case 11: MESSAGEMOCKUP(); break;
+    case 12: case 13: case 14: PICKMOCKUP(); break;
+    default: break;
+  }
+}
+
+// ==== The screen ====
+
+void CHANGECOLORS() {
+  SHOWSCREEN(10);
+  LOWVIDEO();
+  FRAME(1, 7, 80, 24);
+  GOTOXY(1, 25);
+  constexpr std::array<std::string_view, 8> legend = {
+      "  f,F & b,B", "-change color   ", "ENTER", "-accept color    ",
+      "UP,DOWN",     "-change item   ",  "ESC",   "-quit"};
+  for (size_t i = 0; i < legend.size(); ++i) {
+    if (i % 2 == 0) HIGHVIDEO();
+    else LOWVIDEO();
+    WRITE(legend[i]);
+  }
+  HIGHVIDEO();
+  CENTER(7, "         Customize Colors ");
+  for (;;) {
+    CURSOFF();
+    for (size_t n = 1; n <= 15; ++n) WORDS[n] = ENTRYNAMES[n];
+    NORMAL();
+    HIGHVIDEO();
+    THINFRAME(3, 5, 34, 21);
+    const int n = MENU(4, 6, WORDS, 15, COLORLINE);
+    if (n == 40 || n == 50) break;
+    EDITENTRY(int16_t(n));
+    COLORLINE = int16_t(n);
+  }
+  for (size_t n = 1; n <= 5; ++n) FIRSTS[n] = true;
+  NEWATTRIBS = false;
+  SHOWSCREEN(10);
+  // The bar is cleared in its new colour; the menu bar's next pass writes
+  // the titles over it and keeps the result as the new desktop.
+  SHOWCOLOR(2);
+  GOTOXY(1, 1);
+  CLREOL();
+  NORMAL();
 }

@@ -1,5 +1,6 @@
-// The colour selector of the IDE. Every screen element is drawn in one of the
-// fifteen entries of COLORARRAY, chosen through SHOWCOLOR.
+// The colours of the IDE: the selector every screen element is drawn with,
+// and the Customize Colors screen that edits the fifteen entries of
+// COLORARRAY.
 #pragma once
 
 #include <cstdint>
@@ -7,3 +8,18 @@
 // Sets the text foreground and background to colour entry ITM (1..15). A
 // foreground of 16 or more blinks; a background shows modulo 8.
 void SHOWCOLOR(int16_t ITM) noexcept;
+
+// The highest colour number an entry can hold; stepping past it wraps to 0.
+constexpr int16_t MAXCOLOR = 17;
+// One step of a colour number: +1 or -1, wrapping between 0 and MAXCOLOR.
+int16_t STEPCOLOR(int16_t VALUE, int STEP) noexcept;
+
+// Draws the mock-up of the screen element colour entry N (1..15) colours,
+// in the entries' colours as they are now.
+void DRAWMOCKUP(int16_t N);
+
+// The Customize Colors screen: the list of entries; for the chosen one f/F
+// and b/B step its foreground and background while its mock-up shows them,
+// Enter accepts. Esc or F1 in the list leaves; the menu bar and the pull-down
+// previews are then drawn anew in the new colours.
+void CHANGECOLORS();

@@ -1,13 +1,260 @@
 #include "shell/vxfile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
+#include "console/crt.h"
 #include "console/dos.h"
+#include "screens/vxscrn.h"
+#include "shell/dosshell.h"
 #include "shell/int24.h"
+#include "shell/menubar.h"
+#include "shell/showdir.h"
 #include "shell/vxcolors.h"
+#include "shell/vxhooks.h"
+#include "shell/vxinit.h"
 #include "shell/vxvars.h"
+#include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
+
+namespace {
+
+// The help topic of the pick menus.
+constexpr int16_t PICKHELP = 7;
+// The widest pick-list entry that keeps its frame on the screen.
+constexpr size_t PICKWIDTH = SCREENCOLS - 6;
+// The template a New file on an existing name becomes a copy of.
+constexpr std::string_view TEMPLATENAME = "Vornax.seg";
+
+// The last name typed at the New file and Write to prompts; both start with it.
+std::string LASTNAME;
+
+// The current directory of the current drive ("C:\" for a root).
+std::string CURRENTDIR() {
+  std::string dir;
+  GETDIR(0, dir);
+  EDINT24RESULT();
+  return dir;
+}
+
+// Changes back to DIR, which was current a moment ago.
+void RETURNTO(const std::string& DIR) {
+  CHDIR(DIR);
+  EDINT24RESULT();
+}
+
+// A bare drive ("A:") is changed into as its current directory's root.
+std::string CHANGEABLE(std::string DIR) {
+  if (!DIR.empty() && DIR.back() == ':') DIR += '\\';
+  return DIR;
+}
+
+// A message box of the File menu with its text, the warning, and a key.
+void TELL(int X1, int Y1, std::string_view TEXT) {
+  SHOWCOLOR(11);
+  FRAME(X1, Y1, X1 + int(TEXT.size()) + 2, Y1 + 2);
+  SHOWCOLOR(10);
+  POSWRITE(X1 + 1, Y1 + 1, TEXT);
+  WARNING();
+  CURSOFF();
+  GETKEY();
+}
+
+// ==== Pick ====
+
+void PICKFROMLIST() {
+  if (PICK == 0) {
+    SHOWCOLOR(11);
+    FRAME(3, 5, 60, 7);
+    SHOWCOLOR(10);
+    POSWRITE(4, 6, "  No files previously loaded, hit any key to continue.");
+    WARNING();
+    GETKEY();
+    return;
+  }
+  int choice = 0;
+  for (;;) {
+    size_t width = 0;
+    for (int i = 1; i <= PICK; ++i) width = std::max(width, RECENT[i].size());
+    width = std::min(width, PICKWIDTH);
+    for (int i = 1; i <= PICK; ++i) {
+      std::string entry = RECENT[i].substr(0, width);
+      entry.resize(width, ' ');
+      WORDS[i] = " " + entry + " ";
+    }
+    SHOWCOLOR(14);
+    FRAME(3, 5, int(width) + 6, PICK + 6);
+    choice = MENU(4, 6, WORDS, PICK, PICKLINE[1]);
+    if (choice != 50) break;
+    SAVESCREEN(1);
+    HELPTOPIC(PICKHELP);
+    SHOWSCREEN(1);
+    FIRSTS[1] = true;
+  }
+  if (choice == 40) return;
+  INUSE = RECENT[choice];
+  PICKLINE[1] = int16_t(choice);
+  std::string dir, name;
+  SEP(INUSE, dir, name);
+  const std::string current = CURRENTDIR();
+  bool here = true;
+  if (!dir.empty()) {
+    CHDIR(CHANGEABLE(dir));
+    here = EDINT24RESULT() == 0;
+  }
+  RECNUM = here ? GETRECORDS(name) : 0;
+  RETURNTO(current);
+  SEEWHERE(" File ");
+}
+
+// ==== New file ====
+
+// Replaces the existing file NAME of the current directory with a copy of the
+// template in TEMPLATEDIR. A missing template leaves the file as it is, since
+// deleting it would lose it with nothing to put in its place. Returns whether
+// the file was replaced.
+bool REPLACEWITHTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR) {
+  const std::string templatePath = JOINPATH(TEMPLATEDIR, TEMPLATENAME);
+  SEARCHREC found;
+  FINDFIRST(templatePath, READONLY | HIDDEN | SYSFILE, found);
+  if (DOSERROR != 0) {
+    TELL(4, 8, " Cannot locate " + std::string(TEMPLATENAME) + ", hit any key to continue. ");
+    return false;
+  }
+  EXECSHRINK("Del " + QUOTEDNAME(NAME), "", false);
+  EXECSHRINK("Copy " + QUOTEDNAME(templatePath) + " " + QUOTEDNAME(NAME), "", false);
+  return true;
+}
+
+// Creates NAME in the current directory as an empty file.
+bool CREATEEMPTY(const std::string& NAME) {
+  DOSFILE f;
+  ASSIGN(f, NAME);
+  REWRITE(f, 1);
+  CLOSE(f);
+  if (EDINT24RESULT() == 0) return true;
+  TELL(4, 8, " Cannot create file, hit any key to continue. ");
+  return false;
+}
+
+// Y or N, in either case, after the question of message 4.
+bool ANSWEREDYES() {
+  for (;;) {
+    const uint8_t key = uint8_t(std::toupper(GETKEY()));
+    if (key == 'Y') return true;
+    if (key == 'N') return false;
+  }
+}
+
+void NEWFILE() {
+  for (;;) {
+    int16_t confirmed = 0;
+    POPUP(" File to start ", 3, 6, 53, 8, confirmed, LASTNAME);
+    if (confirmed == 0) return;
+    std::string dir, name;
+    SEP(LASTNAME, dir, name);
+    const std::string current = CURRENTDIR();
+    int16_t choice = 0;
+    if (!dir.empty()) LOGDRIVE(4, 8, CHANGEABLE(dir), choice);
+    bool made = false;
+    if (choice == 0 && !name.empty()) {
+      if (EXISTS(name)) {
+        MSG(4, 8, 4);
+        WARNING();
+        made = ANSWEREDYES() && REPLACEWITHTEMPLATE(name, current);
+      } else {
+        made = CREATEEMPTY(name);
+      }
+    }
+    if (made) {
+      if (dir.empty()) INUSE = JOINPATH(current, name);
+      else if (dir.back() == ':') INUSE = CHANGEABLE(dir) + name;
+      else INUSE = JOINPATH(dir, name);
+    }
+    SHOWSCREEN(1);
+    RETURNTO(current);
+    if (made) {
+      ADDSCREENPICK(INUSE);
+      return;
+    }
+  }
+}
+
+// ==== Write to ====
+
+void WRITETO() {
+  CURSOFF();
+  int16_t confirmed = 0;
+  POPUP(" File name to write to ", 3, 7, 53, 9, confirmed, LASTNAME);
+  if (confirmed == 0) return;
+  const std::string target = LASTNAME;
+  std::string dir, name;
+  SEP(target, dir, name);
+  const std::string current = CURRENTDIR();
+  int16_t choice = 0;
+  if (!dir.empty()) {
+    LOGDRIVE(4, 9, CHANGEABLE(dir), choice);
+    RETURNTO(current);
+    if (choice != 0) return;
+  }
+  std::string useDir, useName;
+  SEP(INUSE, useDir, useName);
+  if (!useDir.empty()) {
+    LOGDRIVE(4, 9, CHANGEABLE(useDir), choice);
+    if (choice != 0) return;
+  }
+  if (!useName.empty() && EXISTS(useName)) {
+    EXECSHRINK("Copy " + QUOTEDNAME(INUSE) + " " + QUOTEDNAME(target), "", false);
+  } else {
+    MSG(4, 9, 5);
+    WARNING();
+    CURSOFF();
+    GETKEY();
+  }
+  RETURNTO(current);
+}
+
+// ==== Directory, Change dir, Os shell ====
+
+void LISTDIRECTORY() {
+  SAVESCREEN(1);
+  std::string mask = JOINPATH(CURRENTDIR(), "*.*");
+  int16_t confirmed = 0;
+  POPUP(" File mask ", 3, 8, 60, 10, confirmed, mask);
+  SHOWSCREEN(1);
+  CURSOFF();
+  if (confirmed != 0) SHOWDIR(mask);
+  SHOWSCREEN(1);
+}
+
+void CHANGEDIR() {
+  int16_t choice = 0;
+  do {
+    std::string path = CURRENTDIR();
+    if (path.empty() || path.back() != '\\') path += '\\';
+    int16_t confirmed = 0;
+    POPUP(" Path of directory ", 3, 9, 60, 11, confirmed, path);
+    choice = 0;
+    if (confirmed != 0) LOGDRIVE(4, 11, path, choice);
+    SHOWSCREEN(1);
+  } while (choice != 0);
+}
+
+void OSSHELL() {
+  std::string command;
+  int16_t confirmed = 0;
+  POPUP(" Dos Command ", 3, 10, 60, 12, confirmed, command);
+  if (confirmed == 0) return;
+  if (!command.empty()) command[0] = char(std::toupper(static_cast<unsigned char>(command[0])));
+  CLRSCR();
+  EXECSHRINK(command, "Vornax . . . ", true);
+  CURSOFF();
+  CLRSCR();
+}
+
+}  // namespace
 
 void FILEMENU(uint8_t CHR) {
   WORDS[1] = " Load       ";
@@ -20,6 +267,12 @@ void FILEMENU(uint8_t CHR) {
   WORDS[8] = " Quit       ";
   switch (GENMENU(2, 3, WORDS, CHR, 1, 8)) {
     case 1: LOADFILE(3, 4, 60, 6, 1); break;
+    case 2: PICKFROMLIST(); break;
+    case 3: NEWFILE(); break;
+    case 4: WRITETO(); break;
+    case 5: LISTDIRECTORY(); break;
+    case 6: CHANGEDIR(); break;
+    case 7: OSSHELL(); break;
     case 8: FINISHED = true; break;
     default: break;
   }

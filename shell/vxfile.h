@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-// The File pull-down, opened with key CHR. Load makes a screen file the file
-// in use; Quit ends the program.
+// The File pull-down, opened with key CHR, and its eight items: Load, Pick
+// and New file choose the screen file in use, Write to copies it, Directory
+// lists file names, Change dir and Os shell reach DOS, Quit ends the program.
 void FILEMENU(uint8_t CHR);
 
 // Makes NEWPATH (drive and directory) current. CHOICE is 0 on success; on
