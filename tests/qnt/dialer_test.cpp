@@ -137,4 +137,22 @@ TEST_F(QntDialer, RemappedPortThreeIsReachedThroughComOne) {
   EXPECT_EQ(Received(), "ATZ\r\nATZ DT 98005551234;\r\nATH\r\n");
 }
 
+TEST_F(QntDialer, CallThenMessageThenCallListDialsItAgain) {
+  dir.write("QNT.CFG", "1300 AT" + std::string(18, ' ') + "DP8001" + std::string(69, ' '));
+  hl::RunResult r =
+      Qnt("VAcme<Enter>YD1<Enter><Enter>Bob<Enter>Call me back<Enter><Enter><Enter><Enter><Enter>"
+          "Y03-16-199009:30E");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(Received(), "AT\r\nAT DP 5551234;\r\nATH\r\n");
+  EXPECT_EQ(dir.read("QNT2.DBF"), "1  ");
+  EXPECT_EQ(dir.read("QNT3.DBF"), MessageRecord("031590", "1030", "Call me back", "Bob", "031690", "0930", 0));
+
+  // The call list finds it on its date and dials the contact; Escape there
+  // leads to the contact screen.
+  r = Qnt("C<Enter>16<Enter>Y2<Enter><Esc>");
+  EXPECT_EQ(hl::text(11, 24, 26), "Your choice (D,M,C,P,X) ? ");
+  EXPECT_EQ(Received(), "AT\r\nAT DP 12125550000;\r\nATH\r\n");
+  EXPECT_EQ(Qnt("C<Enter>16<Enter>Y2<Enter><Esc>XE").failure, "");
+}
+
 }  // namespace
