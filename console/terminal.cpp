@@ -283,8 +283,10 @@ class TerminalBackend final : public Backend {
 
  private:
   void enter() {
+    // Keys typed ahead (before the start, or while a child ran and left them
+    // unread) stay in the input: they are the program's, as on the PC.
     const struct termios raw = rawModes(gSavedModes);
-    ::tcsetattr(gInFd, TCSAFLUSH, &raw);
+    ::tcsetattr(gInFd, TCSADRAIN, &raw);
     writeAll(gOutFd, caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
     gFullScreen = 1;
     writer_.invalidate();

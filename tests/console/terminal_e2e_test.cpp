@@ -399,6 +399,10 @@ TEST(TerminalE2E, AChildProgramGetsTheTerminalAndTheDisplayComesBack) {
   EXPECT_FALSE(s.ttyModes().canonical);
   EXPECT_EQ(s.cell(1 + 0x03, 2).text, "\u2665");
   EXPECT_EQ(s.text(1, 1, 12), "Glyphs 00-FF");
+  // A key typed while the child runs, and not read by it, is the program's.
+  s.send("\x1bs");
+  s.send("z");
+  ASSERT_TRUE(s.waitForText("Keys read: 3  last: 2C7A")) << s.rowText(19);
 }
 
 TEST(TerminalE2E, ABurstOfTonesRingsTheBellOnceUnlessSoundIsOff) {
