@@ -107,6 +107,30 @@ void BM_KeyRoundTrip(benchmark::State& state) {
   state.counters["bytes_per_key"] = double(s.bytesWritten() - startBytes) / double(count ? count : 1);
 }
 
+// Alt-F makes the demo change all 4000 bytes of the display: the key in,
+// the full frame out and through libvterm.
+void BM_FullChangeRoundTrip(benchmark::State& state) {
+  testsupport::PtyOptions o;
+  o.env["COLORTERM"] = "truecolor";
+  testsupport::PtyScreen s(CONSOLE_DEMO, o);
+  if (!s.waitForText("Keys read: 0 ")) {
+    state.SkipWithError("the demo did not start");
+    return;
+  }
+  unsigned count = 0;
+  const size_t startBytes = s.bytesWritten();
+  for (auto _ : state) {
+    s.send("\x1b" "f");
+    ++count;
+    const std::string want = "Keys read: " + std::to_string(count) + " ";
+    if (!s.waitUntil([&] { return s.rowText(19).find(want) != std::string::npos; })) {
+      state.SkipWithError("no frame");
+      return;
+    }
+  }
+  state.counters["bytes_per_frame"] = double(s.bytesWritten() - startBytes) / double(count ? count : 1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PresentUnchanged)->Arg(0)->Arg(1)->Arg(2);
@@ -114,5 +138,6 @@ BENCHMARK(BM_PresentOneCell)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_PresentAttributeOnly)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_PresentFullChange)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_KeyRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullChangeRoundTrip)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,8 @@
 //
 // Esc twice ends it (exit code 0, or N). Alt-B rings the bell, Alt-C steps
 // the cursor through underline, block and hidden, Alt-S hands the terminal to
-// a shell command and takes it back. With --crash the first key crashes it.
+// a shell command and takes it back, Alt-F changes every byte of the display.
+// With --crash the first key crashes it.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,12 +45,18 @@ void drawTables() {
   writeAt(41, 1, "Attributes 00-FF", 0x0F);
   for (int c = 0; c < 256; ++c) putAt(1 + c % 32, 2 + c / 32, uint8_t(c), 0x07);
   for (int a = 0; a < 256; ++a) writeAt(41 + 2 * (a % 16), 2 + a / 16, hex(unsigned(a), 2), uint8_t(a));
-  writeAt(1, 23, "Esc twice ends. Alt-B bell, Alt-C cursor shape, Alt-S runs a shell command.");
+  writeAt(1, 23, "Esc twice ends. Alt-B bell, Alt-C cursor, Alt-F flip all, Alt-S shell command.");
 }
 
 void showKey(unsigned count, uint16_t key) {
   writeAt(1, 19, "Keys read: " + std::to_string(count) + "  last: " + hex(key, 4) + "   ");
   writeAt(1, 20, "scan " + hex(key >> 8, 2) + "  ASCII " + hex(key & 0xFF, 2));
+}
+
+// Changes every one of the 4000 bytes of display memory (a full repaint).
+void flipDisplay() {
+  uint8_t* p = DISPLAYMEMORY();
+  for (int i = 0; i < SCREENBYTES; ++i) p[i] ^= 0x01;
 }
 
 void stepCursor() {
@@ -73,6 +80,7 @@ int demo() {
       if (std::strcmp(gCrash, "abort") == 0) std::abort();
       std::raise(SIGSEGV);
     }
+    if (key == 0x2100) flipDisplay();
     showKey(++count, key);
     if (key == 0x011B && previous == 0x011B) return gExitCode;
     previous = key;
