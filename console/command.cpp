@@ -9,15 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 
 #include "console/command_internal.h"
 #include "console/cp437.h"
+#include "console/dos.h"
 #include "console/dospath.h"
 #include "console/exec.h"
+#include "console/openfile.h"
 
 extern char** environ;
 
@@ -30,7 +30,6 @@ cmd::Session* gSession = nullptr;
 }  // namespace
 
 void setCommandStreams(const CommandStreams& streams) { gStreams = streams; }
-const CommandStreams& commandStreams() { return gStreams; }
 
 namespace cmd {
 namespace {
@@ -51,24 +50,42 @@ constexpr Entry kBuiltins[] = {
 
 // ==== Redirections and pipes ====
 
-// Opens a redirection target; -1 after a message when it cannot. Device
-// names: NUL is nothing, CON the console.
-int openTarget(const Redirect& r) {
+// A redirection's descriptor, with the printer it may hold open.
+struct Target {
+  int fd = -1;
+  std::unique_ptr<OpenFile> printer;
+  Target() = default;
+  Target(Target&& other) noexcept : fd(other.fd), printer(std::move(other.printer)) { other.fd = -1; }
+  ~Target() {
+    if (!printer && fd >= 0) ::close(fd);
+  }
+};
+
+// Opens a redirection target; fd -1 after a message when it cannot. Device
+// names: NUL is nothing, CON the console, PRN and LPT1 the printer.
+Target openTarget(const Redirect& r) {
+  Target t;
   std::string name = upper(r.target);
   if (!name.empty() && name.back() == ':') name.pop_back();
-  if (name == "NUL") return ::open("/dev/null", (r.kind == Redirect::INPUT ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
-  if (name == "CON") return ::fcntl(r.kind == Redirect::INPUT ? gStreams.in : gStreams.out, F_DUPFD_CLOEXEC, 3);
-  if (r.kind == Redirect::INPUT) {
+  const bool input = r.kind == Redirect::INPUT;
+  if (name == "NUL" || (input && isPrinterName(name))) {
+    t.fd = ::open("/dev/null", (input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+  } else if (name == "CON") {
+    t.fd = ::fcntl(input ? gStreams.in : gStreams.out, F_DUPFD_CLOEXEC, 3);
+  } else if (isPrinterName(name)) {
+    t.printer = openPrinterOutput();
+    if (t.printer) t.fd = t.printer->fd;
+  } else if (input) {
     const ResolvedPath p = resolveDosPath(r.target, false);
-    const int fd = p.error ? -1 : ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) message("File not found");
-    return fd;
+    t.fd = p.error ? -1 : ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t.fd < 0) message("File not found");
+  } else {
+    const ResolvedPath p = resolveDosPath(r.target, true);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (r.kind == Redirect::APPEND ? O_APPEND : O_TRUNC);
+    t.fd = p.error ? -1 : ::open(p.hostPath.c_str(), flags, 0666);
+    if (t.fd < 0) message("File creation error");
   }
-  const ResolvedPath p = resolveDosPath(r.target, true);
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (r.kind == Redirect::APPEND ? O_APPEND : O_TRUNC);
-  const int fd = p.error ? -1 : ::open(p.hostPath.c_str(), flags, 0666);
-  if (fd < 0) message("File creation error");
-  return fd;
+  return t;
 }
 
 // An unnamed temporary file that carries one stage's output to the next.
@@ -246,6 +263,25 @@ std::string upper(std::string_view s) {
   return u;
 }
 
+bool isPrinterName(std::string_view name) {
+  std::string n = upper(name);
+  if (!n.empty() && n.back() == ':') n.pop_back();
+  return n == "PRN" || n == "LPT1";
+}
+
+std::unique_ptr<OpenFile> openPrinterOutput() {
+  // Asked first so that a printer that is not there gives a message here
+  // and leaves no I/O result behind.
+  auto f = std::make_unique<OpenFile>();
+  f->output = f->device = true;
+  if (printerStatus() != 0x90 || !openPrinter(*f)) {
+    IORESULT();
+    message("Not ready error writing device PRN");
+    return nullptr;
+  }
+  return f;
+}
+
 bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 void say(std::string_view cp437) { consoleWrite(session().out, cp437); }
@@ -342,7 +378,7 @@ void runLine(const Text& line) {
   const int savedIn = s.in, savedOut = s.out;
   int carried = -1;  // the previous stage's output, rewound
   for (size_t i = 0; i < stages.size() && !s.exiting; ++i) {
-    std::vector<int> opened;
+    std::vector<Target> opened;
     int in = carried >= 0 ? carried : savedIn;
     int out = savedOut;
     int next = -1;
@@ -356,14 +392,14 @@ void runLine(const Text& line) {
     }
     bool ok = true;
     for (const Redirect& r : stages[i].redirects) {
-      const int fd = openTarget(r);
-      if (fd < 0) {
+      Target t = openTarget(r);
+      if (t.fd < 0) {
         ok = false;
         break;
       }
-      opened.push_back(fd);
-      if (r.kind == Redirect::INPUT) in = fd;
-      else out = fd;
+      if (r.kind == Redirect::INPUT) in = t.fd;
+      else out = t.fd;
+      opened.push_back(std::move(t));
     }
     if (ok) {
       s.in = in;
@@ -372,7 +408,7 @@ void runLine(const Text& line) {
       s.in = savedIn;
       s.out = savedOut;
     }
-    for (const int fd : opened) ::close(fd);
+    opened.clear();
     if (carried >= 0) ::close(carried);
     carried = -1;
     if (next >= 0) {

@@ -17,7 +17,6 @@ struct CommandStreams {
   int err = 2;
 };
 void setCommandStreams(const CommandStreams& streams);
-const CommandStreams& commandStreams();
 
 // Runs one command line as "/C line" would: no %-expansion; a batch file it
 // names runs to its end, in the current directory, with the environment of

@@ -13,6 +13,7 @@
 
 #include "console/command_internal.h"
 #include "console/dospath.h"
+#include "console/openfile.h"
 
 namespace console::cmd {
 namespace {
@@ -89,6 +90,28 @@ std::string applyTemplate(std::string_view tmpl, std::string_view name) {
   return ext.empty() ? base : base + "." + ext;
 }
 
+// Copies the bytes from one descriptor to another.
+bool pump(int in, int out) {
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::read(in, buf, sizeof buf)) > 0) {
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buf + done, size_t(n - done));
+      if (w <= 0) return false;
+      done += w;
+    }
+  }
+  return n == 0;
+}
+
+bool copyBytesTo(const std::string& from, int out) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const bool ok = pump(in, out);
+  ::close(in);
+  return ok;
+}
+
 // Copies a file's bytes; `append` adds them to what the target holds.
 bool copyBytes(const std::string& from, const std::string& to, bool append) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -101,19 +124,7 @@ bool copyBytes(const std::string& from, const std::string& to, bool append) {
     ::close(in);
     return false;
   }
-  char buf[65536];
-  bool ok = true;
-  ssize_t n;
-  while (ok && (n = ::read(in, buf, sizeof buf)) > 0) {
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buf + done, size_t(n - done));
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-  }
+  const bool ok = pump(in, out);
   // A copy keeps the date of its source, as DOS does.
   if (ok && !append) {
     const timespec times[2] = {st.st_atim, st.st_mtim};
@@ -282,7 +293,7 @@ void cmdDel(const Text& tail) {
 void cmdRen(const Text& tail) {
   const std::vector<std::string> w = words(tail);
   if (w.size() < 2) {
-    message(w.empty() ? "Required parameter missing" : "Required parameter missing");
+    message("Required parameter missing");
     return;
   }
   if (w[1].find_first_of("\\/:") != std::string::npos) {
@@ -320,6 +331,19 @@ void cmdCopy(const Text& tail) {
     return;
   }
   const std::string dest = w.size() > 1 ? w[1] : std::string(".");
+  if (isPrinterName(dest)) {
+    std::unique_ptr<OpenFile> printer = openPrinterOutput();
+    if (!printer) {
+      say("        0 file(s) copied\r\n");
+      return;
+    }
+    int copied = 0;
+    for (const Match& m : found) {
+      if (copyBytesTo(m.hostPath, printer->fd)) ++copied;
+    }
+    say(format("%9d file(s) copied\r\n", copied));
+    return;
+  }
   std::string destDir;
   bool destIsDir = false, destTemplate = false;
   std::string destFile;

@@ -2,12 +2,17 @@
 // console, the internal command table.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/command.h"
 #include "console/command_text.h"
+
+namespace console {
+struct OpenFile;
+}
 
 namespace console::cmd {
 
@@ -75,6 +80,12 @@ void cmdVer(const Text& tail);
 // Runs the batch file at `hostPath`: CALL (or the first batch) nests and
 // returns when it ends; otherwise it replaces the running batch file.
 void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call);
+
+// Whether a name is the printer ("PRN", "LPT1", with or without a colon).
+bool isPrinterName(std::string_view name);
+// The printer opened for output (where DOS_LPT1 sends it); null after a
+// message when it is not ready.
+std::unique_ptr<OpenFile> openPrinterOutput();
 
 // File names matching a DOS pattern ("*.TXT", "C:\BATS\A?.BAT", "NAME"),
 // sorted. Hidden names only when the mask starts with ".".

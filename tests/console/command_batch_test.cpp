@@ -238,6 +238,19 @@ TEST_F(Interpreter, CtrlCInABatchFileAsksToTerminate) {
   EXPECT_EQ(run("C", "y"), "Terminate batch job (Y/N)? Y\r\n");
 }
 
+TEST_F(Interpreter, PrnIsThePrinter) {
+  setenv("DOS_LPT1", (dir.path() / "printed.txt").c_str(), 1);
+  put("a.txt", "page\f");
+  EXPECT_EQ(run("ECHO hello> PRN", ""), "");
+  EXPECT_EQ(run("COPY A.TXT LPT1:", ""), "        1 file(s) copied\r\n");
+  EXPECT_EQ(dir.read("printed.txt"), "hello\r\npage\f");
+  EXPECT_FALSE(dir.exists("PRN"));
+  setenv("DOS_LPT1", (dir.path() / "no/such/dir/out").c_str(), 1);
+  EXPECT_EQ(run("ECHO lost > PRN", ""), "Not ready error writing device PRN\r\n");
+  EXPECT_EQ(run("COPY A.TXT PRN", ""), "Not ready error writing device PRN\r\n        0 file(s) copied\r\n");
+  unsetenv("DOS_LPT1");
+}
+
 TEST_F(Interpreter, DirListsSizesAndTotals) {
   put("alpha.txt", "12345");
   put("SUB/x", "");
