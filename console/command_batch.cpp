@@ -104,7 +104,7 @@ void step() {
   runLine(text);
 }
 
-// The words of a text with their positions; the text after word `n`.
+// The text after a word of it.
 Text after(const Text& t, const Word& w) { return slice(t, w.end); }
 
 }  // namespace
@@ -195,7 +195,7 @@ void cmdRem(const Text&) {}
 void cmdVer(const Text&) { say("\r\nVornax DOS Version 1.00\r\n\r\n"); }
 
 void cmdSet(const Text& tail) {
-  const std::string text = str(slice(trim(tail), 0));
+  const std::string text = str(trim(tail));
   if (text.empty()) {
     for (const std::string& e : session().env) say(utf8ToCp437(e) + "\r\n");
     return;
