@@ -1,0 +1,283 @@
+// The screen generator: the design loop, its command menu with the colour
+// menus, the colour table and the statistics panel, and saving the design.
+#include "screens/vxscrgen.h"
+
+#include <array>
+#include <string_view>
+
+#include "console/crt.h"
+#include "screens/scrnfiles.h"
+#include "screens/vxscrn.h"
+#include "shell/int24.h"
+#include "shell/vxcolors.h"
+#include "shell/vxvars.h"
+#include "toolkit/vxmsg.h"
+#include "toolkit/vxutil.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 16> COLORNAMES = {
+    "Black", "Blue",    "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
+    "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
+
+// The template's identity in NUM; record 0 itself means a new screen.
+constexpr int16_t TEMPLATENUM = 500;
+
+// The design slot: the design while the command menu is open.
+constexpr int16_t DESIGNSLOT = 6;
+
+// Cell codes of the six box keys, single style then double style.
+struct BOXSHAPE {
+  char KEY;
+  uint8_t SINGLELINE;
+  uint8_t DOUBLELINE;
+};
+constexpr std::array<BOXSHAPE, 6> BOXSHAPES = {{{'W', 0xDA, 0xC9},
+                                                {'E', 0xBF, 0xBB},
+                                                {'S', 0xC0, 0xC8},
+                                                {'D', 0xD9, 0xBC},
+                                                {'R', 0xC4, 0xCD},
+                                                {'F', 0xB3, 0xBA}}};
+
+constexpr uint8_t CTRLY = 25, CTRLT = 20;
+
+// The generator's state for one call of EDITSCREEN.
+struct DESIGN {
+  int16_t NUM;
+  int16_t XPOS = 1;
+  int16_t YPOS = 1;
+  int16_t FGCOLOR = 15;
+  int16_t BGCOLOR = 0;
+  bool BOXDRAW = false;
+  bool SINGLE = true;
+  bool FINISHED = false;
+};
+
+// Characters go straight into their cell: a character in column 80 of row 25
+// does not scroll the design away, and control codes are stored as glyphs.
+void PUTCELL(int X, int Y, uint8_t CH) noexcept {
+  uint8_t* cell = DISPLAYMEMORY() + ((Y - 1) * SCREENCOLS + (X - 1)) * 2;
+  cell[0] = CH;
+  cell[1] = TEXTATTR;
+}
+
+void CLEARCELLS(int FROMX, int Y) noexcept {
+  for (int x = FROMX; x <= SCREENCOLS; ++x) PUTCELL(x, Y, ' ');
+}
+
+void WRAP(DESIGN& D) noexcept {
+  if (D.XPOS > SCREENCOLS) D.XPOS = 1;
+  if (D.XPOS < 1) D.XPOS = SCREENCOLS;
+  if (D.YPOS > SCREENROWS) D.YPOS = 1;
+  if (D.YPOS < 1) D.YPOS = SCREENROWS;
+}
+
+const BOXSHAPE* BOXSHAPEOF(uint8_t CH) noexcept {
+  const uint8_t upper = (CH >= 'a' && CH <= 'z') ? uint8_t(CH - 32) : CH;
+  for (const BOXSHAPE& b : BOXSHAPES) {
+    if (uint8_t(b.KEY) == upper) return &b;
+  }
+  return nullptr;
+}
+
+// The record number the statistics show for the design.
+int16_t SCREENNUMBEROF(int16_t NUM) {
+  if (NUM == TEMPLATENUM) return 0;
+  if (NUM != 0) return NUM;
+  std::string name, saved;
+  int16_t count = 0;
+  if (ENTERFILEDIRECTORY(INUSE, name, saved)) count = GETRECORDS(name);
+  LEAVEFILEDIRECTORY(saved);
+  return int16_t(count + 1);
+}
+
+void COLORTABLE() {
+  SHOWCOLOR(14);
+  FRAME(40, 1, 59, 18);
+  SHOWCOLOR(13);
+  for (int16_t c = 0; c < 16; ++c) {
+    std::string line = GETCOLOR(c);
+    line.resize(13, ' ');
+    POSWRITE(42, 2 + c, line + "= " + std::to_string(c));
+  }
+}
+
+void STATISTICS(const DESIGN& D) {
+  SHOWCOLOR(14);
+  FRAME(1, 15, 60, 24);
+  SHOWCOLOR(13);
+  INUSE = FULLNAMEOF(INUSE);
+  POSWRITE(3, 16, "File " + INUSE);
+  POSWRITE(3, 17, "Screen no. " + std::to_string(SCREENNUMBEROF(D.NUM)));
+  POSWRITE(3, 18, std::string("Box drawing ") + (D.BOXDRAW ? "ON" : "OFF"));
+  POSWRITE(3, 19, std::string("Box characters ") + (D.SINGLE ? "SINGLE" : "DOUBLE"));
+  POSWRITE(3, 20, "Foreground " + GETCOLOR(D.FGCOLOR));
+  POSWRITE(3, 21, "Background " + GETCOLOR(D.BGCOLOR));
+  POSWRITE(3, 22, "X-Axis " + std::to_string(D.XPOS));
+  POSWRITE(3, 23, "Y-Axis " + std::to_string(D.YPOS));
+}
+
+void FILLCOMMANDS() {
+  WORDS[1] = " Change foreground color ";
+  WORDS[2] = " Change background color ";
+  WORDS[3] = " Display color table     ";
+  WORDS[4] = " Load the template       ";
+  WORDS[5] = " Save this screen        ";
+  WORDS[6] = " Abandon this screen     ";
+  WORDS[7] = " Toggle box mode         ";
+  WORDS[8] = " Toggle box style        ";
+  WORDS[9] = " Display Statistics      ";
+  WORDS[10] = " Quit screen generator   ";
+}
+
+// Record 0 of the file in use becomes the design. A file without a template
+// (or one that cannot be read) keeps the design as it was.
+void LOADTEMPLATE() {
+  std::string name, saved;
+  bool read = false;
+  if (ENTERFILEDIRECTORY(INUSE, name, saved)) {
+    READSCREEN(0, name);
+    read = EDINT24RESULT() == 0;
+  }
+  LEAVEFILEDIRECTORY(saved);
+  if (read) SAVESCREEN(DESIGNSLOT);
+  else SHOWSCREEN(DESIGNSLOT);
+}
+
+void COMMANDMENU(DESIGN& D) {
+  const int16_t MENULINE = 1;
+  SAVESCREEN(DESIGNSLOT);
+  SHOWCOLOR(14);
+  FRAME(1, 1, 27, 12);
+  int16_t CHOICE = 0;
+  do {
+    FILLCOMMANDS();
+    CHOICE = int16_t(MENU(2, 2, WORDS, 10, MENULINE));
+    switch (CHOICE) {
+      case 1:
+      case 2: {
+        const int16_t k = COLORMENU();
+        if (k >= 1 && k <= 16) (CHOICE == 1 ? D.FGCOLOR : D.BGCOLOR) = int16_t(k - 1);
+        break;
+      }
+      case 3: COLORTABLE(); break;
+      case 4:
+        LOADTEMPLATE();
+        CHOICE = 40;
+        break;
+      case 6:
+        NORMAL();
+        CLRSCR();
+        SAVESCREEN(DESIGNSLOT);
+        break;
+      case 7:
+        D.BOXDRAW = !D.BOXDRAW;
+        --D.XPOS;
+        WRAP(D);
+        break;
+      case 8: D.SINGLE = !D.SINGLE; break;
+      case 9: STATISTICS(D); break;
+      case 10:
+        D.FINISHED = true;
+        CHOICE = 40;
+        break;
+      default: break;
+    }
+  } while (CHOICE != 40 && CHOICE != 5);
+  SHOWSCREEN(DESIGNSLOT);
+  if (CHOICE == 5) SAVEGENERATORSSCREEN(D.NUM);
+}
+
+// One key of the design loop, the colours already set.
+void ACT(DESIGN& D, uint8_t CH) {
+  if (D.BOXDRAW) {
+    if (const BOXSHAPE* b = BOXSHAPEOF(CH)) PUTCELL(D.XPOS, D.YPOS, D.SINGLE ? b->SINGLELINE : b->DOUBLELINE);
+  }
+  switch (CH) {
+    case HOME: D.XPOS = 1; break;
+    case END_: D.XPOS = SCREENCOLS; break;
+    case UP: --D.YPOS; --D.XPOS; break;
+    case DOWN: ++D.YPOS; --D.XPOS; break;
+    case PGUP: D.YPOS = 1; break;
+    case PGDOWN: D.YPOS = SCREENROWS; break;
+    case BS: --D.XPOS; break;
+    case CTRLY: CLEARCELLS(1, D.YPOS); break;
+    case CTRLT: CLEARCELLS(D.XPOS, D.YPOS); break;
+    case LEFT: --D.XPOS; break;
+    case RIGHT: ++D.XPOS; break;
+    // Del moves left and writes nothing, as Backspace does.
+    case DEL: --D.XPOS; break;
+    case RETURNKEY: ++D.YPOS; D.XPOS = 1; break;
+    case TAB: D.XPOS = int16_t(D.XPOS + 8); break;
+    case F10: COMMANDMENU(D); break;
+    default:
+      if (!D.BOXDRAW) PUTCELL(D.XPOS, D.YPOS, CH);
+      ++D.XPOS;
+      break;
+  }
+  WRAP(D);
+}
+
+}  // namespace
+
+std::string GETCOLOR(int16_t INNUM) {
+  if (INNUM < 0 || INNUM >= int16_t(COLORNAMES.size())) return {};
+  return std::string(COLORNAMES[size_t(INNUM)]);
+}
+
+int16_t COLORMENU() {
+  for (int16_t c = 0; c < 16; ++c) {
+    std::string item = " " + GETCOLOR(c);
+    item.resize(14, ' ');
+    WORDS[size_t(c + 1)] = item;
+  }
+  SHOWCOLOR(14);
+  FRAME(40, 1, 42 + int(WORDS[1].size()), 18);
+  SHOWCOLOR(13);
+  return int16_t(MENU(41, 2, WORDS, 16, 1));
+}
+
+void EDITSCREEN(int16_t NUM) {
+  DESIGN D{NUM};
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  while (!D.FINISHED) {
+    SETCURSOR(12, 13);
+    GOTOXY(D.XPOS, D.YPOS);
+    const uint8_t CH = GETKEY();
+    TEXTCOLOR(D.FGCOLOR);
+    TEXTBACKGROUND(D.BGCOLOR);
+    ACT(D, CH);
+  }
+}
+
+void SAVEGENERATORSSCREEN(int16_t& NUM) {
+  std::string name, saved;
+  bool written = false;
+  bool full = false;
+  if (ENTERFILEDIRECTORY(INUSE, name, saved)) {
+    int16_t record = NUM;
+    if (NUM == 0) {
+      const int16_t count = GETRECORDS(name);
+      full = count >= MAXSCREENS;
+      record = int16_t(count + 1);
+    } else if (NUM == TEMPLATENUM) {
+      record = 0;
+    }
+    if (!full) {
+      RECORDSCREEN(record, name);
+      written = EDINT24RESULT() == 0;
+      if (written) NUM = record == 0 ? TEMPLATENUM : record;
+    }
+  }
+  LEAVEFILEDIRECTORY(saved);
+  if (written) return;
+  if (full) {
+    ANSWERBOX(10, 10, FILEFULLTEXT);
+  } else {
+    MSG(10, 10, 5);
+    WARNING();
+    CURSOFF();
+    GETKEY();
+  }
+  SHOWSCREEN(DESIGNSLOT);
+}

@@ -1,0 +1,28 @@
+// The screen generator: the user paints an 80x25 screen directly on the
+// display, with a box-drawing mode and a command menu (F10) for colours, the
+// colour table, the template, saving, clearing and statistics. The display is
+// the design; saving copies it into the screen file in use (INUSE).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Designs on the current display until the user quits through the command
+// menu. NUM is the record the design belongs to: 0 a new screen not yet
+// saved, 500 the template (record 0), any other value that screen.
+void EDITSCREEN(int16_t NUM);
+
+// Writes the display into the file in use, in the file's own directory: a new
+// screen (NUM 0) is appended, the template (500) goes to record 0, any other
+// NUM to that record. NUM becomes the record's identity (500 for record 0), so
+// a second save rewrites the same record. A failed save shows a message, waits
+// for a key, puts the display back from slot 6 and leaves NUM as it was.
+void SAVEGENERATORSSCREEN(int16_t& NUM);
+
+// The name of colour INNUM (0 "Black" .. 15 "White"); any other number gives
+// an empty text.
+std::string GETCOLOR(int16_t INNUM);
+
+// Shows the sixteen colours as a pick list at (41, 2) in a frame (40, 1)-
+// (56, 18). Returns MENU's result: the line 1..16, 40 for Esc, 50 for F1.
+int16_t COLORMENU();
