@@ -1,0 +1,243 @@
+// The editor engine: typing into a large text and paging through it (time per
+// key, for texts of two sizes, so that growth with the text shows), loading
+// and saving a text of the buffer's full size, and the bytes sent to a
+// pseudo-terminal per typed character and per PgDn, beside joe run the same
+// way when it is installed.
+//   ninja -C build editor_bench vornax && build/bench/editor_bench
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "console/dos.h"
+#include "console/dospath.h"
+#include "console/headless.h"
+#include "editor/bined.h"
+#include "tests/support/pty_screen.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace hl = console::headless;
+
+// Lines of 58 characters up to about `bytes`.
+std::string TEXTOF(size_t bytes) {
+  std::string t;
+  for (int n = 1; t.size() + 60 <= bytes; ++n) {
+    std::string line = "echo line " + std::to_string(n);
+    line.resize(58, '.');
+    t += line + "\r\n";
+  }
+  return t;
+}
+
+// A headless editor on a text in a temporary drive D:.
+struct Editor {
+  testsupport::TempDir dir;
+  EDCB ed;
+  bool init = false;
+  explicit Editor(const std::string& text) {
+    hl::start();
+    setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
+    console::resetDosState();
+    CHDIR("D:\\");
+    IORESULT();
+    INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+                     EXITCOMMANDS, nullptr, init);
+    dir.write("X.BAT", text);
+    READFILEBINARYEDITOR(ed, "X.BAT");
+    RESETBINARYEDITOR(ed);
+  }
+  ~Editor() { RELEASEBINARYEDITORHEAP(ed); }
+  // Seconds of real time the editor takes for the keys.
+  double run(const std::string& keys) {
+    hl::keys(keys + "<F10>");
+    const auto start = std::chrono::steady_clock::now();
+    hl::run([&] { USEBINARYEDITOR(ed, ""); });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+// 10,000 characters typed at a typist's pace in the middle of the text, a line
+// break every 50 (each a stored line and a move of the text's tail).
+void BM_TypeTenThousandCharacters(benchmark::State& state) {
+  std::string keys;
+  for (int i = 1; i <= 10000; ++i) keys += (i % 50 == 0) ? std::string("<Enter>") : std::string(1, char('a' + i % 26));
+  for (auto _ : state) {
+    Editor e(TEXTOF(size_t(state.range(0))));
+    e.ed.CURSORPOS = uint16_t(e.ed.EOTEXT / 2);
+    state.SetIterationTime(e.run(keys));
+  }
+  state.counters["us_per_key"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_TypeTenThousandCharacters)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// PgDn from the top to the end of the text and back to the top, over and over.
+void BM_PageDown(benchmark::State& state) {
+  std::string keys;
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 50; ++j) keys += "<PgDn>";
+    keys += "<Ctrl-PgUp>";
+  }
+  for (auto _ : state) {
+    Editor e(TEXTOF(size_t(state.range(0))));
+    state.SetIterationTime(e.run(keys));
+  }
+  state.counters["us_per_key"] =
+      benchmark::Counter(20 * 51, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_PageDown)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadFullBuffer(benchmark::State& state) {
+  Editor e("");
+  e.dir.write("FULL.BAT", TEXTOF(57758) + std::string(57758 - TEXTOF(57758).size(), 'z'));
+  for (auto _ : state) benchmark::DoNotOptimize(READFILEBINARYEDITOR(e.ed, "FULL.BAT"));
+  state.counters["bytes"] = double(e.ed.EOTEXT);
+}
+BENCHMARK(BM_LoadFullBuffer)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveFullBuffer(benchmark::State& state) {
+  Editor e("");
+  e.dir.write("FULL.BAT", TEXTOF(57758) + std::string(57758 - TEXTOF(57758).size(), 'z'));
+  READFILEBINARYEDITOR(e.ed, "FULL.BAT");
+  for (auto _ : state) benchmark::DoNotOptimize(SAVEFILEBINARYEDITOR(e.ed, true));
+}
+BENCHMARK(BM_SaveFullBuffer)->Unit(benchmark::kMicrosecond);
+
+// ==== Bytes to the terminal ====
+
+testsupport::PtyOptions OPTIONS(const testsupport::TempDir& dir) {
+  testsupport::PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", "color"}, {"COLORTERM", "truecolor"}, {"DOS_SOUND", "off"}};
+  return o;
+}
+
+// VORNAX past its banner with the editor open on NONAME.BAT.
+bool INEDITOR(testsupport::PtyScreen& s) {
+  if (!s.waitForText("V O R N A X")) return false;
+  s.send("x");
+  if (!s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) return false;
+  s.send("\x1b");
+  return s.waitUntil([&] { return s.text(1, 25, 3) == "F10" && s.text(7, 2, 5) == "Line "; });
+}
+
+// Each key types one character; counts the bytes until it shows.
+void TYPEANDCOUNT(benchmark::State& state, testsupport::PtyScreen& s, int row) {
+  size_t keys = 0;
+  const size_t startBytes = s.bytesWritten();
+  std::string typed;
+  for (auto _ : state) {
+    const char c = char('a' + keys % 26);
+    s.send(std::string(1, c));
+    typed += c;
+    ++keys;
+    const std::string want = typed;
+    const int shown = row;
+    if (typed.size() == 60) {
+      s.send("\r");
+      typed.clear();
+      ++row;
+    }
+    if (!s.waitUntil([&] { return s.rowText(shown).substr(0, want.size()) == want; })) {
+      state.SkipWithError("the key did not show");
+      return;
+    }
+  }
+  state.counters["bytes_per_key"] = double(s.bytesWritten() - startBytes) / double(keys);
+}
+
+void BM_VornaxBytesPerTypedCharacter(benchmark::State& state) {
+  testsupport::TempDir dir;
+  testsupport::PtyScreen s(testsupport::buildDir() / "vornax", OPTIONS(dir));
+  if (!INEDITOR(s)) return state.SkipWithError("no editor");
+  TYPEANDCOUNT(state, s, 3);
+}
+BENCHMARK(BM_VornaxBytesPerTypedCharacter)->Iterations(500);
+
+// PgDn through a text of 900 lines; each key is done when the new page shows
+// from its top row to its bottom row (`rows` text rows).
+void PAGEANDCOUNT(benchmark::State& state, testsupport::PtyScreen& s, int topRow, int rows, int step,
+                  const std::string& up) {
+  size_t keys = 0;
+  int top = 1;
+  const size_t startBytes = s.bytesWritten();
+  for (auto _ : state) {
+    if (top + step > 850) {
+      s.send(up);
+      top = 1;
+    } else {
+      s.send("\x1b[6~");
+      top += step;
+      ++keys;
+    }
+    const std::string first = "echo line " + std::to_string(top) + ".";
+    const std::string last = "echo line " + std::to_string(top + rows - 1) + ".";
+    if (!s.waitUntil([&] {
+          return s.rowText(topRow).substr(0, first.size()) == first &&
+                 s.rowText(topRow + rows - 1).substr(0, last.size()) == last;
+        })) {
+      state.SkipWithError("the page did not show");
+      return;
+    }
+  }
+  state.counters["bytes_per_key"] = double(s.bytesWritten() - startBytes) / double(keys);
+}
+
+void BM_VornaxBytesPerPgDn(benchmark::State& state) {
+  testsupport::TempDir dir;
+  dir.write("NONAME.BAT", TEXTOF(900 * 60));
+  testsupport::PtyScreen s(testsupport::buildDir() / "vornax", OPTIONS(dir));
+  if (!INEDITOR(s)) return state.SkipWithError("no editor");
+  PAGEANDCOUNT(state, s, 3, 22, 21, "\x1b[5;5~");
+}
+BENCHMARK(BM_VornaxBytesPerPgDn)->Iterations(200);
+
+const char* JOE = "/usr/bin/joe";
+
+bool JOEREADY(testsupport::PtyScreen& s) {
+  return s.waitUntil([&] { return s.rowText(1).find("X.BAT") != std::string::npos; });
+}
+
+void BM_JoeBytesPerTypedCharacter(benchmark::State& state) {
+  if (!std::filesystem::exists(JOE)) return state.SkipWithError("joe is not installed");
+  testsupport::TempDir dir;
+  testsupport::PtyOptions o = OPTIONS(dir);
+  o.args = {"-nobackups", "X.BAT"};
+  testsupport::PtyScreen s(JOE, o);
+  if (!JOEREADY(s)) return state.SkipWithError("joe did not start");
+  TYPEANDCOUNT(state, s, 2);
+}
+BENCHMARK(BM_JoeBytesPerTypedCharacter)->Iterations(500);
+
+void BM_JoeBytesPerPgDn(benchmark::State& state) {
+  if (!std::filesystem::exists(JOE)) return state.SkipWithError("joe is not installed");
+  testsupport::TempDir dir;
+  dir.write("X.BAT", TEXTOF(900 * 60));
+  testsupport::PtyOptions o = OPTIONS(dir);
+  o.args = {"-nobackups", "X.BAT"};
+  testsupport::PtyScreen s(JOE, o);
+  if (!JOEREADY(s)) return state.SkipWithError("joe did not start");
+  // joe's page step is its own: taken from the first PgDn.
+  s.send("\x1b[6~");
+  int step = 0;
+  if (!s.waitUntil([&] {
+        const std::string r = s.rowText(2);
+        if (r.rfind("echo line ", 0) != 0) return false;
+        step = std::atoi(r.c_str() + 10) - 1;
+        return step > 0;
+      }))
+    return state.SkipWithError("joe did not page");
+  s.send("\x0bu");  // ^K U: back to the top
+  s.waitUntil([&] { return s.rowText(2).rfind("echo line 1.", 0) == 0; });
+  PAGEANDCOUNT(state, s, 2, 24, step, "\x0bu");
+}
+BENCHMARK(BM_JoeBytesPerPgDn)->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();
