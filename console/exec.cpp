@@ -18,6 +18,7 @@
 #include "console/cp437.h"
 #include "console/dos.h"
 #include "console/dospath.h"
+#include "console/headless.h"
 
 extern char** environ;
 
@@ -31,6 +32,7 @@ uint16_t gExitCode = 0;
 volatile sig_atomic_t gInterrupted = 0;
 
 int gHandoverDepth = 0;
+bool gTerminalHandedOver = false;  // a real terminal, not the tests' headless one
 struct sigaction gOldInt, gOldQuit;
 
 void onInterrupt(int) { gInterrupted = 1; }
@@ -114,7 +116,14 @@ void beginHandover() {
   sigaction(SIGINT, &sa, &gOldInt);
   sigaction(SIGQUIT, &sa, &gOldQuit);
   gInterrupted = 0;
-  if (hasBackend()) backend().suspend();
+  gTerminalHandedOver = true;
+  if (hasBackend()) {
+    // The headless back-end of the tests counts its hand-overs; it has no
+    // terminal to give, so keys must come from its script.
+    const int headlessBefore = headless::suspendCount();
+    backend().suspend();
+    gTerminalHandedOver = headless::suspendCount() == headlessBefore;
+  }
 }
 
 void endHandover() {
@@ -231,7 +240,7 @@ int consoleReadKey(int fd) {
 }
 
 bool consoleKeyFromTerminal() {
-  if (!isatty(0)) return false;
+  if (!gTerminalHandedOver || !isatty(0)) return false;
   consoleReadKey(0);
   return true;
 }

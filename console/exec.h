@@ -57,8 +57,9 @@ void consoleWrite(int fd, std::string_view cp437);
 // byte. Returns the byte, or -1 at the end of input or on a Ctrl-C.
 int consoleReadKey(int fd);
 // Waits for a key on the handed-over terminal (standard input); false at
-// once when standard input is not a terminal, for the caller to read the key
-// through the console after taking the terminal back.
+// once when no terminal was handed over (the headless back-end) or standard
+// input is not one, for the caller to read the key through the console after
+// taking the terminal back.
 bool consoleKeyFromTerminal();
 // Clears the terminal on `fd` (nothing when it is not a terminal).
 void consoleClear(int fd);

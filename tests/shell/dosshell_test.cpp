@@ -2,6 +2,7 @@
 // the terminal hand-over, and names quoted for a command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +18,10 @@ namespace hl = console::headless;
 
 namespace {
 
-// Standard input from /dev/null for the length of a test, so that the key
-// prompt takes the scripted keys; standard output captured around each call.
+// Standard input is a terminal of its own for the length of a test, as when
+// a developer runs the tests from one: under the headless back-end the key
+// prompt must still take the scripted keys and never wait on it. Standard
+// output is captured around each call.
 class DosShell : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,9 +32,8 @@ class DosShell : public ::testing::Test {
     ASSERT_EQ(console::changeDirectory("D:\\"), 0);
     savedIn = dup(0);
     savedOut = dup(1);
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    close(null);
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    dup2(slave, 0);
   }
   // Runs EXECSHRINK with standard output going to the file stdoutText reads.
   int16_t execshrink(const std::string& command, const char* prg, bool msg) {
@@ -48,6 +50,8 @@ class DosShell : public ::testing::Test {
     dup2(savedOut, 1);
     close(savedIn);
     close(savedOut);
+    close(slave);
+    close(master);
     unsetenv("DOS_DRIVE_D");
     unsetenv("COMSPEC");
     chdir("/");
@@ -60,7 +64,7 @@ class DosShell : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  int savedIn = -1, savedOut = -1;
+  int savedIn = -1, savedOut = -1, master = -1, slave = -1;
 };
 
 TEST_F(DosShell, WithoutComspecTheBuiltInInterpreterRunsTheIdesLines) {
