@@ -16,6 +16,7 @@
 
 #include "console/backend.h"
 #include "console/cp437.h"
+#include "console/crt.h"
 #include "console/dos.h"
 #include "console/dospath.h"
 #include "console/headless.h"
@@ -224,6 +225,8 @@ void consoleWrite(int fd, std::string_view cp437) {
 }
 
 int consoleReadKey(int fd) {
+  // Under the headless back-end the console's own input is its key script.
+  if (fd == 0 && gHandoverDepth > 0 && !gTerminalHandedOver && hasBackend()) return BIOSREADKEY() & 0xFF;
   termios saved {};
   const bool tty = tcgetattr(fd, &saved) == 0;
   if (tty) {

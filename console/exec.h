@@ -54,7 +54,8 @@ bool takeInterrupt() noexcept;
 // TAB and BEL act as controls); to a file or pipe the bytes go as they are.
 void consoleWrite(int fd, std::string_view cp437);
 // Reads one key from `fd`: a single key press when it is a terminal, else one
-// byte. Returns the byte, or -1 at the end of input or on a Ctrl-C.
+// byte. Returns the byte, or -1 at the end of input or on a Ctrl-C. Standard
+// input under the headless back-end is the back-end's key script.
 int consoleReadKey(int fd);
 // Waits for a key on the handed-over terminal (standard input); false at
 // once when no terminal was handed over (the headless back-end) or standard

@@ -101,6 +101,17 @@ TEST_F(DosShell, MsgWaitsForAKeyAfterTheCommand) {
   EXPECT_EQ(hl::keysLeft(), 0u);
 }
 
+TEST_F(DosShell, TheInterpretersQuestionsTakeTheScriptedKeys) {
+  dir.write("a.txt", "A");
+  dir.write("P.BAT", "@PAUSE\r\n@DEL *.*\r\n");
+  hl::keys("xy");
+  EXPECT_EQ(execshrink("P", "", false), 0);
+  EXPECT_EQ(hl::keysLeft(), 0u);
+  EXPECT_FALSE(dir.exists("a.txt"));
+  EXPECT_EQ(stdoutText(), "Press any key to continue . . .\r\nAll files in directory will be deleted!\r\n"
+                          "Are you sure (Y/N)?Y\r\n");
+}
+
 TEST_F(DosShell, AnEmptyCommandShowsTheBannerAndStartsTheShellWithoutAPrompt) {
   program("usershell", "echo shell-ran > ran.txt");
   setenv("SHELL", (dir.path() / "usershell").c_str(), 1);
