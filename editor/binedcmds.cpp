@@ -439,6 +439,7 @@ void RUNCOMMAND(WORK& w, uint16_t command) {
       w.STATUSDRAWN = false;
       break;
     case RESTORELINE:
+      setModified(w);
       LOADLINE(w);
       offFiller(w);
       MARKROW(w, w.CROW);

@@ -115,6 +115,14 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
     if (!rest.empty()) r += '\\';
   }
   if (stopped) *stopped = false;
+  // Directories are taken whole: a host directory may hold a blank or a "+",
+  // and cutting its path there would name another file. The stop rule is for
+  // the file name itself.
+  const size_t lastSlash = FNAME.find_last_of('\\');
+  if (lastSlash != std::string_view::npos && lastSlash >= i) {
+    r += std::string(FNAME.substr(i, lastSlash + 1 - i));
+    i = lastSlash + 1;
+  }
   static const char forbidden[] = "\"+,/;<=>[]|";
   for (; i < FNAME.size(); ++i) {
     const uint8_t c = uint8_t(FNAME[i]);
@@ -134,10 +142,16 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
 uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
   WORK& w = *EDDATA.DATAPTR;
   const std::string full = EXPANDPATH(FNAME, w.DEFEXTBUF);
-  const size_t n = std::min(full.size(), sizeof w.FILEBUF - 1);
-  std::memcpy(w.FILEBUF, full.data(), n);
-  w.FILEBUF[n] = 0;
   uint8_t* t = w.TEXT.data();
+  // A name too long to keep is kept as no name, never cut short into another.
+  if (full.size() >= sizeof w.FILEBUF) {
+    w.FILEBUF[0] = 0;
+    EDDATA.EOTEXT = 0;
+    t[0] = 0;
+    w.LFONLY = false;
+    return 1;
+  }
+  std::memcpy(w.FILEBUF, full.data(), full.size() + 1);
   DOSFILE f;
   ASSIGN(f, full);
   RESET(f, 1);
@@ -178,6 +192,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
 
 uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP) {
   WORK& w = *EDDATA.DATAPTR;
+  if (w.FILEBUF[0] == 0) return 1;
   uint8_t* t = w.TEXT.data();
   // Text whose lines end in LF alone is saved as it came, without the 1Ah.
   t[EDDATA.EOTEXT] = EOFMARK;

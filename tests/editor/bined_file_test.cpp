@@ -130,6 +130,7 @@ TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
       {"v.1\\x", "D:\\BAT\\V.1\\X.BAT", false},
       {"a b", "D:\\BAT\\A.BAT", true},
       {"c+d.bat", "D:\\BAT\\C.BAT", true},
+      {"D:\\my dir+1\\x y", "D:\\MY DIR+1\\X.BAT", true},
   };
   for (const Case& c : cases) {
     bool stopped = !c.stopped;
@@ -138,6 +139,14 @@ TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
   }
   CHDIR("D:\\");
   EXPECT_EQ(EXPANDPATH("x", ".BAT"), "D:\\X.BAT");
+}
+
+TEST_F(FileTest, ANameTooLongToKeepIsNoNameAndIsNeverSaved) {
+  EXPECT_EQ(READFILEBINARYEDITOR(ed, "D:\\" + std::string(300, 'd') + "\\X.BAT"), 1);
+  EXPECT_EQ(FILENAMEBINARYEDITOR(ed), "");
+  RESETBINARYEDITOR(ed);
+  edit("x<F10>");
+  EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, false), 1);
 }
 
 TEST_F(FileTest, ReplaceExtensionFollowsTheLastDotOfTheName) {

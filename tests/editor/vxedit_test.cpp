@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/dos.h"
 #include "editor/vxedit.h"
 #include "shell/menubar.h"
 #include "tests/shell/vxfixture.h"
@@ -96,6 +97,15 @@ TEST_F(EditJob, EscInAPullDownContinuesTheJob) {
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(edited(), "abcd");
   EXPECT_TRUE(CALLEDONCE);
+}
+
+TEST_F(EditJob, ADirectoryWithABlankInItsNameKeepsTheFileThere) {
+  std::filesystem::create_directory(dir.path() / "my dir");
+  CHDIR(dosDir() + "\\my dir");
+  ASSERT_EQ(IORESULT(), 0);
+  const hl::RunResult r = vornax("<Esc>hi<Ctrl-K>s<F10><Alt-Q>");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(dir.read("my dir/NONAME.BAT"), "hi\x1A");
 }
 
 TEST_F(EditJob, AFileLargerThanTheBufferEndsTheIdeWithCode1) {
