@@ -3,6 +3,7 @@
 // the rendition changes.
 #include "console/terminal_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -44,6 +45,19 @@ ScreenWriter::ScreenWriter(ColourDepth depth, CursorStrings cursor)
   for (int a = 0; a < 256; ++a) {
     sgr_[0][a] = sgrFor(uint8_t(a), false);
     sgr_[1][a] = sgrFor(uint8_t(a), true);
+  }
+  // Attributes that look alike (in mono, 00h and 07h) share the first id.
+  for (int m = 0; m < 2; ++m) {
+    for (int a = 0; a < 256; ++a) {
+      int id = m << 8 | a;
+      for (int b = 0; b < a; ++b) {
+        if (sgr_[m][b] == sgr_[m][a]) {
+          id = m << 8 | b;
+          break;
+        }
+      }
+      sgrId_[m][a] = id;
+    }
   }
 }
 
@@ -112,25 +126,31 @@ void ScreenWriter::render(const Frame& frame, std::string& out) {
     // Clear in the terminal's own colours, so that anything beyond the
     // 80x25 image is blank, then draw every cell.
     out += "\x1b[0m\x1b[H\x1b[2J";
-    sgrInForce_.clear();
+    sgrInForce_ = -1;
     termCol_ = 0;
     termRow_ = 0;
     valid_ = true;
     shownMono_ = frame.monochrome;
   }
   const bool same = !whole && std::memcmp(frame.cells, shown_, SCREENBYTES) == 0;
+  const uint8_t* const end = frame.cells + SCREENBYTES;
   for (int i = 0; !same && i < SCREENCOLS * SCREENROWS; ++i) {
+    if (!whole) {
+      // Skip to the next cell that differs from what the terminal shows.
+      const uint8_t* at = std::mismatch(frame.cells + i * 2, end, shown_ + i * 2).first;
+      if (at == end) break;
+      i = int(at - frame.cells) / 2;
+    }
     const uint8_t ch = frame.cells[i * 2];
     const uint8_t attr = frame.cells[i * 2 + 1];
-    if (!whole && shown_[i * 2] == ch && shown_[i * 2 + 1] == attr) continue;
     shown_[i * 2] = ch;
     shown_[i * 2 + 1] = attr;
     const int col = i % SCREENCOLS;
     const int row = i / SCREENCOLS;
     if (termCol_ != col || termRow_ != row) moveTo(col, row, out);
-    const std::string& sgr = sgr_[frame.monochrome][attr];
+    const int sgr = sgrId_[frame.monochrome][attr];
     if (sgr != sgrInForce_) {
-      out += sgr;
+      out += sgr_[sgr >> 8][sgr & 0xFF];
       sgrInForce_ = sgr;
     }
     if (frame.monochrome && monoBlank(attr)) {

@@ -42,7 +42,8 @@ class ScreenWriter {
   bool valid_ = false;
   bool shownMono_ = false;
   std::string sgr_[2][256];  // the SGR of each attribute, in colour and in mono
-  std::string sgrInForce_;   // the last SGR sent; empty when unknown
+  int sgrId_[2][256];        // mono << 8 | the first attribute with the same SGR
+  int sgrInForce_ = -1;      // the id of the last SGR sent; -1 unknown
   int termCol_ = -1;       // where the terminal's cursor is; -1 unknown
   int termRow_ = -1;
   int cursorState_ = -1;   // last cursor shown: -1 unknown, 0 hidden, 1 underline, 2 block
