@@ -28,9 +28,6 @@ constexpr size_t PICKWIDTH = SCREENCOLS - 6;
 // The template a New file on an existing name becomes a copy of.
 constexpr std::string_view TEMPLATENAME = "Vornax.seg";
 
-// The last name typed at the New file and Write to prompts; both start with it.
-std::string LASTNAME;
-
 // The current directory of the current drive ("C:\" for a root).
 std::string CURRENTDIR() {
   std::string dir;
@@ -111,16 +108,26 @@ void PICKFROMLIST() {
 
 // ==== New file ====
 
+// Characters DOS refuses in a name it creates: a file of such a name (made
+// by another system) can be deleted but not created again.
+constexpr std::string_view NOTCREATABLE = "\"<>|";
+
+void CANNOTCREATE() { TELL(4, 8, " Cannot create file, hit any key to continue. "); }
+
 // Replaces the existing file NAME of the current directory with a copy of the
-// template in TEMPLATEDIR. A missing template leaves the file as it is, since
-// deleting it would lose it with nothing to put in its place. Returns whether
-// the file was replaced.
+// template in TEMPLATEDIR. When the copy cannot be made (no template, or a
+// name DOS cannot create) the file is left as it is, since deleting it would
+// lose it with nothing in its place. Returns whether the file was replaced.
 bool REPLACEWITHTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR) {
   const std::string templatePath = JOINPATH(TEMPLATEDIR, TEMPLATENAME);
   SEARCHREC found;
   FINDFIRST(templatePath, READONLY | HIDDEN | SYSFILE, found);
   if (DOSERROR != 0) {
     TELL(4, 8, " Cannot locate " + std::string(TEMPLATENAME) + ", hit any key to continue. ");
+    return false;
+  }
+  if (NAME.find_first_of(NOTCREATABLE) != std::string::npos) {
+    CANNOTCREATE();
     return false;
   }
   EXECSHRINK("Del " + QUOTEDNAME(NAME), "", false);
@@ -135,7 +142,7 @@ bool CREATEEMPTY(const std::string& NAME) {
   REWRITE(f, 1);
   CLOSE(f);
   if (EDINT24RESULT() == 0) return true;
-  TELL(4, 8, " Cannot create file, hit any key to continue. ");
+  CANNOTCREATE();
   return false;
 }
 
@@ -149,12 +156,14 @@ bool ANSWEREDYES() {
 }
 
 void NEWFILE() {
+  // The answer keeps the last text typed while the prompt asks again.
+  std::string answer;
   for (;;) {
     int16_t confirmed = 0;
-    POPUP(" File to start ", 3, 6, 53, 8, confirmed, LASTNAME);
+    POPUP(" File to start ", 3, 6, 53, 8, confirmed, answer);
     if (confirmed == 0) return;
     std::string dir, name;
-    SEP(LASTNAME, dir, name);
+    SEP(answer, dir, name);
     const std::string current = CURRENTDIR();
     int16_t choice = 0;
     if (!dir.empty()) LOGDRIVE(4, 8, CHANGEABLE(dir), choice);
@@ -186,10 +195,10 @@ void NEWFILE() {
 
 void WRITETO() {
   CURSOFF();
+  std::string target;
   int16_t confirmed = 0;
-  POPUP(" File name to write to ", 3, 7, 53, 9, confirmed, LASTNAME);
+  POPUP(" File name to write to ", 3, 7, 53, 9, confirmed, target);
   if (confirmed == 0) return;
-  const std::string target = LASTNAME;
   std::string dir, name;
   SEP(target, dir, name);
   const std::string current = CURRENTDIR();
