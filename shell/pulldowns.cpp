@@ -4,15 +4,6 @@
 #include "shell/vxvars.h"
 #include "toolkit/vxtools.h"
 
-void SCREENSMENU(uint8_t CHR) {
-  WORDS[1] = " Add a new screen to the file        ";
-  WORDS[2] = " Edit an existing screen in the file ";
-  WORDS[3] = " Delete a screen in the file         ";
-  WORDS[4] = " View all screens in the file        ";
-  WORDS[5] = " Copy a screen between files         ";
-  GENMENU(8, 3, WORDS, CHR, 2, 5);
-}
-
 void EDITMENU(uint8_t CHR) {
   WORDS[1] = " Edit file in editor            ";
   WORDS[2] = " Load a batch file for editing  ";

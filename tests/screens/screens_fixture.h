@@ -3,6 +3,8 @@
 // with screen files made of recognisable records.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +31,16 @@ inline std::string FILEOF(int records) {
   std::string s;
   for (int k = 0; k < records; ++k) s += RECORD(char('A' + k), uint8_t(0x10 + k));
   return s;
+}
+
+// Equal byte strings, or where they first differ (records are too long to
+// print whole).
+inline ::testing::AssertionResult SAMEBYTES(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size()
+                                       << ", first difference at byte " << i;
 }
 
 inline std::string DISPLAYBYTES() {

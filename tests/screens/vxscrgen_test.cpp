@@ -245,7 +245,7 @@ TEST_F(Generator, SavingANewScreenTwiceAppendsOneRecord) {
   ASSERT_EQ(sizeOf("MY.SCR"), 16000u);
   const std::string rec = record("MY.SCR", 3);
   EXPECT_EQ(rec.substr(0, 4), std::string("A\x0F" "B\x0F"));
-  EXPECT_EQ(record("MY.SCR", 2), RECORD('C', 0x12));
+  EXPECT_TRUE(SAMEBYTES(record("MY.SCR", 2), RECORD('C', 0x12)));
 }
 
 TEST_F(Generator, SavingTheTemplateTwiceRewritesRecordZero) {
@@ -255,7 +255,7 @@ TEST_F(Generator, SavingTheTemplateTwiceRewritesRecordZero) {
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(sizeOf("MY.SCR"), 12000u);
   EXPECT_EQ(record("MY.SCR", 0).substr(0, 4), std::string("A\x0F" "B\x0F"));
-  EXPECT_EQ(record("MY.SCR", 1), RECORD('B', 0x11));
+  EXPECT_TRUE(SAMEBYTES(record("MY.SCR", 1), RECORD('B', 0x11)));
 }
 
 TEST_F(Generator, NewScreenIntoAnEmptyFileBecomesTheTemplate) {
@@ -274,8 +274,8 @@ TEST_F(Generator, TemplateLoadedThenSavedIntoScreenThree) {
   BLANK();
   auto r = generate(COMMAND(4) + COMMAND(5), 3);
   EXPECT_EQ(r.failure, "");
-  EXPECT_EQ(record("MY.SCR", 3), RECORD('A', 0x10));
-  EXPECT_EQ(record("MY.SCR", 4), RECORD('E', 0x14));
+  EXPECT_TRUE(SAMEBYTES(record("MY.SCR", 3), RECORD('A', 0x10)));
+  EXPECT_TRUE(SAMEBYTES(record("MY.SCR", 4), RECORD('E', 0x14)));
   EXPECT_EQ(sizeOf("MY.SCR"), 20000u);
 }
 
@@ -295,7 +295,7 @@ TEST_F(Generator, QuitSavesNothing) {
   useFile("MY.SCR", FILEOF(2));
   auto r = generate("typed");
   EXPECT_EQ(r.failure, "");
-  EXPECT_EQ(dir.read("MY.SCR"), FILEOF(2));
+  EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(2)));
 }
 
 TEST_F(Generator, LoadingAMissingTemplateKeepsTheDesign) {

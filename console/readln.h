@@ -1,0 +1,17 @@
+// Line input from the keyboard, as the run time's console reads a line: the
+// typed characters are echoed at the cursor in TEXTATTR, Backspace takes the
+// last one back, Enter ends the line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Reads one line of at most `capacity` characters (printable ones; other keys
+// and extended keys are ignored). Enter echoes CR LF.
+std::string READCONSOLELINE(size_t capacity = 127);
+
+// Reads a whole number as the console's READLN of an integer does: blanks and
+// empty lines before it are skipped (Enter alone keeps waiting), the number
+// ends at a blank or the line's end, and the rest of the line is discarded.
+// Returns false, with n 0, when that word is not a number of -32768..32767.
+bool READLNINTEGER(int16_t& n);
