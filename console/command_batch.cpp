@@ -24,9 +24,7 @@ std::vector<std::string> readLines(const std::string& hostPath, bool& ok) {
   ok = fd >= 0;
   if (!ok) return lines;
   std::string data;
-  char buf[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) data.append(buf, size_t(n));
+  ok = readAll(fd, data);
   ::close(fd);
   const size_t eof = data.find('\x1a');
   if (eof != std::string::npos) data.resize(eof);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -93,15 +94,20 @@ std::string applyTemplate(std::string_view tmpl, std::string_view name) {
 // Copies the bytes from one descriptor to another.
 bool pump(int in, int out) {
   char buf[65536];
-  ssize_t n;
-  while ((n = ::read(in, buf, sizeof buf)) > 0) {
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(out, buf + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return false;
       done += w;
     }
   }
-  return n == 0;
 }
 
 bool copyBytesTo(const std::string& from, int out) {
@@ -250,9 +256,7 @@ void cmdType(const Text& tail) {
     return;
   }
   std::string data;
-  char buf[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) data.append(buf, size_t(n));
+  readAll(fd, data);
   ::close(fd);
   // A text file ends at its first 1Ah, as TYPE shows it.
   const size_t eof = data.find('\x1a');

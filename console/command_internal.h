@@ -81,6 +81,10 @@ void cmdVer(const Text& tail);
 // returns when it ends; otherwise it replaces the running batch file.
 void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call);
 
+// Reads a descriptor to its end into `data`, going on after a Ctrl-C
+// interrupted the read; false on a read error.
+bool readAll(int fd, std::string& data);
+
 // Whether a name is the printer ("PRN", "LPT1", with or without a colon).
 bool isPrinterName(std::string_view name);
 // The printer opened for output (where DOS_LPT1 sends it); null after a
