@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/terminal_screen.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
 
@@ -20,6 +19,13 @@ using testsupport::PtyScreen;
 namespace {
 
 const char* const kDemo = CONSOLE_DEMO;
+
+// The CGA's colours, and the ANSI number of CGA 0-7 (CGA 1 blue is ANSI 4).
+constexpr uint32_t kCgaRgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 PtyOptions withTerm(const std::string& term, std::map<std::string, std::string> env = {}) {
   PtyOptions o;
@@ -101,17 +107,17 @@ TEST_P(TerminalColours, EveryAttributeShowsItsCgaColours) {
     EXPECT_EQ(cell.blink, (a & 0x80) != 0);
     if (mode == "direct") {
       EXPECT_FALSE(cell.fg.indexed);
-      EXPECT_EQ(cell.fg.rgb, console::terminal::cgaRgb(fg));
-      EXPECT_EQ(cell.bg.rgb, console::terminal::cgaRgb(bg));
+      EXPECT_EQ(cell.fg.rgb, kCgaRgb[fg]);
+      EXPECT_EQ(cell.bg.rgb, kCgaRgb[bg]);
     } else if (mode == "sixteen") {
       ASSERT_TRUE(cell.fg.indexed);
-      EXPECT_EQ(cell.fg.index, (fg & 8) + console::terminal::cgaToAnsi(fg));
-      EXPECT_EQ(cell.bg.index, console::terminal::cgaToAnsi(bg));
+      EXPECT_EQ(cell.fg.index, (fg & 8) + kAnsi[fg & 7]);
+      EXPECT_EQ(cell.bg.index, kAnsi[bg]);
       EXPECT_FALSE(cell.bold);
     } else {
       ASSERT_TRUE(cell.fg.indexed);
-      EXPECT_EQ(cell.fg.index, console::terminal::cgaToAnsi(fg));
-      EXPECT_EQ(cell.bg.index, console::terminal::cgaToAnsi(bg));
+      EXPECT_EQ(cell.fg.index, kAnsi[fg & 7]);
+      EXPECT_EQ(cell.bg.index, kAnsi[bg]);
       EXPECT_EQ(cell.bold, fg >= 8);
     }
   }
