@@ -105,8 +105,8 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t 
   }
   INITBINCALLED = true;
   // The editor's own part: the installation area with the key tables, the
-  // video, the buffer and the prompt strings (empty in a fresh work area).
-  w.MI.EISTRUCT = &w.MI;
+  // video and the buffer.
+  w.MI.EISTRUCT = &INSTALLEDKEYS;
   SETUPVIDEO(w);
   EDDATA.BUFFER = w.TEXT.data();
   EDDATA.BUFSIZE = bufsize;

@@ -50,6 +50,12 @@ constexpr uint8_t CONTROLKEYS[] = {
     2, 0x11, 0x01,  1, 0x0C,        1, 0x10,                                        // 60-62
     0};
 
+}  // namespace
+
+const EDINSSTRUCT INSTALLEDKEYS{EXTENDEDKEYS, CONTROLKEYS};
+
+namespace {
+
 enum class MATCH { NONE, PARTIAL, FULL };
 
 // Compares a typed sequence with an entry. From the second key on a letter is
@@ -126,7 +132,7 @@ KEYRESULT READKEYSEQUENCE(WORK& w) {
   size_t n = 0;
   seq[n++] = READBYTE(w);
   if (seq[0] >= 0x20 && seq[0] <= 0x7E) return {KEYRESULT::CHAR, seq[0]};
-  const uint8_t* tables[3] = {w.ED->COMTAB, EXTENDEDKEYS, CONTROLKEYS};
+  const uint8_t* tables[3] = {w.ED->COMTAB, INSTALLEDKEYS.EXTENDEDKEYS, INSTALLEDKEYS.CONTROLKEYS};
   for (;;) {
     bool partial = false;
     for (int t = 0; t < 3 && !partial; ++t) {

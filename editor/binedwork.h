@@ -24,7 +24,7 @@ constexpr int MAXROWS = 25;
 // carries a command's destination through the store of the line it leaves.
 enum POSITION {
   PBLOCKSTART, PBLOCKEND, PMARK0, PMARK1, PMARK2, PMARK3, PTOP, PCURLINE,
-  PHISTNEW, PHISTOLD, PFIND0, PFIND1, PCOUNTED, PTARGET, NPOS
+  PHISTNEW, PHISTOLD, PCOUNTED, PTARGET, NPOS
 };
 
 // What a key sequence turned out to be.
@@ -86,10 +86,6 @@ struct WORK {
   // Key input: bytes owed (the scan code of an extended key, a key read
   // ahead while a warning waited).
   std::vector<uint8_t> PENDING;
-
-  // The prompt strings of find, replace and the block file, kept from one
-  // prompt to the next.
-  std::string FINDTEXT, REPLACETEXT, FINDOPTIONS, BLOCKFILE;
 };
 
 // ==== Text (binedtext.cpp) ====
@@ -150,6 +146,14 @@ void NOTICE(WORK& w, const std::string& text);
 void BELL();
 
 // ==== Keys (binedkeys.cpp) ====
+
+// The built-in installation area: the two key tables in the format of the
+// caller's exit table.
+struct EDINSSTRUCT {
+  const uint8_t* EXTENDEDKEYS;
+  const uint8_t* CONTROLKEYS;
+};
+extern const EDINSSTRUCT INSTALLEDKEYS;
 
 bool KEYWAITING(WORK& w);
 uint8_t READBYTE(WORK& w);

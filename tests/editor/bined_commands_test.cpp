@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/headless.h"
+#include "editor/binedwork.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -112,8 +113,25 @@ TEST_F(CommandTest, Editing) {
       {"a byte from 80h up is typed", "ab", 1, "<word:0x0082>", "a\x82" "b", 2},
       {"^K then an extended key types its scan code", "", 0, "^K<Up>", "H", 1},
       {"Esc does nothing", "ab", 1, "<Esc>", "ab", 1},
+      {"auto-indent off", "  ab", 4, "^QI<Enter>x", "  ab\r\nx", 7},
+      {"top of an empty block is the start", "ab\r\ncd", 5, "^QB", "ab\r\ncd", 0},
+      {"block and find keys are commands, not typed text", "ab", 1, "^KB^KK<F7><F8>^KY^QF^L", "ab", 1},
   };
   for (const Case& c : cases) check(c);
+}
+
+TEST(KeyTables, NumberEveryCommandInBothTables) {
+  for (const uint8_t* table : {bined::INSTALLEDKEYS.EXTENDEDKEYS, bined::INSTALLEDKEYS.CONTROLKEYS}) {
+    int entries = 0;
+    for (const uint8_t* e = table; e[0] != 0; e += e[0] + 1) {
+      EXPECT_LE(e[0], 3);
+      ++entries;
+    }
+    EXPECT_EQ(entries, 63);
+  }
+  int exits = 0;
+  for (const uint8_t* e = EXITCOMMANDS; e[0] != 0; e += e[0] + 1) ++exits;
+  EXPECT_EQ(exits, 4);
 }
 
 TEST_F(CommandTest, DeleteKeyByteDeletesLeft) {

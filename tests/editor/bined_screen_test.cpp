@@ -26,6 +26,18 @@ TEST_F(ScreenTest, EmptyTextShowsLineAndColumnOneAndABlankWindow) {
   EXPECT_EQ(hl::attrAt(1, 3), 0x0E);
 }
 
+TEST_F(ScreenTest, TheMonochromeAdapterUsesItsOwnAttributes) {
+  hl::start(true);
+  ASSERT_EQ(INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT, ".BAT",
+                             EXITCOMMANDS, nullptr, initCalled),
+            0);
+  ASSERT_EQ(load("a\x01"), 0);
+  edit("<F10>");
+  EXPECT_EQ(hl::attrAt(1, 3), 0x0F);
+  EXPECT_EQ(hl::attrAt(2, 3), 0x07);
+  EXPECT_EQ(hl::attrAt(7, 2), 0x07);
+}
+
 TEST_F(ScreenTest, TextRowsShowTabsControlCharactersAndFFh) {
   ASSERT_EQ(load("abcd\tx\r\na\x07" "b\xFF" "c\r\nend"), 0);
   edit("<F10>");
@@ -109,6 +121,10 @@ TEST_F(ScreenTest, BottomOfWindowIsTheLowestRowTheCursorUses) {
   edit("^QX<F10>");
   EXPECT_EQ(hl::text(7, 2, 10), "Line 21   ");
   edit("^QE<F10>");
+  EXPECT_EQ(hl::text(7, 2, 10), "Line 1    ");
+  edit("<Ctrl-End><F10>");
+  EXPECT_EQ(hl::text(7, 2, 10), "Line 21   ");
+  edit("<Ctrl-Home><F10>");
   EXPECT_EQ(hl::text(7, 2, 10), "Line 1    ");
 }
 

@@ -3,6 +3,7 @@
 // reports that end the IDE.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "console/dos.h"
@@ -106,6 +107,24 @@ TEST_F(EditJob, ADirectoryWithABlankInItsNameKeepsTheFileThere) {
   const hl::RunResult r = vornax("<Esc>hi<Ctrl-K>s<F10><Alt-Q>");
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(dir.read("my dir/NONAME.BAT"), "hi\x1A");
+}
+
+TEST_F(EditJob, TheFramedWindowShowsTheFileOnItsFrame) {
+  dir.write("X.BAT", "@echo off\r\n");
+  EDWIN = true;
+  BATFILE = "x";
+  hl::keys("<F10>");
+  const hl::RunResult r = hl::run([] { STARTEDITOR(0); });
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(hl::text(1, 2, 3), "┌──");
+  EXPECT_EQ(hl::text(2, 3, 12), "      Line 1");
+  EXPECT_EQ(hl::text(2, 4, 10), "@echo off ");
+  const std::string path = dosDir() + "\\X.BAT";
+  std::string upper;
+  for (char c : path) upper += char(std::toupper(uint8_t(c)));
+  EXPECT_EQ(hl::text(2, 24, int(upper.size())), upper);
+  EXPECT_EQ(hl::attrAt(2, 24), vxtest::ENTRYATTR(8));
+  EXPECT_EQ(BATFILE, upper);
 }
 
 TEST_F(EditJob, AFileLargerThanTheBufferEndsTheIdeWithCode1) {
