@@ -483,6 +483,11 @@ TEST(TerminalE2E, KeysAndGlyphsThroughARealTmux) {
   PtyOptions o = withTerm("xterm-256color");
   o.args = {"-S", (dir.path() / "socket").string(), "-f", (dir.path() / "tmux.conf").string(),
             "new-session", kDemo};
+  // Whatever the outcome, no tmux server stays behind.
+  struct KillServer {
+    std::string socket;
+    ~KillServer() { (void)std::system(("/usr/bin/tmux -S " + socket + " kill-server 2>/dev/null").c_str()); }
+  } killServer{(dir.path() / "socket").string()};
   PtyScreen s("/usr/bin/tmux", o);
   waitReady(s);
   const std::vector<KeyCase> keys = {
