@@ -62,6 +62,10 @@ TEST_F(Exec, AFailedStartGivesItsDosError) {
     EXEC(c.path, "");
     EXPECT_EQ(DOSERROR, c.error) << c.path;
   }
+  // An argument longer than the host takes is "not enough memory".
+  program("prog", "exit 0");
+  EXEC("D:\\PROG", std::string(200000, 'a'));
+  EXPECT_EQ(DOSERROR, 8);
 }
 
 TEST_F(Exec, ASignalEndingTheChildIsReportedInTheHighByte) {
