@@ -155,7 +155,10 @@ void SETUPVIDEO(WORK& w) {
 }
 
 void SETGEOMETRY(WORK& w) {
-  const EDCB& e = *w.ED;
+  EDCB& e = *w.ED;
+  // A window must keep a status line and one text row of two columns.
+  e.X1 = uint8_t(std::min<int>(e.X1, SCREENCOLS - 2));
+  e.Y1 = uint8_t(std::min<int>(e.Y1, SCREENROWS - 2));
   w.WIDTH = std::clamp(int(e.X2) - int(e.X1), 1, SCREENCOLS - 1 - int(e.X1));
   w.ROWS = std::clamp(int(e.Y2) - int(e.Y1), 1, SCREENROWS - 1 - int(e.Y1));
 }

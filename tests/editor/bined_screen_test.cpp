@@ -180,6 +180,18 @@ TEST_F(ScreenTest, LongLinesAreSplitAfterColumn242) {
   }
 }
 
+TEST_F(ScreenTest, ALongLineWithoutRoomToSplitIsEditedInPartAndKeptWhole) {
+  std::string t = std::string(300, 'b') + "\r\n";
+  while (t.size() + 72 < 57758 - 1) t += std::string(70, 'c') + "\r\n";
+  t += std::string(57758 - 1 - t.size(), 'd');
+  ASSERT_EQ(load(t), 0);
+  ed.CURSORPOS = 0;
+  // The split does not fit: the first 248 columns are edited, the rest kept.
+  edit("<Esc><Esc><Del><Down><F10>");
+  EXPECT_TRUE(text() == t.substr(1));
+  EXPECT_EQ(ed.EOTEXT, 57756);
+}
+
 // A text that leaves `free` bytes of the buffer.
 std::string fillingText(size_t free) {
   std::string t(57758 - free, 'a');
