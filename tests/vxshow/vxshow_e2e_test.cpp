@@ -1,0 +1,100 @@
+// VXSHOW end to end: a stored screen shown in a pseudo-terminal, read back
+// through libvterm, appears cell for cell with its colours, and the cursor
+// is where it was before.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "console/cp437.h"
+#include "tests/support/pty_screen.h"
+#include "tests/support/tempdir.h"
+
+using testsupport::PtyOptions;
+using testsupport::PtyScreen;
+
+namespace {
+
+// The ANSI number of CGA colours 0-7 (CGA 1 blue is ANSI 4).
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Cell i of the shown screen: every character 1-255 and every attribute,
+// in an order that puts different pairs side by side.
+uint8_t charOf(int i) { return uint8_t(1 + (i * 7) % 255); }
+uint8_t attrOf(int i) { return uint8_t(i * 13 + i / 80); }
+
+std::string screenFile() {
+  std::string file(4 * 4000, '\0');
+  for (int r = 0; r < 4; ++r) {
+    for (int i = 0; i < 2000; ++i) {
+      file[size_t(r * 4000 + i * 2)] = char(r == 3 ? charOf(i) : 'a' + r);
+      file[size_t(r * 4000 + i * 2 + 1)] = char(r == 3 ? attrOf(i) : 0x07);
+    }
+  }
+  return file;
+}
+
+// Starts VXSHOW through a shell that first puts the cursor at column 34,
+// row 12.
+std::unique_ptr<PtyScreen> showFromRow12Col34(const testsupport::TempDir& dir, const char* display) {
+  PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", display}};
+  o.args = {"-c", "printf '\\033[12;34H'; exec \"$0\" 3 MYSCRNS.SCR",
+            (testsupport::buildDir() / "vxshow").string()};
+  return std::make_unique<PtyScreen>("/bin/sh", o);
+}
+
+}  // namespace
+
+TEST(VxshowEndToEnd, StoredScreenAppearsCellForCellWithItsColours) {
+  testsupport::TempDir dir;
+  dir.write("MYSCRNS.SCR", screenFile());
+  auto s = showFromRow12Col34(dir, "color");
+  ASSERT_TRUE(s->waitForExit());
+  ASSERT_EQ(s->exitCode(), 0);
+  int wrong = 0;
+  for (int i = 0; i < 2000 && wrong < 5; ++i) {
+    const int col = 1 + i % 80, row = 1 + i / 80;
+    const testsupport::Cell cell = s->cell(col, row);
+    const uint8_t a = attrOf(i);
+    SCOPED_TRACE("column " + std::to_string(col) + ", row " + std::to_string(row));
+    const bool same = cell.text == console::cp437ToUtf8(charOf(i)) && cell.fg.indexed &&
+                      cell.fg.index == (a & 8) + kAnsi[a & 7] && cell.bg.indexed &&
+                      cell.bg.index == kAnsi[(a >> 4) & 7] && cell.blink == ((a & 0x80) != 0);
+    EXPECT_TRUE(same) << "char " << int(charOf(i)) << " shown as \"" << cell.text << "\", attribute "
+                      << int(a) << " shown as fg " << cell.fg.index << " bg " << cell.bg.index;
+    if (!same) ++wrong;
+  }
+  EXPECT_EQ(s->cursorCol(), 34);
+  EXPECT_EQ(s->cursorRow(), 12);
+  // Nothing else changed: the normal screen, the cursor shown, cooked mode.
+  EXPECT_FALSE(s->altScreen());
+  EXPECT_TRUE(s->cursorVisible());
+  EXPECT_TRUE(s->ttyModes().canonical);
+  EXPECT_TRUE(s->ttyModes().echo);
+}
+
+TEST(VxshowEndToEnd, MonochromeAdapterShowsTheMdaRenditions) {
+  testsupport::TempDir dir;
+  std::string file = screenFile();
+  // Record 3, row 1: normal, bright, reverse, underline, blank, blinking.
+  const uint8_t attrs[] = {0x07, 0x0F, 0x70, 0x01, 0x00, 0x87};
+  for (int i = 0; i < 6; ++i) {
+    file[size_t(3 * 4000 + i * 2)] = 'M';
+    file[size_t(3 * 4000 + i * 2 + 1)] = char(attrs[i]);
+  }
+  dir.write("MYSCRNS.SCR", file);
+  auto s = showFromRow12Col34(dir, "mono");
+  ASSERT_TRUE(s->waitForExit());
+  ASSERT_EQ(s->exitCode(), 0);
+  EXPECT_EQ(s->text(1, 1, 6), "MMMM M");
+  EXPECT_FALSE(s->cell(1, 1).bold);
+  EXPECT_TRUE(s->cell(2, 1).bold);
+  EXPECT_TRUE(s->cell(3, 1).reverse);
+  EXPECT_TRUE(s->cell(4, 1).underline);
+  EXPECT_TRUE(s->cell(6, 1).blink);
+  for (int col = 1; col <= 6; ++col) EXPECT_TRUE(s->cell(col, 1).fg.isDefault) << col;
+  EXPECT_EQ(s->cursorCol(), 34);
+  EXPECT_EQ(s->cursorRow(), 12);
+}
