@@ -166,6 +166,7 @@ void cmdGoto(const Text& tail) {
   if (!target.empty() && target[0] == ':') target.erase(0, 1);
   target = upper(target);
   Batch& b = s.batches.back();
+  ++s.gotos;
   for (size_t i = 0; i < b.lines.size(); ++i) {
     if (isLabelLine(b.lines[i]) && labelName(b.lines[i]) == target && !target.empty()) {
       b.next = i + 1;
@@ -332,6 +333,7 @@ void cmdFor(const Text& tail) {
     for (const Match& m : findMatches(item.value, false)) values.push_back(dir + m.name);
   }
   const size_t depth = s.batches.size();
+  const unsigned gotos = s.gotos;
   for (const std::string& v : values) {
     Text command;
     for (size_t i = 0; i < body.size(); ++i) {
@@ -344,7 +346,8 @@ void cmdFor(const Text& tail) {
       }
     }
     runCommand(command);
-    if (s.exiting || s.batches.size() < depth) break;
+    // A GOTO leaves the FOR, as "FOR %%A IN (1 2 3) DO IF %1==%%A GOTO ..." relies on.
+    if (s.exiting || s.batches.size() < depth || s.gotos != gotos) break;
   }
 }
 

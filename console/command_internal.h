@@ -31,6 +31,7 @@ struct Session {
   bool echo = true;                 // outside batch files
   bool exiting = false;             // EXIT: stop everything
   bool interrupted = false;         // Ctrl-C seen, not yet answered
+  unsigned gotos = 0;               // GOTOs taken, so that one ends a FOR
   std::vector<Batch> batches;       // innermost last
   std::vector<std::string> env;     // NAME=value, host text
 };
