@@ -1,0 +1,171 @@
+// The screens on a terminal: VXSHOW against cat of the same screen already
+// rendered as an ANSI file (paired runs in alternating order, the median of
+// the per-pair wall-time ratios, and the bytes each writes), and the bytes the
+// screen generator sends to a pseudo-terminal per typed character.
+//   ninja -C build screens_bench vxshow vornax && build/bench/screens_bench
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_screen.h"
+#include "tests/support/tempdir.h"
+
+extern char** environ;
+
+namespace {
+
+// A screen as a designer leaves it: a framed title, text in a few colours.
+std::string designedScreen() {
+  std::string rec(4000, '\0');
+  for (int i = 0; i < 2000; ++i) {
+    const int row = i / 80, col = i % 80;
+    char ch = ' ';
+    uint8_t attr = 0x1F;
+    if (row == 0 || row == 24) attr = 0x70;
+    if (row >= 3 && row <= 20 && (col == 10 || col == 69)) ch = char(0xBA);
+    if ((row == 3 || row == 20) && col > 10 && col < 69) ch = char(0xCD);
+    if (row >= 6 && row <= 17 && col >= 14 && col < 14 + 40) {
+      ch = char('A' + (i % 26));
+      attr = uint8_t(0x1E + (row % 3));
+    }
+    rec[size_t(i * 2)] = ch;
+    rec[size_t(i * 2 + 1)] = char(attr);
+  }
+  return rec;
+}
+
+// Runs argv in `dir` with standard output to `out` (truncated); returns the
+// wall time in microseconds, or -1 when it did not end with code 0.
+double runTimed(const std::vector<std::string>& argv, const std::string& dir, const std::string& out) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+size_t sizeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? size_t(st.st_size) : 0;
+}
+
+// One paired run: each pair runs both programs, the order alternating from
+// pair to pair, so drift in the machine's load falls on both alike.
+void BM_VxshowAgainstCatOfTheRenderedScreen(benchmark::State& state) {
+  testsupport::TempDir dir;
+  const std::string rec = designedScreen();
+  dir.write("MYSCRNS.SCR", std::string(4000, ' ') + rec + rec + rec);
+  const std::string d = dir.path().string();
+  const std::string vxshow = (testsupport::buildDir() / "vxshow").string();
+  // The ANSI file, made as a user makes it: vxshow 3 MYSCRNS.SCR > menu.ans.
+  if (runTimed({vxshow, "3", "MYSCRNS.SCR"}, d, d + "/menu.ans") < 0) {
+    state.SkipWithError("vxshow did not run");
+    return;
+  }
+  const std::vector<std::string> show = {vxshow, "3", "MYSCRNS.SCR"};
+  const std::vector<std::string> cat = {"/bin/cat", "menu.ans"};
+  const int pairs = int(state.range(0));
+  std::vector<double> showTimes, catTimes, ratios;
+  size_t showBytes = 0, catBytes = 0;
+  for (auto _ : state) {
+    for (int p = 0; p < pairs; ++p) {
+      double ts = 0, tc = 0;
+      if (p % 2 == 0) {
+        ts = runTimed(show, d, d + "/show.out");
+        tc = runTimed(cat, d, d + "/cat.out");
+      } else {
+        tc = runTimed(cat, d, d + "/cat.out");
+        ts = runTimed(show, d, d + "/show.out");
+      }
+      if (ts < 0 || tc < 0) {
+        state.SkipWithError("a run failed");
+        return;
+      }
+      showTimes.push_back(ts);
+      catTimes.push_back(tc);
+      ratios.push_back(ts / tc);
+    }
+    showBytes = sizeOf(d + "/show.out");
+    catBytes = sizeOf(d + "/cat.out");
+  }
+  state.counters["vxshow_median_us"] = median(showTimes);
+  state.counters["cat_median_us"] = median(catTimes);
+  state.counters["median_ratio"] = median(ratios);
+  state.counters["vxshow_bytes"] = double(showBytes);
+  state.counters["cat_bytes"] = double(catBytes);
+}
+BENCHMARK(BM_VxshowAgainstCatOfTheRenderedScreen)->Arg(301)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// VORNAX in a pseudo-terminal: Screens > Add on a file, then one letter at a
+// time along row 1, each waited for until libvterm shows it.
+void BM_GeneratorBytesPerTypedCharacter(benchmark::State& state) {
+  testsupport::TempDir dir;
+  dir.write("MY.SCR", std::string(4000, ' '));
+  testsupport::PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", "color"}, {"COLORTERM", "truecolor"}, {"DOS_SOUND", "off"}};
+  testsupport::PtyScreen s(testsupport::buildDir() / "vornax", o);
+  if (!s.waitForText("batch file development environment.")) {
+    state.SkipWithError("no banner");
+    return;
+  }
+  s.send("x");
+  if (!s.waitUntil([&] { return s.text(3, 10, 4) == "Quit" && s.text(1, 25, 3) == "ESC"; })) {
+    state.SkipWithError("no menu bar");
+    return;
+  }
+  s.send("\x1b[Ca");
+  if (!s.waitForText("File to load")) {
+    state.SkipWithError("no file prompt");
+    return;
+  }
+  s.send("MY.SCR\r");
+  if (!s.waitUntil([&] { return s.screenText().find_first_not_of(" \n") == std::string::npos; })) {
+    state.SkipWithError("the generator did not start");
+    return;
+  }
+  const size_t startBytes = s.bytesWritten();
+  size_t keys = 0;
+  for (auto _ : state) {
+    const int col = int(keys % 80) + 1;
+    const std::string ch(1, char('a' + keys % 26));
+    s.send(ch);
+    ++keys;
+    if (!s.waitUntil([&] { return s.text(col, 1, 1) == ch; })) {
+      state.SkipWithError("a typed character did not show");
+      return;
+    }
+  }
+  state.counters["bytes_per_char"] = double(s.bytesWritten() - startBytes) / double(keys);
+}
+BENCHMARK(BM_GeneratorBytesPerTypedCharacter)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
