@@ -39,6 +39,7 @@ class FileMenu : public vxtest::Scenario {
     close(savedOut_);
     std::remove(outPath_.c_str());
     unsetenv("SHELL");
+    unsetenv("COMSPEC");
     vxtest::Scenario::TearDown();
   }
   // What the interpreter and the shell banner wrote.
@@ -344,6 +345,13 @@ TEST_F(FileMenu, OsShellRunsACommandAndWaitsForAKey) {
   EXPECT_EQ(consoleText(), "hi\r\n\r\nPress any key to continue...\r\n");
   EXPECT_EQ(hl::keysLeft(), 0u);
   EXPECT_EQ(hl::text(3, 9, 8), "Os shell");
+  // The command's first letter is upper-cased on its way to COMSPEC.
+  program("comspec", "printf '%s|' \"$@\" > args.txt");
+  setenv("COMSPEC", (dosDir() + "\\comspec").c_str(), 1);
+  hl::start(false);
+  EXPECT_NE(RUN("xoecho hi<Enter>k"), "");
+  EXPECT_EQ(dir.read("args.txt"), "/C|Echo|hi|");
+  unsetenv("COMSPEC");
   // Esc at the prompt runs nothing.
   const size_t before = consoleText().size();
   hl::start(false);
