@@ -2,10 +2,13 @@
 #include "console/shutdown.h"
 
 namespace {
-void (*gHook)() = nullptr;
+// Read by a signal handler, hence volatile.
+void (*volatile gHook)() = nullptr;
 }
 
 void SETSHUTDOWNHOOK(void (*hook)()) noexcept { gHook = hook; }
+
+bool SHUTDOWNHOOKSET() noexcept { return gHook != nullptr; }
 
 void RUNSHUTDOWNHOOK() noexcept {
   void (*hook)() = gHook;

@@ -5,6 +5,8 @@
 
 // Replaces the hook; null removes it.
 void SETSHUTDOWNHOOK(void (*hook)()) noexcept;
+// Whether a hook is set; safe to ask from a signal handler.
+bool SHUTDOWNHOOKSET() noexcept;
 // Runs the hook once (later calls do nothing until a hook is set again).
 // Called by the terminal back-end on a terminating signal.
 void RUNSHUTDOWNHOOK() noexcept;

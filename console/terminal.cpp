@@ -2,6 +2,7 @@
 // the screen writer in one write each, keys decoded from the terminal's
 // sequences, the bell for the speaker, and the terminal put back on every way
 // out: a normal end, HALT, a signal from outside and a crash.
+#include "console/shutdown.h"
 #include "console/terminal.h"
 
 #include <fcntl.h>
@@ -53,6 +54,10 @@ volatile sig_atomic_t gSuspended = 0;   // a child program has the terminal
 char gRestore[512];
 size_t gRestoreLength = 0;
 int gWakePipe[2] = {-1, -1};  // SIGWINCH writes a byte; the key loop reads it
+// SIGTERM or SIGHUP that arrived while a shutdown hook was set: the key loop
+// runs the hook (which writes files, so it cannot run in the handler), then
+// ends the program by that signal.
+volatile sig_atomic_t gEndSignal = 0;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
@@ -81,10 +86,24 @@ void restoreTerminalNow() {
   ::tcsetattr(gInFd, TCSANOW, &gSavedModes);
 }
 
+void wake() {
+  const char c = 'w';
+  if (::write(gWakePipe[1], &c, 1) < 0) {
+    // The pipe is full: a wake-up is already waiting, which is all we need.
+  }
+}
+
 extern "C" void onFatalSignal(int sig) {
   // While a child runs in cooked mode, Ctrl-C from the keyboard is the
   // child's: the program itself carries on once the child ends.
   if (sig == SIGINT && gSuspended) return;
+  if ((sig == SIGTERM || sig == SIGHUP) && SHUTDOWNHOOKSET() && !gEndSignal) {
+    const int saved = errno;
+    gEndSignal = sig;
+    wake();
+    errno = saved;
+    return;
+  }
   restoreTerminalNow();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -95,11 +114,22 @@ extern "C" void onFatalSignal(int sig) {
 
 extern "C" void onResize(int) {
   const int saved = errno;
-  const char c = 'w';
-  if (::write(gWakePipe[1], &c, 1) < 0) {
-    // The pipe is full: a wake-up is already waiting, which is all we need.
-  }
+  wake();
   errno = saved;
+}
+
+// Carries out a SIGTERM or SIGHUP that waited for the key loop: the shutdown
+// hook first, then the terminal restored, then the default action.
+void endBySignalIfAsked() {
+  const int sig = gEndSignal;
+  if (!sig) return;
+  RUNSHUTDOWNHOOK();
+  restoreTerminalNow();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);
 }
 
 // An alternate stack, so that a crash by stack overflow can still restore.
@@ -249,6 +279,7 @@ class TerminalBackend final : public Backend {
     }
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
+    endBySignalIfAsked();
   }
 
   uint64_t elapsedMs() override {
@@ -315,6 +346,7 @@ class TerminalBackend final : public Backend {
     char buf[64];
     bool woken = false;
     while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) woken = true;
+    endBySignalIfAsked();
     if (!woken || gSuspended) return;
     readSize();
     writer_.invalidate();
@@ -344,7 +376,8 @@ class TerminalBackend final : public Backend {
       if (pending_.empty()) pendingSince_ = Clock::now();
       pending_.append(buf, size_t(n));
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      // The terminal has hung up: end as SIGHUP would.
+      // The terminal has hung up: end as SIGHUP would, keeping unsaved work.
+      RUNSHUTDOWNHOOK();
       halt(1);
     }
   }
