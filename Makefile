@@ -1,6 +1,6 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
-            libgmock-dev libvterm-dev libbenchmark-dev
+            libgmock-dev libvterm-dev libbenchmark-dev tmux
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 
