@@ -42,7 +42,7 @@ void RETURNTO(const std::string& DIR) {
   EDINT24RESULT();
 }
 
-// A bare drive ("A:") is changed into at its root, as "A:\\".
+// A bare drive ("A:") is changed into at its root, as "A:\".
 std::string CHANGEABLE(std::string DIR) {
   if (!DIR.empty() && DIR.back() == ':') DIR += '\\';
   return DIR;
