@@ -75,19 +75,21 @@ void BM_TypeTenThousandCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeTenThousandCharacters)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// PgDn from the top to the end of the text and back to the top, over and over.
+// Seven pages down from the top (each one a real move in both texts) and
+// back to the top, over and over, in the middle of the text.
 void BM_PageDown(benchmark::State& state) {
   std::string keys;
-  for (int i = 0; i < 20; ++i) {
-    for (int j = 0; j < 50; ++j) keys += "<PgDn>";
-    keys += "<Ctrl-PgUp>";
+  for (int i = 0; i < 100; ++i) {
+    for (int j = 0; j < 7; ++j) keys += "<PgDn>";
+    for (int j = 0; j < 7; ++j) keys += "<PgUp>";
   }
   for (auto _ : state) {
     Editor e(TEXTOF(size_t(state.range(0))));
+    e.ed.CURSORPOS = uint16_t(e.ed.EOTEXT / 3);
     state.SetIterationTime(e.run(keys));
   }
   state.counters["us_per_key"] =
-      benchmark::Counter(20 * 51, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter(100 * 14, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                          benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_PageDown)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
