@@ -36,7 +36,8 @@ class ScreensMenu : public ScreensScenario {
 // ==== Edit and the number prompt ====
 
 TEST_F(ScreensMenu, EditPromptAsDrawnWithTheEntryEchoed) {
-  auto r = menu('e', "1<BS>2");
+  // Backspace on an empty line and extended keys do nothing.
+  auto r = menu('e', "<BS><Left><F1>1<BS>2");
   EXPECT_NE(r.failure, "");
   EXPECT_EQ(hl::text(10, 5, 18), " Number of screen ");
   EXPECT_EQ(hl::attrAt(10, 5), ENTRYATTR(6));
