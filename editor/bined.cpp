@@ -153,6 +153,8 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
   w.RUNNING = true;
   w.WARNING = false;
   w.PENDING.clear();
+  // The text may have changed since the last run: the line comes from it anew.
+  w.LOADED = false;
   SETGEOMETRY(w);
   w.SAVEDWINDMIN = WINDMIN;
   w.SAVEDWINDMAX = WINDMAX;
@@ -160,12 +162,10 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
     MARKALL(w);
     w.STATUSDRAWN = false;
     WINDOW(EDDATA.X1 + 1, EDDATA.Y1 + 1, EDDATA.X1 + w.WIDTH + 1, EDDATA.Y1 + w.ROWS + 1);
-    w.LOADED = false;
     GOTOOFFSET(w, EDDATA.CURSORPOS);
     if (EDDATA.OPTIONS & EDOPTERRORJUMP) RUNCOMMAND(w, 20);
   }
   for (;;) {
-    while (w.CX < LBLASTCOL - 1 && w.LB[w.CX] == FILLER && w.LOADED) ++w.CX;
     ENSURELINE(w);
     while (w.CX < LBLASTCOL - 1 && w.LB[w.CX] == FILLER) ++w.CX;
     w.POS[PTOP] = LINESTART(w, w.POS[PTOP]);
