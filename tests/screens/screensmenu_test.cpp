@@ -26,6 +26,7 @@ class ScreensMenu : public ScreensScenario {
   }
   // Opens the pull-down with `item` (its letter) and types `keys`.
   hl::RunResult menu(char item, const std::string& keys) {
+    EXPECT_EQ(hl::keysLeft(), 0u) << "keys left over from the run before";
     hl::keys(keys);
     return hl::run([&] { SCREENSMENU(uint8_t(item)); });
   }
@@ -48,6 +49,15 @@ TEST_F(ScreensMenu, EditPromptAsDrawnWithTheEntryEchoed) {
   EXPECT_EQ(hl::cursorCol(), 12);
   EXPECT_EQ(hl::cursorRow(), 6);
   EXPECT_TRUE(hl::cursorVisible());
+
+  // Empty and blank lines keep the prompt waiting, without a message.
+  BLANK();
+  hl::clearTones();
+  r = menu('e', "<Enter>   <Enter>");
+  EXPECT_NE(r.failure, "");
+  EXPECT_TRUE(hl::tones().empty());
+  EXPECT_EQ(hl::text(11, 8, 40), std::string(40, ' '));
+  EXPECT_EQ(hl::text(10, 5, 18), " Number of screen ");
 }
 
 TEST_F(ScreensMenu, EditAcceptsZeroToCountAndNamesTheRecord) {
@@ -119,6 +129,20 @@ TEST_F(ScreensMenu, EditWorksInTheFilesDirectory) {
   EXPECT_EQ(dosDir(), "C:\\");
 }
 
+TEST_F(ScreensMenu, AFileWhoseDirectoryHasGoneIsNotLookedForElsewhere) {
+  INUSE = "C:\\GONE\\MY.SCR";  // a MY.SCR of the current directory must stay untouched
+  for (char item : {'e', 'd'}) {
+    BLANK();
+    auto r = menu(item, "");
+    EXPECT_NE(hl::rowText(item == 'e' ? 8 : 9).find(" Cannot locate screen file in use. "), std::string::npos)
+        << item;
+    r = menu(item, "x");
+    EXPECT_EQ(r.failure, "") << item;
+    EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(4))) << item;
+    EXPECT_EQ(dosDir(), "C:\\");
+  }
+}
+
 // ==== Delete ====
 
 TEST_F(ScreensMenu, DeleteBlanksTheRecordAndKeepsTheFileLength) {
@@ -165,14 +189,14 @@ TEST_F(ScreensMenu, ViewAllShowsEachRecordWithItsLabel) {
   EXPECT_EQ(hl::attrAt(13, 25), 0x78);
   EXPECT_EQ(hl::charAt(14, 25), 'C');
 
-  const size_t before = hl::keysRead();
-  r = menu('v', "<Esc>x");
-  EXPECT_EQ(r.failure, "");
-  EXPECT_EQ(hl::keysRead() - before, 1u);
-
   r = menu('v', "xxxx");
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(dosDir(), "C:\\");
+
+  // Esc ends the showing at once: the key after it stays unread.
+  r = menu('v', "<Esc>x");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(hl::keysLeft(), 1u);
 }
 
 TEST_F(ScreensMenu, ViewAllOfATemplateOnlyFileSaysThereAreNoScreens) {
@@ -309,6 +333,16 @@ TEST_F(CopyScreens, AnotherKeyAfterAMessageAsksFromTheSourceAgain) {
   r = copy("C:\\SRC\\A.SCR<Enter>B.SCR<Enter>7<Enter>x<Enter><Enter><Del>1<Enter>");
   EXPECT_EQ(r.failure, "");
   EXPECT_TRUE(SAMEBYTES(record("DST/B.SCR", 2), RECORD('B', 0x11)));
+  EXPECT_EQ(dosDir(), "C:\\DST");
+}
+
+TEST_F(CopyScreens, AFullDestinationIsRefused) {
+  dir.write("DST/FULL.SCR", std::string(256 * 4000, 'f'));
+  auto r = copy("C:\\SRC\\A.SCR<Enter>FULL.SCR<Enter>1<Enter>");
+  EXPECT_EQ(hl::text(11, 11, 61), " The file already holds 255 screens, hit any key to continue.");
+  r = copy("C:\\SRC\\A.SCR<Enter>FULL.SCR<Enter>1<Enter>x");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(sizeOf("DST/FULL.SCR"), 256u * 4000);
   EXPECT_EQ(dosDir(), "C:\\DST");
 }
 

@@ -32,6 +32,7 @@ class Generator : public ScreensScenario {
   // Runs the generator on the keys; without `quit` the script ends at the
   // next key read, leaving the cursor where the design loop put it.
   hl::RunResult generate(const std::string& keys, int16_t num = 0, bool quit = true) {
+    EXPECT_EQ(hl::keysLeft(), 0u) << "keys left over from the run before";
     hl::keys(quit ? keys + QUIT : keys);
     return hl::run([&] { EDITSCREEN(num); });
   }
