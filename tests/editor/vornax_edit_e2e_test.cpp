@@ -2,6 +2,7 @@
 // terminal sends and saved, read back from the disk.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "tests/support/pty_screen.h"
@@ -49,6 +50,37 @@ TEST(EditorEndToEnd, EditsAndSavesWithTerminalKeys) {
   expected.replace(expected.find("line 20\r\n"), 9, "line 20 X\r\n");
   EXPECT_EQ(dir.read("NONAME.BAT"), expected + "\x1A");
   EXPECT_EQ(dir.read("NONAME.BAK"), original);
+}
+
+// Ended from outside while the text holds unsaved typing: the text is written
+// beside its file as .SAV, the file itself is left alone, and the terminal is
+// given back before the signal ends the program.
+TEST(EditorEndToEnd, SignalsFromOutsideKeepTheUnsavedText) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    testsupport::TempDir dir;
+    dir.write("NONAME.BAT", "echo one\r\n");
+    dir.write("NONAME.SAV", "an older rescue");
+    testsupport::PtyOptions o;
+    o.cwd = dir.path();
+    o.env = {{"DOS_DISPLAY", "color"}, {"DOS_SOUND", "off"}};
+    PtyScreen s(testsupport::buildDir() / "vornax", o);
+    ASSERT_TRUE(s.waitForText("V O R N A X")) << s.screenText();
+    s.send("x");
+    ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) << s.screenText();
+    s.send("\x1b");
+    ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 3, 8) == "echo one"; })) << s.screenText();
+    s.send("\x1b[H");  // Home: the first job starts at offset 1, as the control block says
+    ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 1    Col 1   "; })) << s.screenText();
+    s.send("REM typed\r");
+    ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 7) == "Line 2 "; })) << s.screenText();
+    s.signal(sig);
+    ASSERT_TRUE(s.waitForExit()) << s.screenText();
+    EXPECT_EQ(s.termSignal(), sig);
+    EXPECT_FALSE(s.altScreen()) << "the terminal is given back";
+    EXPECT_EQ(dir.read("NONAME.BAT"), "echo one\r\n");
+    EXPECT_NE(dir.read("NONAME.SAV").find("REM typed\r\necho one"), std::string::npos)
+        << dir.read("NONAME.SAV");
+  }
 }
 
 }  // namespace
