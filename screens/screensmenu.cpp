@@ -23,7 +23,6 @@ namespace {
 constexpr int16_t LEAVENUMBER = 100;
 constexpr int16_t PROMPTSLOT = 6;
 constexpr int16_t COPYSLOT = 7;
-constexpr int16_t TEMPLATENUM = 500;
 
 bool NOFILEINUSE() { return INUSE.empty() || INUSE == "NONAME.SCR"; }
 

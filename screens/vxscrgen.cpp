@@ -17,11 +17,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 16> COLORNAMES = {
-    "Black", "Blue",    "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
+    "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
     "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
-
-// The template's identity in NUM; record 0 itself means a new screen.
-constexpr int16_t TEMPLATENUM = 500;
 
 // The design slot: the design while the command menu is open.
 constexpr int16_t DESIGNSLOT = 6;

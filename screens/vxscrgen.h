@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string>
 
+// The template's identity in NUM (record 0 itself would mean a new screen).
+constexpr int16_t TEMPLATENUM = 500;
+
 // Designs on the current display until the user quits through the command
 // menu. NUM is the record the design belongs to: 0 a new screen not yet
-// saved, 500 the template (record 0), any other value that screen.
+// saved, TEMPLATENUM the template (record 0), any other value that screen.
 void EDITSCREEN(int16_t NUM);
 
 // Writes the display into the file in use, in the file's own directory: a new
