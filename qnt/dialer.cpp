@@ -42,15 +42,6 @@ bool PortError() {
   return c == 'I' || c == 'i';
 }
 
-// Waits for Enter (true) or Escape (false); other keys beep.
-bool EnterOrEscape() {
-  for (;;) {
-    const std::string key = ReadKeyString();
-    if (key == "\r") return true;
-    if (key == "\x1b") return false;
-    Beep();
-  }
-}
 
 void HangUp() {
   Send("ATH", 402);

@@ -38,15 +38,6 @@ uint8_t ResetPrinter() {
   return r.AH();
 }
 
-// Waits for Enter (true) or Escape (false); other keys beep.
-bool EnterOrEscape() {
-  for (;;) {
-    const std::string key = ReadKeyString();
-    if (key == "\r") return true;
-    if (key == "\x1b") return false;
-    Beep();
-  }
-}
 
 struct Listing {
   DOSFILE* device = nullptr;

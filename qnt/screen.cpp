@@ -120,6 +120,15 @@ char WaitFor(std::string_view accepted) {
   }
 }
 
+bool EnterOrEscape() {
+  for (;;) {
+    const std::string key = ReadKeyString();
+    if (key == "\r") return true;
+    if (key == "\x1b") return false;
+    Beep();
+  }
+}
+
 std::string BothCases(std::string_view letters) {
   std::string both(letters);
   for (char c : letters) both += char(std::tolower(uint8_t(c)));

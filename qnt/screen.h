@@ -64,5 +64,7 @@ std::string ReadKeyString();
 // Waits until one of `accepted` is typed (extended keys never match) and
 // returns it; every other key is ignored.
 char WaitFor(std::string_view accepted);
+// Waits for Enter (true) or Escape (false); other keys beep.
+bool EnterOrEscape();
 // Letters of a choice in both cases, "YN" gives "YNyn".
 std::string BothCases(std::string_view letters);

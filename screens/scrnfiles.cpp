@@ -42,12 +42,3 @@ void LEAVEFILEDIRECTORY(const std::string& SAVED) {
   EDINT24RESULT();
 }
 
-uint8_t ANSWERBOX(int X, int Y, std::string_view TEXT) {
-  SHOWCOLOR(11);
-  FRAME(X, Y, X + int(TEXT.size()) + 2, Y + 2);
-  SHOWCOLOR(10);
-  POSWRITE(X + 1, Y + 1, TEXT);
-  WARNING();
-  CURSOFF();
-  return GETKEY();
-}

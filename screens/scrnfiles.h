@@ -25,6 +25,3 @@ bool ENTERFILEDIRECTORY(std::string_view PATH, std::string& NAME, std::string& S
 // Changes back to the directory ENTERFILEDIRECTORY remembered.
 void LEAVEFILEDIRECTORY(const std::string& SAVED);
 
-// Shows TEXT in a message box at (X, Y) as the numbered messages are shown,
-// sounds the warning, hides the cursor and waits for a key, which it returns.
-uint8_t ANSWERBOX(int X, int Y, std::string_view TEXT);

@@ -48,16 +48,6 @@ std::string CHANGEABLE(std::string DIR) {
   return DIR;
 }
 
-// A message box of the File menu with its text, the warning, and a key.
-void TELL(int X1, int Y1, std::string_view TEXT) {
-  SHOWCOLOR(11);
-  FRAME(X1, Y1, X1 + int(TEXT.size()) + 2, Y1 + 2);
-  SHOWCOLOR(10);
-  POSWRITE(X1 + 1, Y1 + 1, TEXT);
-  WARNING();
-  CURSOFF();
-  GETKEY();
-}
 
 // ==== Pick ====
 
@@ -112,7 +102,7 @@ void PICKFROMLIST() {
 // by another system) can be deleted but not created again.
 constexpr std::string_view NOTCREATABLE = "\"<>|";
 
-void CANNOTCREATE() { TELL(4, 8, " Cannot create file, hit any key to continue. "); }
+void CANNOTCREATE() { ANSWERBOX(4, 8, " Cannot create file, hit any key to continue. "); }
 
 // Replaces the existing file NAME of the current directory with a copy of the
 // template in TEMPLATEDIR. When the copy cannot be made (no template, or a
@@ -123,7 +113,7 @@ bool REPLACEWITHTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR
   SEARCHREC found;
   FINDFIRST(templatePath, READONLY | HIDDEN | SYSFILE, found);
   if (DOSERROR != 0) {
-    TELL(4, 8, " Cannot locate " + std::string(TEMPLATENAME) + ", hit any key to continue. ");
+    ANSWERBOX(4, 8, " Cannot locate " + std::string(TEMPLATENAME) + ", hit any key to continue. ");
     return false;
   }
   if (NAME.find_first_of(NOTCREATABLE) != std::string::npos) {

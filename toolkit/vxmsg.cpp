@@ -40,9 +40,19 @@ void GETMSG(int16_t MSGNO, std::string& MESSAGE) {
 void MSG(int X, int Y, int16_t MSGNO) {
   std::string text;
   GETMSG(MSGNO, text);
-  const int n = int(text.size());
+  TEXTBOX(X, Y, text);
+}
+
+void TEXTBOX(int X, int Y, std::string_view TEXT) {
   SHOWCOLOR(11);
-  FRAME(X, Y, X + n + 2, Y + 2);
+  FRAME(X, Y, X + int(TEXT.size()) + 2, Y + 2);
   SHOWCOLOR(10);
-  POSWRITE(X + 1, Y + 1, text);
+  POSWRITE(X + 1, Y + 1, TEXT);
+}
+
+uint8_t ANSWERBOX(int X, int Y, std::string_view TEXT) {
+  TEXTBOX(X, Y, TEXT);
+  WARNING();
+  CURSOFF();
+  return GETKEY();
 }
