@@ -28,7 +28,8 @@ std::string sgrForAttribute(uint8_t attr, bool mono) {
     s += ";" + std::to_string((attr & 0x08 ? 90 : 30) + ansiColour(fg));
     s += ";" + std::to_string(40 + ansiColour(bg));
   }
-  if (attr & 0x80) s += ";5";
+  // A blinking blank attribute (80h, 88h) still shows nothing on the MDA.
+  if ((attr & 0x80) && !(mono && monoBlank(attr))) s += ";5";
   return s;
 }
 
@@ -44,7 +45,7 @@ std::string renderScreen(const uint8_t* cells, bool mono) {
         out += "\x1b[" + sgrForAttribute(attr, mono) + "m";
         last = attr;
       }
-      out += (mono && monoBlank(attr) && (attr & 0x80) == 0) ? std::string_view(" ") : cp437ToUtf8(ch);
+      out += mono && monoBlank(attr) ? std::string_view(" ") : cp437ToUtf8(ch);
     }
   }
   out += "\x1b[0m\x1b" "8";

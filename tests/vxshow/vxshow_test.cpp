@@ -95,10 +95,12 @@ TEST_F(Vxshow, ReadErrorsEndWithTheRuntimeError) {
 }
 
 TEST_F(Vxshow, MonochromeAdapterGetsTheMdaRendition) {
-  dir.write("MONO.SCR", std::string("A\x70" "B\x01" "C\x0F" "D\x00", 8) + std::string(3992, '\0'));
+  // 00h, 88h and 80h show nothing, blinking or not.
+  dir.write("MONO.SCR", std::string("A\x70" "B\x01" "C\x0F" "D\x00" "E\x88" "F\x80", 12) + std::string(3988, '\0'));
   auto r = show({"0", "MONO.SCR"}, "mono");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("\x1b[0;7mA\x1b[0;4mB\x1b[0;1mC\x1b[0m "), std::string::npos);
+  EXPECT_NE(r.out.find("\x1b[0;7mA\x1b[0;4mB\x1b[0;1mC\x1b[0m \x1b[0m \x1b[0m \x1b[0m "), std::string::npos)
+      << r.out.substr(0, 80);
 }
 
 TEST(Ansi, ColoursAreCgaNumbers) {
