@@ -128,6 +128,11 @@ TEST_F(Tools, PopupFieldIsAsWideAsTheBoxInterior) {
   hl::keys(std::string(60, 'w') + "<Enter>");
   hl::run([&] { POPUP(" T ", 3, 6, 53, 8, code, answer); });
   EXPECT_EQ(answer.size(), 48u);
+  // A text that fills the field leaves the box's bottom border whole.
+  std::string bottom = "╚";
+  for (int i = 0; i < 49; ++i) bottom += "═";
+  EXPECT_EQ(hl::text(3, 8, 51), bottom + "╝");
+  EXPECT_EQ(hl::text(5, 7, 48), std::string(48, 'w'));
 }
 
 // ==== GETEXTENSION ====
