@@ -234,7 +234,15 @@ void cmdIf(const Text& tail) {
       cond = s.errorlevel >= std::atoi(n.c_str());
     } else {
       const std::string& name = w[1].value;
-      if (hasWildcards(name)) {
+      const size_t sep = name.find_last_of("\\/:");
+      const std::string last = upper(sep == std::string::npos ? name : name.substr(sep + 1));
+      if (last == "NUL") {
+        // The device NUL is in every directory: "IF EXIST DIR\NUL" asks
+        // whether the directory exists.
+        std::string dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
+        if (dir.size() > 1 && dir.back() != ':' && dir[dir.size() - 2] != ':') dir.pop_back();
+        cond = !resolveDosDir(dir).error;
+      } else if (hasWildcards(name)) {
         cond = !findMatches(name, false).empty();
       } else {
         const ResolvedPath p = resolveDosPath(name, false);
