@@ -82,6 +82,10 @@ bool InitializeScreen() {
           RefusePort();
           continue;
         }
+        // The port typed is the one used from now on: a remapping made at
+        // start-up for port 3 or 4 is undone, so that COM1 and COM2 reach
+        // their own ports again and port 3 or 4 is opened under its own name.
+        UndoRemap();
         ComPort = v;
         break;
       case 1: BaudRate = v; break;

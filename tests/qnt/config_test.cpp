@@ -77,6 +77,24 @@ TEST_F(QntConfig, PortThreeIsStoredWithTheRemapFlagAndRemappedOnTheNextStart) {
   EXPECT_EQ(MEMW(BIOSDATASEG, 0), 0x3F8);
 }
 
+TEST_F(QntConfig, ChangingARemappedPortUndoesTheRemapping) {
+  std::string record = "31200AT" + Spaces(18) + "DP2121" + Spaces(5) + Spaces(24) + Spaces(40);
+  record[54] = 'X';
+  dir.write("QNT.CFG", record);
+  Qnt("I1<Enter><Enter><Enter><Enter><Enter><Enter>I");
+  EXPECT_EQ(ComPort, "1");
+  EXPECT_EQ(MEMW(BIOSDATASEG, 0), 0x3F8);  // COM1 reaches port 1 again
+  EXPECT_EQ(hl::text(11, 7, 12), "Com Port : 1");
+  EXPECT_EQ(dir.read("QNT.CFG")[54], ' ');
+
+  // Typing port 3 again in the same run opens it under its own name.
+  dir.write("QNT.CFG", record);
+  Qnt("I3<Esc>");
+  EXPECT_EQ(ComPort, "3");
+  EXPECT_EQ(MEMW(BIOSDATASEG, 0), 0x3F8);
+  EXPECT_EQ(MEMW(BIOSDATASEG, 4), 0x3E8);
+}
+
 TEST_F(QntConfig, PortFourUsesTheComTwoSlotAndTheErrorExitRestoresIt) {
   std::string record = "41200AT" + Spaces(18) + "DP2121" + Spaces(5) + Spaces(24) + Spaces(40);
   record[54] = 'X';
