@@ -6,6 +6,7 @@
 
 #include "console/crt.h"
 #include "console/dos.h"
+#include "console/exec.h"
 #include "screens/vxscrn.h"
 #include "shell/dosshell.h"
 #include "shell/int24.h"
@@ -248,7 +249,13 @@ void OSSHELL() {
   if (confirmed == 0) return;
   if (!command.empty()) command[0] = char(std::toupper(static_cast<unsigned char>(command[0])));
   CLRSCR();
+  // The command writes to the terminal that is handed over to it, so that
+  // screen is cleared as well: the output of earlier commands is not left
+  // above this one's.
+  console::beginHandover();
+  console::consoleClear(1);
   EXECSHRINK(command, "Vornax . . . ", true);
+  console::endHandover();
   CURSOFF();
   CLRSCR();
 }

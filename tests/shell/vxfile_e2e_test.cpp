@@ -108,6 +108,19 @@ TEST(FileMenuEndToEnd, OsShellRunsACommandWaitsForAKeyAndRepaints) {
   s.send("k");
   ASSERT_TRUE(s.waitUntil([&] { return FILEPULLDOWNSHOWN(s); })) << s.screenText();
   EXPECT_EQ(s.cell(3, 9).bg.rgb, cgaRgb(4));  // "Os shell" highlighted in entry 3
+
+  // The next command starts on a cleared screen: the last one's output and
+  // question are gone.
+  s.send("o");
+  ASSERT_TRUE(s.waitForText(" Dos Command ")) << s.screenText();
+  s.send("echo again\r");
+  ASSERT_TRUE(s.waitForText("Press any key to continue...")) << s.screenText();
+  EXPECT_EQ(s.rowText(1).rfind("again", 0), 0u) << s.screenText();
+  int questions = 0;
+  for (int row = 1; row <= 25; ++row) questions += s.rowText(row).rfind("Press any key", 0) == 0;
+  EXPECT_EQ(questions, 1) << s.screenText();
+  s.send("k");
+  ASSERT_TRUE(s.waitUntil([&] { return FILEPULLDOWNSHOWN(s); })) << s.screenText();
   QUIT(s);
 }
 
