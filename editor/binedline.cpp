@@ -74,6 +74,8 @@ void LOADLINE(WORK& w) {
       t = w.TEXT.data();
       std::memcpy(w.TEXT.data() + s + k, term, TERMLEN(w));
       ce = s + k;
+      // The rest of the line is a new line below: the rows under it move down.
+      MARKFROM(w, w.CROW);
     } else {
       w.PARTIAL = true;
       w.PARTEND = s + prefixFitting(LBTEXTCOLS);

@@ -180,6 +180,15 @@ TEST_F(ScreenTest, LongLinesAreSplitAfterColumn242) {
   }
 }
 
+TEST_F(ScreenTest, ASplitReachedDuringARunShowsTheRestOnTheRowBelow) {
+  ASSERT_EQ(load("top\r\n" + std::string(300, 'a') + "\r\nlast"), 0);
+  ed.CURSORPOS = 0;
+  edit("<Down><Esc><F10>");
+  EXPECT_EQ(row(4), std::string(80, 'a'));
+  EXPECT_EQ(row(5), std::string(58, 'a') + std::string(22, ' '));
+  EXPECT_EQ(row(6), "last" + std::string(76, ' '));
+}
+
 TEST_F(ScreenTest, ALongLineWithoutRoomToSplitIsEditedInPartAndKeptWhole) {
   std::string t = std::string(300, 'b') + "\r\n";
   while (t.size() + 72 < 57758 - 1) t += std::string(70, 'c') + "\r\n";
