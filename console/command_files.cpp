@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include <ctime>
 
 #include "console/command_internal.h"
+#include "console/cp437.h"
 #include "console/dospath.h"
+#include "console/exec.h"
 #include "console/openfile.h"
 
 namespace console::cmd {
@@ -165,6 +168,128 @@ std::string dirName(const std::string& name) {
     return format("%-8s %-3s", base.c_str(), ext.c_str());
   }
   return format("%-12s", name.c_str());
+}
+
+// The device a COPY name stands for: "CON", "NUL", "PRN" (LPT1 too), with
+// or without a colon; empty for a file.
+std::string copyDevice(std::string_view name) {
+  if (isPrinterName(name)) return "PRN";
+  std::string n = upper(name);
+  if (!n.empty() && n.back() == ':') n.pop_back();
+  return n == "CON" || n == "NUL" ? n : std::string();
+}
+
+// What the user types for COPY CON: lines up to a ^Z or the end of the input.
+// A terminal stays in line mode with its echo, but ^Z is a character there,
+// Enter gives CR LF as on the PC and the typed text becomes CP437. False
+// after a Ctrl-C.
+bool readConsoleText(int fd, std::string& text) {
+  termios saved {};
+  const bool tty = ::tcgetattr(fd, &saved) == 0;
+  if (tty) {
+    termios t = saved;
+    t.c_cc[VSUSP] = _POSIX_VDISABLE;
+    ::tcsetattr(fd, TCSANOW, &t);
+  }
+  bool ok = true;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR && !takeInterrupt()) continue;
+    if (n < 0) {
+      ok = errno != EINTR;
+      if (!ok) session().interrupted = true;
+      break;
+    }
+    if (n == 0) break;
+    std::string_view chunk(buf, size_t(n));
+    const size_t eof = chunk.find('\x1a');
+    for (const char c : chunk.substr(0, eof)) {
+      if (tty && c == '\n') text += '\r';
+      text += c;
+    }
+    if (eof != std::string_view::npos) break;
+  }
+  if (tty) {
+    ::tcsetattr(fd, TCSANOW, &saved);
+    text = utf8ToCp437(text);
+  }
+  return ok;
+}
+
+bool writeBytes(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+// Copies the files found to a device: the console shows each as TYPE does,
+// NUL takes them, the printer gets their bytes. `listNames` names each file
+// first, as a copy of several files does.
+void copyToDevice(const std::vector<Match>& found, const std::string& device, bool listNames) {
+  std::unique_ptr<OpenFile> printer;
+  if (device == "PRN" && !(printer = openPrinterOutput())) {
+    say("        0 file(s) copied\r\n");
+    return;
+  }
+  int copied = 0;
+  for (const Match& m : found) {
+    if (listNames) say(m.name + "\r\n");
+    if (device == "PRN") {
+      if (copyBytesTo(m.hostPath, printer->fd)) ++copied;
+      continue;
+    }
+    const int fd = ::open(m.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string data;
+    if (fd < 0 || !readAll(fd, data)) {
+      if (fd >= 0) ::close(fd);
+      continue;
+    }
+    ::close(fd);
+    if (device == "CON") say(std::string_view(data).substr(0, data.find('\x1a')));
+    ++copied;
+  }
+  say(format("%9d file(s) copied\r\n", copied));
+}
+
+// COPY CON and COPY NUL: the typed text, or nothing, to a file or a device.
+// A file made from the console ends in ^Z, as DOS copies text.
+void copyFromDevice(const std::string& device, const std::string& dest) {
+  const std::string to = copyDevice(dest);
+  if (dest.empty() || to == device) {
+    message("File cannot be copied onto itself");
+    say("        0 file(s) copied\r\n");
+    return;
+  }
+  ResolvedPath file;
+  if (to.empty()) {
+    file = resolveDosPath(dest, true);
+    if (file.error || isDirectory(file.hostPath)) {
+      message("File creation error");
+      say("        0 file(s) copied\r\n");
+      return;
+    }
+  }
+  std::string text;
+  if (device == "CON" && !readConsoleText(session().in, text)) return;
+  if (device == "CON" && to.empty()) text += '\x1a';
+  bool ok = true;
+  if (to == "CON") {
+    say(text);
+  } else if (to == "PRN") {
+    std::unique_ptr<OpenFile> printer = openPrinterOutput();
+    ok = printer && writeBytes(printer->fd, text);
+  } else if (to.empty()) {
+    const int fd = ::open(file.hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ok = fd >= 0 && writeBytes(fd, text);
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) message("File creation error");
+  }
+  say(format("%9d file(s) copied\r\n", ok ? 1 : 0));
 }
 
 }  // namespace
@@ -323,6 +448,10 @@ void cmdCopy(const Text& tail) {
     message("Required parameter missing");
     return;
   }
+  if (const std::string device = copyDevice(w[0]); device == "CON" || device == "NUL") {
+    copyFromDevice(device, w.size() > 1 ? w[1] : std::string());
+    return;
+  }
   std::string source = w[0];
   if (!hasWildcards(source)) {
     const ResolvedPath p = resolveDosPath(source, false);
@@ -335,17 +464,9 @@ void cmdCopy(const Text& tail) {
     return;
   }
   const std::string dest = w.size() > 1 ? w[1] : std::string(".");
-  if (isPrinterName(dest)) {
-    std::unique_ptr<OpenFile> printer = openPrinterOutput();
-    if (!printer) {
-      say("        0 file(s) copied\r\n");
-      return;
-    }
-    int copied = 0;
-    for (const Match& m : found) {
-      if (copyBytesTo(m.hostPath, printer->fd)) ++copied;
-    }
-    say(format("%9d file(s) copied\r\n", copied));
+  const bool listNames = hasWildcards(source) || found.size() > 1;
+  if (const std::string device = copyDevice(dest); !device.empty()) {
+    copyToDevice(found, device, listNames);
     return;
   }
   std::string destDir;
@@ -373,7 +494,6 @@ void cmdCopy(const Text& tail) {
     if (destIsDir) destDir = d.hostPath;
     else destFile = d.hostPath;
   }
-  const bool listNames = hasWildcards(source) || found.size() > 1;
   int copied = 0;
   bool first = true;
   for (const Match& m : found) {
