@@ -107,9 +107,11 @@ bool InitializeScreen() {
     values[n] = v;
     ++n;
   }
-  DataPath = values[6];
   const std::string record =
       BuildConfigRecord(values[0], values[1], values[2], values[5], values[3], values[4], values[6]);
+  // The path as stored, so that this run and the next start address the
+  // same files even when the appended separator did not fit.
+  DataPath = TrimRight(record.substr(60, 40));
   BaudRate = Pad(values[1], 4);
   ModemInit = Pad(values[2], 20);
   DialPrefix = Pad(values[4], 6);

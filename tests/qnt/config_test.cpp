@@ -154,6 +154,15 @@ TEST_F(QntConfig, PathNormalisation) {
   }
 }
 
+TEST_F(QntConfig, TheDataPathInUseIsTheOneStored) {
+  const std::string path(40, 'A');  // full: the appended "\\" does not fit
+  Qnt("I<Enter><Enter><Enter>800<Enter><Enter>" + path);
+  EXPECT_EQ(dir.read("QNT.CFG").substr(60), path);
+  EXPECT_EQ(DataPath, path);
+  Qnt("");
+  EXPECT_EQ(DataPath, path);
+}
+
 TEST_F(QntConfig, ShortFilesAreDroppedAtStart) {
   dir.write("QNT.CFG", "2");
   dir.write("QNT3.DBF", std::string(299, ' '));
