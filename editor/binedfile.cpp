@@ -54,14 +54,32 @@ uint16_t writeWhole(const std::string& name, const uint8_t* data, uint32_t n) {
   return 0;
 }
 
+// The name of the existing file that NAME reaches, spelt as the host keeps
+// it ("D:\\X.BAT" for a file that lies there as "x.bat"); NAME itself when
+// there is none or the host's spelling cannot be written back.
+std::string hostSpelling(const std::string& name) {
+  const size_t cut = name.find_last_of("\\:") + 1;
+  const std::string bare = name.substr(cut);
+  if (bare.find_first_of("*?") != std::string::npos) return name;
+  SEARCHREC s;
+  std::string found;
+  for (FINDFIRST(name, ANYFILE & ~(DIRECTORY | VOLUMEID), s); DOSERROR == 0; FINDNEXT(s)) {
+    if (found.empty() || s.NAME == bare) found = s.NAME;
+  }
+  if (found.empty() || found.find('?') != std::string::npos) return name;
+  return name.substr(0, cut) + found;
+}
+
 // Puts the text in place of the old file: the new text goes to a temporary
 // file beside it first, so a failing write leaves the old file whole; with
-// the backup setting the old file then becomes the .BAK.
-uint16_t saveBytes(const std::string& name, const uint8_t* data, uint32_t n, bool backup) {
+// the backup setting the old file then becomes the .BAK. The file keeps the
+// host's spelling of its name even though the old one is renamed away first.
+uint16_t saveBytes(std::string name, const uint8_t* data, uint32_t n, bool backup) {
   const std::string temp = REPLACEEXTENSION(name, "$$$");
   const uint16_t r = writeWhole(temp, data, n);
   if (r != 0) return r;
   if (backup && fileExists(name)) {
+    name = hostSpelling(name);
     const std::string bak = REPLACEEXTENSION(name, "BAK");
     eraseQuietly(bak);
     DOSFILE old;

@@ -1,7 +1,9 @@
 // Loading, saving, backups, full paths and the rescue file of the engine.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/dos.h"
 #include "console/shutdown.h"
@@ -92,6 +94,30 @@ TEST_F(FileTest, BackupKeepsTheOldFileAndReplacesAnOldBackup) {
     ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, true), 0);
     EXPECT_EQ(dir.read(c.file), "new old\r\n\x1A");
     EXPECT_EQ(dir.read(c.backup), "old\r\n");
+  }
+}
+
+TEST_F(FileTest, ABackupKeepsTheHostsSpellingOfTheFileName) {
+  for (const bool backup : {true, false}) {
+    SCOPED_TRACE(backup);
+    dir.write("low.bat", "old\r\n");
+    ASSERT_EQ(READFILEBINARYEDITOR(ed, "low"), 0);
+    RESETBINARYEDITOR(ed);
+    ed.CURSORPOS = 0;
+    edit("new <F10>");
+    ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, backup), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected =
+        backup ? std::vector<std::string>{"low.BAK", "low.bat"} : std::vector<std::string>{"low.bat"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(dir.read("low.bat"), "new old\r\n\x1A");
+    if (backup) {
+      EXPECT_EQ(dir.read("low.BAK"), "old\r\n");
+    }
+    std::filesystem::remove(dir.path() / "low.BAK");
   }
 }
 
