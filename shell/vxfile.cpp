@@ -105,10 +105,20 @@ constexpr std::string_view NOTCREATABLE = "\"<>|";
 
 void CANNOTCREATE() { ANSWERBOX(4, 8, " Cannot create file, hit any key to continue. "); }
 
+// Whether the existing file NAME of the current directory is the template
+// FOUND of TEMPLATEDIR itself: the same directory and the same entry.
+bool ISTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR, const SEARCHREC& FOUND) {
+  if (NAME.find_first_of("\\/") != std::string::npos || CURRENTDIR() != TEMPLATEDIR) return false;
+  SEARCHREC target;
+  FINDFIRST(NAME, READONLY | HIDDEN | SYSFILE, target);
+  return DOSERROR == 0 && target.NAME == FOUND.NAME;
+}
+
 // Replaces the existing file NAME of the current directory with a copy of the
 // template in TEMPLATEDIR. When the copy cannot be made (no template, or a
 // name DOS cannot create) the file is left as it is, since deleting it would
-// lose it with nothing in its place. Returns whether the file was replaced.
+// lose it with nothing in its place; the template itself already is such a
+// copy and is left alone too. Returns whether NAME now holds the template.
 bool REPLACEWITHTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR) {
   const std::string templatePath = JOINPATH(TEMPLATEDIR, TEMPLATENAME);
   SEARCHREC found;
@@ -117,6 +127,7 @@ bool REPLACEWITHTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR
     ANSWERBOX(4, 8, " Cannot locate " + std::string(TEMPLATENAME) + ", hit any key to continue. ");
     return false;
   }
+  if (ISTEMPLATE(NAME, TEMPLATEDIR, found)) return true;
   if (NAME.find_first_of(NOTCREATABLE) != std::string::npos) {
     CANNOTCREATE();
     return false;

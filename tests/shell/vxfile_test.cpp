@@ -237,6 +237,23 @@ TEST_F(FileMenu, NewFileWithoutTheTemplateKeepsTheFileAndSaysSo) {
   EXPECT_EQ(PICK, 0);
 }
 
+TEST_F(FileMenu, NewFileOnTheTemplateItselfKeepsIt) {
+  // Deleting the template before copying it would leave nothing of it.
+  dir.write("Vornax.seg", "TEMPLATE");
+  for (const std::string name : {"Vornax.seg", "VORNAX.SEG"}) {
+    SCOPED_TRACE(name);
+    hl::start(false);
+    EXPECT_NE(RUN("xn" + name + "<Enter>y"), "");
+    EXPECT_EQ(dir.read("Vornax.seg"), "TEMPLATE");
+    EXPECT_EQ(INUSE, dosDir() + "\\" + name);
+    EXPECT_EQ(RECENT[PICK], INUSE);
+  }
+  // The full path of the template is the same file.
+  hl::start(false);
+  EXPECT_NE(RUN("xn" + dosDir() + "\\Vornax.seg<Enter>y"), "");
+  EXPECT_EQ(dir.read("Vornax.seg"), "TEMPLATE");
+}
+
 TEST_F(FileMenu, NewFileInAMissingDirectoryAsksAgain) {
   EXPECT_NE(RUN("xnC:\\no\\such\\dir\\x.scr<Enter>"), "");
   EXPECTBOX(4, 8, " That path does not exist, hit any key to continue. ");
