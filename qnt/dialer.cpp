@@ -20,6 +20,9 @@ void Send(const std::string& line, int site) {
 // the port cannot be used.
 bool OpenModem() {
   CloseFile(DeviceFile);
+  // Only COM1 to COM4 are serial devices: any other port digit, from a
+  // damaged QNT.CFG, would name a plain file in the current directory.
+  if (ComPort.size() != 1 || ComPort[0] < '1' || ComPort[0] > '4') return false;
   // The speed goes without the padding it has in QNT.CFG.
   ASSIGN(DeviceFile, "COM" + ComPort + ":" + TrimRight(BaudRate));
   REWRITETEXT(DeviceFile);

@@ -125,6 +125,16 @@ TEST_F(QntDialer, UnusablePortShowsThePortErrorScreen) {
   EXPECT_EQ(Received(false), "");
 }
 
+TEST_F(QntDialer, APortDigitOfADamagedConfigurationIsNoPort) {
+  std::string record = "91200ATZ" + std::string(17, ' ') + "DT2129" + std::string(69, ' ');
+  dir.write("QNT.CFG", record);
+  const hl::RunResult r = Qnt("VAcme<Enter>YD1");
+  EXPECT_EQ(ComPort, "9");
+  EXPECT_EQ(hl::text(7, 21, 66), "The COM port specified in the config file is NOT recognized by DOS");
+  EXPECT_FALSE(dir.exists("COM9:1200"));
+  EXPECT_EQ(Received(false), "");
+}
+
 TEST_F(QntDialer, RemappedPortThreeIsReachedThroughComOne) {
   setenv("DOS_COM1", (dir.path() / "no-such-port").c_str(), 1);
   std::string record = "31200ATZ" + std::string(17, ' ') + "DT2129" + std::string(69, ' ');
