@@ -27,10 +27,10 @@ bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int 
   for (;;) {
     GOTOXY(1, 1);
     WRITE(S);
-    // A text as wide as the field has already wrapped to the row below,
-    // which is the prompt box's border: only a shorter one leaves a rest of
-    // the field to clear.
-    if (WHEREY() == 1) CLREOL();
+    // A text exactly as wide as the field has wrapped the cursor to the
+    // start of the row below, the prompt box's border: nothing is left to
+    // clear there. Otherwise the rest of the row the text ended on is cleared.
+    if (WHEREX() != 1 || WHEREY() == 1) CLREOL();
     GOTOXY(int(p), 1);
     // Past the field's end the cursor jumps home; a field of no width has no
     // end to jump from and would otherwise never read a key.

@@ -89,6 +89,17 @@ TEST_F(Tools, EditStringJumpsBackToTheStartAfterTheTenthCharacter) {
   EXPECT_EQ(hl::cursorCol(), 6);
 }
 
+TEST_F(Tools, ATextLongerThanTheFieldWrapsAndShrinksCleanly) {
+  // A caller's text can be longer than the field; it wraps to the next row.
+  std::string s = "ABCDEFGHIJKL";
+  hl::keys("<Del><Enter>");
+  auto r = hl::run([&] { EDITSTRING(s, "", 10, 5, 10); });
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(s, "BCDEFGHIJKL");
+  EXPECT_EQ(hl::text(6, 10, 10), "BCDEFGHIJK");
+  EXPECT_EQ(hl::text(6, 11, 3), "L  ");
+}
+
 TEST_F(Tools, AFieldOfNoWidthStillReadsKeys) {
   std::string s;
   hl::keys("ab<Enter>");
