@@ -26,7 +26,7 @@ void Line(DOSFILE& device, const std::string& text, int line) {
 
 // Prints the current contact on the printer LPT1.
 void PrintOnPrinter() {
-  DOSFILE& printer = LST();
+  DOSFILE& printer = Printer();
   PrintContact(printer, 230);
   CLOSE(printer);
   Check(231);

@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint16_t FileNotFound = 2;
 
+// The printer once QNT has printed; null before.
+DOSFILE* PrinterFile = nullptr;
+
 }  // namespace
 
 std::string DataFileName(std::string_view name) { return DataPath + std::string(name); }
@@ -34,7 +37,12 @@ void CloseAllFiles() {
   CloseFile(MessageFile);
   CloseFile(TmpFile);
   CloseFile(DeviceFile);
-  CloseFile(LST());
+  if (PrinterFile) CloseFile(*PrinterFile);
+}
+
+DOSFILE& Printer() {
+  PrinterFile = &LST();
+  return *PrinterFile;
 }
 
 void OpenData(DOSFILE& f, std::string_view name, uint16_t recsize, int line) {

@@ -39,6 +39,10 @@ void Check(int line);
 // Closes every file QNT may hold open (the printer included) and forgets any
 // pending error.
 void CloseAllFiles();
+// The printer LPT1, opened for output on first use. Only printing goes
+// through here, so that closing the files never opens the printer (which
+// would send an empty job to a print command).
+DOSFILE& Printer();
 
 // Opens a data file (in the data directory) as a record file, creating it
 // when it is missing.

@@ -122,7 +122,7 @@ Pass ListPass() {
       return Pass::Again;
     }
     // The printer opens once it has reported ready.
-    l.device = &LST();
+    l.device = &Printer();
     Check(522);
   }
   DialogBox();

@@ -102,6 +102,15 @@ TEST_F(QntListing, ListScreensAndThePrinter) {
   EXPECT_EQ(exitCode, 0);
 }
 
+TEST_F(QntListing, ThePrinterIsOpenedOnlyToPrint) {
+  Contacts({"Alpha"});
+  // Each return to the main menu closes the files; none may open the printer.
+  EXPECT_EQ(Qnt("LAVAlpha<Enter>YXI<Esc>LFx.txt<Enter><Enter><Enter>NE").failure, "");
+  EXPECT_FALSE(dir.exists("printer.out"));
+  EXPECT_EQ(Qnt("VAlpha<Enter>YPXLAE").failure, "");
+  EXPECT_EQ(dir.read("printer.out"), Printout("Alpha"));
+}
+
 TEST_F(QntListing, SearchContinuesAfterTheShownRecord) {
   Contacts({"Acme One", "Zeta", "Acme Two", "Acme Three"});
   Qnt("VAcme<Enter>");
