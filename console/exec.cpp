@@ -232,6 +232,9 @@ int consoleReadKey(int fd) {
   if (tty) {
     termios raw = saved;
     raw.c_lflag &= ~tcflag_t(ICANON | ECHO);  // one key, not a line, and not echoed
+    // Ctrl-Z is a key, as on the PC, rather than a stop of this program;
+    // Ctrl-C still interrupts.
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &raw);

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "console/dos.h"
 #include "console/dospath.h"
@@ -109,6 +111,29 @@ TEST(ConsoleText, IsShownThroughTheGlyphTableOnATerminalAndRawInAFile) {
   console::consoleWrite(fd, "\xC9\xCD\xBB\r\n");
   close(fd);
   EXPECT_EQ(dir.read("f"), "\xC9\xCD\xBB\r\n");
+}
+
+TEST(ConsoleKey, CtrlZIsAKeyOnATerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // The keys are typed once the read has set its modes. With Ctrl-Z still
+  // the stop key the terminal would swallow it and the read give the x.
+  std::thread typist([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    termios t {};
+    while (tcgetattr(slave, &t) == 0 && t.c_lflag & ICANON && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(write(master, "\x1axy", 3), 3);  // y: a failing test still ends
+  });
+  EXPECT_EQ(console::consoleReadKey(slave), 0x1A);
+  typist.join();
+  EXPECT_EQ(console::consoleReadKey(slave), 'x');
+  termios t {};
+  tcgetattr(slave, &t);
+  EXPECT_EQ(t.c_cc[VSUSP], 0x1A) << "the terminal's own modes are back";
+  close(master);
+  close(slave);
 }
 
 }  // namespace
