@@ -3,6 +3,7 @@
 #include "console/exec.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -65,6 +66,38 @@ void writeAll(int fd, std::string_view s) {
       return;
     }
     s.remove_prefix(size_t(n));
+  }
+}
+
+// The next byte of a key's sequence, if it comes within the escape delay.
+int nextKeyByte(int fd) {
+  struct pollfd p = {fd, POLLIN, 0};
+  if (::poll(&p, 1, 50) <= 0) return -1;
+  unsigned char b = 0;
+  return ::read(fd, &b, 1) == 1 ? b : -1;
+}
+
+// Reads the rest of the key that began with `first`: the bytes of a UTF-8
+// letter, or of an escape sequence (CSI to its final byte, SS3 and one byte,
+// the Linux console's "ESC [ [ A", Esc and a letter for Alt), so that none of
+// it is left behind to arrive later as typed text.
+void finishKey(int fd, unsigned char first) {
+  if (first >= 0xC0) {
+    for (int more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1; more > 0 && nextKeyByte(fd) >= 0; --more) {
+    }
+    return;
+  }
+  if (first != 0x1B) return;
+  const int b = nextKeyByte(fd);
+  if (b == 'O') {
+    nextKeyByte(fd);
+  } else if (b == '[') {
+    int x = nextKeyByte(fd);
+    if (x == '[') {
+      nextKeyByte(fd);
+      return;
+    }
+    while (x >= 0 && !(x >= 0x40 && x <= 0x7E)) x = nextKeyByte(fd);
   }
 }
 
@@ -241,6 +274,7 @@ int consoleReadKey(int fd) {
   }
   unsigned char c = 0;
   const ssize_t n = ::read(fd, &c, 1);
+  if (tty && n == 1) finishKey(fd, c);
   if (tty) tcsetattr(fd, TCSANOW, &saved);
   return n == 1 ? c : -1;
 }

@@ -113,6 +113,40 @@ TEST(ConsoleText, IsShownThroughTheGlyphTableOnATerminalAndRawInAFile) {
   EXPECT_EQ(dir.read("f"), "\xC9\xCD\xBB\r\n");
 }
 
+// A key that sends several bytes is one key press: nothing of it is left
+// to be read as the next key.
+TEST(ConsoleKey, AKeysWholeSequenceIsOneKey) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  struct Case { const char* bytes; int first; };
+  const Case cases[] = {
+      {"\x1b[15~", 0x1B},  // F5
+      {"\x1b[1;5D", 0x1B}, // Ctrl-Left
+      {"\x1bOP", 0x1B},    // F1 as SS3
+      {"\x1b[[A", 0x1B},   // F1 on the Linux console
+      {"\x1bq", 0x1B},     // Alt-Q
+      {"\xc3\xa9", 0xC3},  // a UTF-8 letter
+      {"n", 'n'},
+  };
+  std::string typed;
+  for (const Case& c : cases) typed += std::string(c.bytes) + "|";
+  std::thread typist([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    termios t {};
+    while (tcgetattr(slave, &t) == 0 && t.c_lflag & ICANON && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(write(master, typed.data(), typed.size()), ssize_t(typed.size()));
+  });
+  for (const Case& c : cases) {
+    EXPECT_EQ(console::consoleReadKey(slave), c.first) << c.bytes;
+    if (&c == &cases[0]) typist.join();
+    EXPECT_EQ(console::consoleReadKey(slave), '|') << "after " << c.bytes;
+  }
+  close(master);
+  close(slave);
+}
+
 TEST(ConsoleKey, CtrlZIsAKeyOnATerminal) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
