@@ -119,6 +119,7 @@ void runBatch(const std::string& hostPath, std::vector<std::string> params, bool
   b.params = std::move(params);
   b.echo = echoState();
   if (!call && !s.batches.empty()) {
+    b.gotos = s.batches.back().gotos + 1;
     s.batches.back() = std::move(b);
     return;
   }
@@ -166,7 +167,7 @@ void cmdGoto(const Text& tail) {
   if (!target.empty() && target[0] == ':') target.erase(0, 1);
   target = upper(target);
   Batch& b = s.batches.back();
-  ++s.gotos;
+  ++b.gotos;
   for (size_t i = 0; i < b.lines.size(); ++i) {
     if (isLabelLine(b.lines[i]) && labelName(b.lines[i]) == target && !target.empty()) {
       b.next = i + 1;
@@ -341,7 +342,7 @@ void cmdFor(const Text& tail) {
     for (const Match& m : findMatches(item.value, false)) values.push_back(dir + m.name);
   }
   const size_t depth = s.batches.size();
-  const unsigned gotos = s.gotos;
+  const unsigned gotos = depth ? s.batches.back().gotos : 0;
   for (const std::string& v : values) {
     Text command;
     for (size_t i = 0; i < body.size(); ++i) {
@@ -354,8 +355,9 @@ void cmdFor(const Text& tail) {
       }
     }
     runCommand(command);
-    // A GOTO leaves the FOR, as "FOR %%A IN (1 2 3) DO IF %1==%%A GOTO ..." relies on.
-    if (s.exiting || s.batches.size() < depth || s.gotos != gotos) break;
+    // A GOTO in this batch file leaves the FOR, as "FOR %%A IN (1 2 3) DO IF
+    // %1==%%A GOTO ..." relies on; one in a batch file it CALLs does not.
+    if (s.exiting || s.batches.size() < depth || (depth && s.batches.back().gotos != gotos)) break;
   }
 }
 

@@ -23,6 +23,9 @@ struct Batch {
   std::vector<std::string> params;  // %0, %1, ... as given
   size_t shift = 0;
   bool echo = true;
+  // GOTOs taken in this file (a batch file started without CALL counts as
+  // one too), so that one ends the FOR that ran it.
+  unsigned gotos = 0;
 };
 
 struct Session {
@@ -31,7 +34,6 @@ struct Session {
   bool echo = true;                 // outside batch files
   bool exiting = false;             // EXIT: stop everything
   bool interrupted = false;         // Ctrl-C seen, not yet answered
-  unsigned gotos = 0;               // GOTOs taken, so that one ends a FOR
   std::vector<Batch> batches;       // innermost last
   std::vector<std::string> env;     // NAME=value, host text
 };
