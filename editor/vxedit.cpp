@@ -2,7 +2,10 @@
 #include "editor/vxedit.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "console/backend.h"
+#include "console/cp437.h"
 #include "console/crt.h"
 #include "console/dos.h"
 #include "screens/vxscrn.h"
@@ -46,8 +49,18 @@ void setEditorWindow() {
   }
 }
 
-void endIde() {
+// Shows the message box and ends the IDE with exit code 1. The terminal's own
+// screen comes back when the program ends and the box goes with the display,
+// so the message is also written there, after the terminal has been handed
+// back, where the user still reads it.
+[[noreturn]] void endIde(const std::string& message) {
+  WRITESTATUS(message);
   GOTOXY(1, WINDY2);
+  if (!console::hasBackend()) HALT(1);
+  console::backend().suspend();
+  std::fputs((console::cp437StringToUtf8(message) + "\n").c_str(), stdout);
+  std::fflush(stdout);
+  console::backend().halt(1);
   HALT(1);
 }
 
@@ -117,28 +130,24 @@ void CHECKREADFILE(uint16_t CODE, std::string_view NAME) {
           CLREOL();
           return;
         }
-        WRITESTATUS("Illegal file name " + std::string(NAME));
-      } else {
-        WRITESTATUS("Unknown read error");
+        endIde("Illegal file name " + std::string(NAME));
       }
-      break;
+      endIde("Unknown read error");
     }
-    case 2: WRITESTATUS("Insufficient text buffer size"); break;
-    default: WRITESTATUS("Unknown read error"); break;
+    case 2: endIde("Insufficient text buffer size");
+    default: endIde("Unknown read error");
   }
-  endIde();
 }
 
 void CHECKSAVEFILE(uint16_t CODE, std::string_view NAME) {
   const std::string name(NAME);
   switch (CODE) {
     case 0: return;
-    case 1: WRITESTATUS("Unable to create output file " + name); break;
-    case 2: WRITESTATUS("Error while writing output to " + name); break;
-    case 3: WRITESTATUS("Unable to close output file " + name); break;
-    default: WRITESTATUS("Unknown write error"); break;
+    case 1: endIde("Unable to create output file " + name);
+    case 2: endIde("Error while writing output to " + name);
+    case 3: endIde("Unable to close output file " + name);
+    default: endIde("Unknown write error");
   }
-  endIde();
 }
 
 bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {

@@ -83,4 +83,24 @@ TEST(EditorEndToEnd, SignalsFromOutsideKeepTheUnsavedText) {
   }
 }
 
+// A file error ends VORNAX with exit code 1; its message box would vanish
+// with the full-screen display, so the message stays on the terminal's own
+// screen.
+TEST(EditorEndToEnd, AFileErrorLeavesItsMessageOnTheTerminal) {
+  testsupport::TempDir dir;
+  dir.write("NONAME.BAT", std::string(60000, 'a'));
+  testsupport::PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", "color"}, {"DOS_SOUND", "off"}};
+  PtyScreen s(testsupport::buildDir() / "vornax", o);
+  ASSERT_TRUE(s.waitForText("V O R N A X")) << s.screenText();
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) << s.screenText();
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForExit()) << s.screenText();
+  EXPECT_EQ(s.exitCode(), 1);
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_NE(s.screenText().find("Insufficient text buffer size"), std::string::npos) << s.screenText();
+}
+
 }  // namespace
