@@ -117,7 +117,8 @@ Pass ListPass() {
     if (condition != 0) {
       WriteAt(11, 22, PrinterErrors[condition]);
       WriteAt(11, 23, "Please correct problem, and press <Enter> or <Esc> to abort");
-      if (!EnterOrEscape()) return Pass::Done;
+      // Other keys are ignored here, without a beep.
+      if (WaitFor("\r\x1b") != '\r') return Pass::Done;
       CloseAllFiles();
       return Pass::Again;
     }

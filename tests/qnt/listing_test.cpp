@@ -96,6 +96,10 @@ TEST_F(QntListing, ListScreensAndThePrinter) {
   Qnt("LP<Enter>");
   EXPECT_EQ(hl::text(11, 22, 17), "Printer not ready");
   EXPECT_EQ(hl::text(11, 23, 59), "Please correct problem, and press <Enter> or <Esc> to abort");
+  hl::clearTones();
+  Qnt("LP<Enter>x");  // other keys wait silently
+  EXPECT_EQ(hl::text(11, 22, 17), "Printer not ready");
+  EXPECT_EQ(Beeps(), 0);
   Qnt("LP<Enter><Enter>");
   EXPECT_EQ(hl::text(11, 22, 33), "(P)rinter, (F)ile or (A)bort ? : ");
   EXPECT_EQ(Qnt("LP<Enter><Esc>E").failure, "");
