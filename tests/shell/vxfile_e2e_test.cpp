@@ -114,8 +114,11 @@ TEST(FileMenuEndToEnd, OsShellRunsACommandWaitsForAKeyAndRepaints) {
   s.send("o");
   ASSERT_TRUE(s.waitForText(" Dos Command ")) << s.screenText();
   s.send("echo again\r");
-  ASSERT_TRUE(s.waitForText("Press any key to continue...")) << s.screenText();
-  EXPECT_EQ(s.rowText(1).rfind("again", 0), 0u) << s.screenText();
+  // The old question is on the screen until the hand-over clears it, so the
+  // wait is for the new output on the first row with the question under it.
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.rowText(1).rfind("again", 0) == 0 && s.rowText(3).rfind("Press any key to continue...", 0) == 0;
+  })) << s.screenText();
   int questions = 0;
   for (int row = 1; row <= 25; ++row) questions += s.rowText(row).rfind("Press any key", 0) == 0;
   EXPECT_EQ(questions, 1) << s.screenText();
