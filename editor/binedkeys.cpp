@@ -107,15 +107,17 @@ bool KEYWAITING(WORK& w) {
 }
 
 uint8_t READBYTE(WORK& w) {
+  // Bytes owed come first: they belong to a key already read, from the
+  // pending keystrokes or from the keyboard.
+  if (!w.PENDING.empty()) {
+    const uint8_t b = w.PENDING.front();
+    w.PENDING.erase(w.PENDING.begin());
+    return b;
+  }
   if (w.CMDBUF[0] != 0) {
     const uint8_t b = uint8_t(w.CMDBUF[0]);
     std::memmove(w.CMDBUF, w.CMDBUF + 1, sizeof w.CMDBUF - 1);
     w.CMDBUF[sizeof w.CMDBUF - 1] = 0;
-    return b;
-  }
-  if (!w.PENDING.empty()) {
-    const uint8_t b = w.PENDING.front();
-    w.PENDING.erase(w.PENDING.begin());
     return b;
   }
   const uint16_t key = BIOSREADKEY();

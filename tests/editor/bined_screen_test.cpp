@@ -222,6 +222,14 @@ TEST_F(ScreenTest, FewBytesLeftShowsAWarningUntilTheNextKey) {
   EXPECT_EQ(hl::text(1, 2, 16), "      Line 3    ");
 }
 
+TEST_F(ScreenTest, TheKeyAfterAWarningKeepsItsPlaceAmongTheStartCommands) {
+  ASSERT_EQ(load(fillingText(100)), 0);
+  ed.CURSORPOS = 0;
+  hl::keys("<F10>");
+  hl::run([&] { USEBINARYEDITOR(ed, "x\x18" "ab"); });
+  EXPECT_EQ(text().substr(0, 76), "x" + std::string(70, 'a') + "\r\naab");
+}
+
 TEST_F(ScreenTest, AnInsertionThatDoesNotFitChangesNothing) {
   const std::string t = fillingText(1);
   ASSERT_EQ(load(t), 0);
