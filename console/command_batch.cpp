@@ -186,7 +186,10 @@ void cmdShift(const Text&) {
 void cmdPause(const Text&) {
   Session& s = session();
   say("Press any key to continue . . .");
-  if (consoleReadKey(s.in) < 0 && takeInterrupt()) s.interrupted = true;
+  if (consoleReadKey(s.in) < 0 && takeInterrupt()) {
+    s.interrupted = true;
+    say("^C");  // the key is not echoed, so the break is shown as DOS shows it
+  }
   say("\r\n");
 }
 

@@ -117,6 +117,12 @@ TEST(DosShellEndToEnd, CtrlCInABatchFileAsksToTerminateIt) {
   ASSERT_TRUE(s.waitForText("Press any key to continue . . .")) << s.screenText();
   s.send("\x03");
   ASSERT_TRUE(s.waitForText("Terminate batch job (Y/N)?")) << s.screenText();
+  // The break shows as ^C at the end of the PAUSE line, the question below it.
+  const std::string screen = s.screenText();
+  const size_t pause = screen.find("Press any key to continue . . .");
+  ASSERT_NE(pause, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(pause + 31, 3), "^C ") << screen;
+  EXPECT_EQ(screen.find("Terminate batch job"), screen.find('\n', pause) + 1) << screen;
   s.send("y");
   EXPECTREPAINTED(s, 0);
   EXPECT_EQ(s.output().find("not reached"), std::string::npos);
