@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -249,6 +250,9 @@ void runExternal(const std::string& name, const Text& tail, bool call) {
   } else {
     s.errorlevel = r.exitCode & 0xFF;
     if (r.exitCode >> 8) s.interrupted = true;
+    // The terminal echoed the Ctrl-C that ended the program; the question
+    // that follows goes on the next line, as DOS puts it.
+    if ((r.exitCode >> 8) && (r.exitCode & 0xFF) == 128 + SIGINT && ::isatty(s.out)) say("\r\n");
   }
 }
 

@@ -127,3 +127,21 @@ TEST(DosShellEndToEnd, CtrlCInABatchFileAsksToTerminateIt) {
   EXPECTREPAINTED(s, 0);
   EXPECT_EQ(s.output().find("not reached"), std::string::npos);
 }
+
+TEST(DosShellEndToEnd, CtrlCEndingAProgramInABatchFileAsksOnTheNextLine) {
+  testsupport::TempDir dir;
+  dir.write("LONG.BAT", "@ECHO OFF\r\nsh -c \"echo ready; sleep 30\"\r\nECHO not reached\r\n");
+  PtyScreen s(selfPath(), OPTIONS(dir, "LONG", false));
+  START(s);
+  ASSERT_TRUE(s.waitForText("ready")) << s.screenText();
+  s.send("\x03");
+  ASSERT_TRUE(s.waitForText("Terminate batch job (Y/N)?")) << s.screenText();
+  const std::string screen = s.screenText();
+  // The terminal echoed ^C under "ready"; the question is on the line below.
+  const size_t caret = screen.find('\n', screen.find("ready")) + 1;
+  EXPECT_EQ(screen.substr(caret, 3), "^C ") << screen;
+  EXPECT_EQ(screen.find("Terminate batch job"), screen.find('\n', caret) + 1) << screen;
+  s.send("y");
+  EXPECTREPAINTED(s, 0);
+  EXPECT_EQ(s.output().find("not reached"), std::string::npos);
+}
