@@ -54,8 +54,8 @@ uint16_t writeWhole(const std::string& name, const uint8_t* data, uint32_t n) {
   return 0;
 }
 
-// The name of the existing file that NAME reaches, spelt as the host keeps
-// it ("D:\\X.BAT" for a file that lies there as "x.bat"); NAME itself when
+// The name of the existing file that NAME reaches, spelt as the host keeps it
+// (D:\x.bat for D:\X.BAT when the file lies there as x.bat); NAME itself when
 // there is none or the host's spelling cannot be written back.
 std::string hostSpelling(const std::string& name) {
   const size_t cut = name.find_last_of("\\:") + 1;
