@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "console/crt.h"
@@ -37,6 +40,24 @@ int PROGRAM() {
   WRITE("RESULT " + std::to_string(RESULT));
   READKEY();
   return 0;
+}
+
+// Whether the process `parent` has a child whose program is `name`.
+bool HASCHILD(int parent, const std::string& name) {
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    int ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && line.substr(open + 1, close - open - 1) == name) return true;
+  }
+  return false;
 }
 
 std::string selfPath() {
@@ -130,10 +151,11 @@ TEST(DosShellEndToEnd, CtrlCInABatchFileAsksToTerminateIt) {
 
 TEST(DosShellEndToEnd, CtrlCEndingAProgramInABatchFileAsksOnTheNextLine) {
   testsupport::TempDir dir;
-  dir.write("LONG.BAT", "@ECHO OFF\r\nsh -c \"echo ready; sleep 30\"\r\nECHO not reached\r\n");
+  dir.write("LONG.BAT", "@ECHO OFF\r\nECHO ready\r\nsleep 30\r\nECHO not reached\r\n");
   PtyScreen s(selfPath(), OPTIONS(dir, "LONG", false));
   START(s);
-  ASSERT_TRUE(s.waitForText("ready")) << s.screenText();
+  // Ctrl-C once sleep runs: a child that has started sleep.
+  ASSERT_TRUE(s.waitUntil([&] { return HASCHILD(s.pid(), "sleep"); })) << s.screenText();
   s.send("\x03");
   ASSERT_TRUE(s.waitForText("Terminate batch job (Y/N)?")) << s.screenText();
   const std::string screen = s.screenText();
