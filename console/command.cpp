@@ -184,26 +184,34 @@ std::string findInDirectory(const std::string& dir, const std::vector<std::strin
   return {};
 }
 
-// The search directories: the current one, the running program's, then PATH
-// (host directories separated by ":", or DOS ones by ";").
+std::vector<std::string> splitAt(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find(sep, start);
+    if (end == std::string::npos) end = s.size();
+    if (end > start) parts.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The search directories: the current one, the running program's, then PATH:
+// host directories separated by ":", or DOS ones by ";". A batch file's
+// "SET PATH=%PATH%;C:\BIN" joins the two, so with ";" a part that starts
+// with "/" is still a list of host directories.
 std::vector<std::string> searchDirectories() {
   std::vector<std::string> dirs = {currentHostDirectory(currentDrive()), programDirectory()};
   const std::string path = variable("PATH");
-  const char sep = path.find(';') != std::string::npos ? ';' : ':';
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(sep, start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (!part.empty()) {
-      if (sep == ';') {
-        const ResolvedPath p = resolveDosDir(part);
-        if (!p.error) dirs.push_back(p.hostPath);
-      } else {
-        dirs.push_back(cp437ToHost(part));
-      }
+  const bool dosList = path.find(';') != std::string::npos;
+  for (const std::string& part : splitAt(path, dosList ? ';' : ':')) {
+    if (!dosList) {
+      dirs.push_back(cp437ToHost(part));
+    } else if (part[0] == '/') {
+      for (const std::string& host : splitAt(part, ':')) dirs.push_back(cp437ToHost(host));
+    } else if (const ResolvedPath p = resolveDosDir(part); !p.error) {
+      dirs.push_back(p.hostPath);
     }
-    start = end + 1;
   }
   return dirs;
 }
