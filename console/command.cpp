@@ -200,8 +200,8 @@ std::vector<std::string> splitAt(const std::string& s, char sep) {
 // host directories separated by ":", or DOS ones by ";". A batch file's
 // "SET PATH=%PATH%;C:\BIN" joins the two, so with ";" a part that starts
 // with "/" is still a list of host directories.
-std::vector<std::string> searchDirectories() {
-  std::vector<std::string> dirs = {currentHostDirectory(currentDrive()), programDirectory()};
+std::vector<std::string> pathDirectories() {
+  std::vector<std::string> dirs;
   const std::string path = variable("PATH");
   const bool dosList = path.find(';') != std::string::npos;
   for (const std::string& part : splitAt(path, dosList ? ';' : ':')) {
@@ -214,6 +214,25 @@ std::vector<std::string> searchDirectories() {
     }
   }
   return dirs;
+}
+
+std::vector<std::string> searchDirectories() {
+  std::vector<std::string> dirs = {currentHostDirectory(currentDrive()), programDirectory()};
+  for (std::string& d : pathDirectories()) dirs.push_back(std::move(d));
+  return dirs;
+}
+
+// The environment for a program: the session's, with a PATH that holds DOS
+// directories given as the host directories they stand for.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& env) {
+  std::vector<std::string> out = env;
+  for (std::string& e : out) {
+    if (e.size() < 5 || upper(e.substr(0, 5)) != "PATH=" || e.find(';') == std::string::npos) continue;
+    std::string hostPath;
+    for (const std::string& d : pathDirectories()) hostPath += (hostPath.empty() ? "" : ":") + d;
+    e = e.substr(0, 5) + hostPath;
+  }
+  return out;
 }
 
 std::string findProgram(std::string_view name) {
@@ -248,7 +267,8 @@ void runExternal(const std::string& name, const Text& tail, bool call) {
   std::vector<std::string> args;
   for (const Word& w : splitWords(tail, false)) args.push_back(cp437ToHost(w.value));
   Session& s = session();
-  const ChildResult r = runProgram(hostPath, args, s.in, s.out, s.err, &s.env);
+  const std::vector<std::string> env = childEnvironment(s.env);
+  const ChildResult r = runProgram(hostPath, args, s.in, s.out, s.err, &env);
   if (r.dosError == 5) {
     message("Access denied");
   } else if (r.dosError == 8) {
