@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -44,7 +45,7 @@ constexpr Entry kBuiltins[] = {
     {"CALL", cmdCall},  {"CD", cmdCd},     {"CHDIR", cmdCd},   {"CLS", cmdCls},
     {"COPY", cmdCopy},  {"DEL", cmdDel},   {"DIR", cmdDir},    {"ECHO", cmdEcho},
     {"ERASE", cmdDel},  {"EXIT", cmdExit}, {"FOR", cmdFor},    {"GOTO", cmdGoto},
-    {"IF", cmdIf},      {"MD", cmdMd},     {"MKDIR", cmdMd},   {"PAUSE", cmdPause},
+    {"IF", cmdIf},      {"MD", cmdMd},     {"MKDIR", cmdMd},   {"PATH", cmdPath},  {"PAUSE", cmdPause},
     {"RD", cmdRd},      {"REM", cmdRem},   {"REN", cmdRen},    {"RENAME", cmdRen},
     {"RMDIR", cmdRd},   {"SET", cmdSet},   {"SHIFT", cmdShift}, {"TYPE", cmdType},
     {"VER", cmdVer},
@@ -200,10 +201,17 @@ std::vector<std::string> splitAt(const std::string& s, char sep) {
 // host directories separated by ":", or DOS ones by ";". A batch file's
 // "SET PATH=%PATH%;C:\BIN" joins the two, so with ";" a part that starts
 // with "/" is still a list of host directories.
+// Whether PATH is a DOS list: ";" separates, or it is one DOS directory
+// ("C:\BIN", as the PATH command sets it).
+bool isDosPathList(std::string_view path) {
+  return path.find_first_of(";\\") != std::string_view::npos ||
+         (path.size() >= 2 && path[1] == ':' && std::isalpha(uint8_t(path[0])));
+}
+
 std::vector<std::string> pathDirectories() {
   std::vector<std::string> dirs;
   const std::string path = variable("PATH");
-  const bool dosList = path.find(';') != std::string::npos;
+  const bool dosList = isDosPathList(path);
   for (const std::string& part : splitAt(path, dosList ? ';' : ':')) {
     if (!dosList) {
       dirs.push_back(cp437ToHost(part));
@@ -227,7 +235,7 @@ std::vector<std::string> searchDirectories() {
 std::vector<std::string> childEnvironment(const std::vector<std::string>& env) {
   std::vector<std::string> out = env;
   for (std::string& e : out) {
-    if (e.size() < 5 || upper(e.substr(0, 5)) != "PATH=" || e.find(';') == std::string::npos) continue;
+    if (e.size() < 5 || upper(e.substr(0, 5)) != "PATH=" || !isDosPathList(std::string_view(e).substr(5))) continue;
     std::string hostPath;
     for (const std::string& d : pathDirectories()) hostPath += (hostPath.empty() ? "" : ":") + d;
     e = e.substr(0, 5) + hostPath;

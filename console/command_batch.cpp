@@ -211,6 +211,18 @@ void cmdSet(const Text& tail) {
   setVariable(text.substr(0, eq), text.substr(eq + 1));
 }
 
+void cmdPath(const Text& tail) {
+  // PATH shows the search path, PATH ; empties it, PATH dirs sets it.
+  std::string text = str(trim(tail));
+  if (!text.empty() && (text[0] == '=' || text[0] == ' ')) text = str(trim(typed(text.substr(1))));
+  if (text.empty()) {
+    const std::string path = variable("PATH");
+    say(path.empty() ? "No Path\r\n" : "PATH=" + path + "\r\n");
+  } else {
+    setVariable("PATH", text == ";" ? std::string() : text);
+  }
+}
+
 void cmdIf(const Text& tail) {
   Session& s = session();
   Text t = tail;

@@ -74,6 +74,7 @@ void cmdExit(const Text& tail);
 void cmdFor(const Text& tail);
 void cmdGoto(const Text& tail);
 void cmdIf(const Text& tail);
+void cmdPath(const Text& tail);
 void cmdPause(const Text& tail);
 void cmdRem(const Text& tail);
 void cmdSet(const Text& tail);
