@@ -101,6 +101,10 @@ void RENAME(DOSFILE& f, std::string_view newName);
 // again after a CLOSE).
 DOSFILE& LST();
 
+// Whether two names reach the same existing file (through any spelling,
+// directory or link); false when either is missing.
+bool SAMEFILE(std::string_view a, std::string_view b) noexcept;
+
 // ==== Drives and directories ====
 
 // Directory steps leave their result in IORESULT: 3 path not found, 5 access

@@ -21,6 +21,14 @@ DOSFILE* PrinterFile = nullptr;
 
 std::string DataFileName(std::string_view name) { return DataPath + std::string(name); }
 
+bool IsOwnFile(std::string_view name) {
+  if (SAMEFILE(name, "QNT.CFG")) return true;
+  for (const char* data : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF", "TMP"}) {
+    if (SAMEFILE(name, DataFileName(data))) return true;
+  }
+  return false;
+}
+
 void Check(int line) {
   const uint16_t code = IORESULT();
   if (code != 0) throw Fault{line, code};

@@ -36,6 +36,10 @@ std::string DataFileName(std::string_view name);
 
 // Throws a Fault with `line` when a file step failed.
 void Check(int line);
+// Whether a typed name reaches one of QNT's own files (QNT.CFG, the data
+// files, TMP), which a listing must never overwrite.
+bool IsOwnFile(std::string_view name);
+
 // Closes every file QNT may hold open (the printer included) and forgets any
 // pending error.
 void CloseAllFiles();

@@ -98,6 +98,14 @@ Pass ListPass() {
     WriteAt(11, 23, "Enter File name (8 chars, plus extension) : ");
     std::string name;
     if (!TypeText(23, 55, 11, name) || TrimRight(name).empty()) return Pass::Done;
+    if (IsOwnFile(TrimRight(name))) {
+      DialogBox();
+      WriteAt(11, 22, "That file holds QNT's own data, choose another name");
+      WriteAt(11, 23, "Press <Enter> to continue");
+      Beep();
+      WaitFor("\r");
+      return Pass::Again;
+    }
     DialogBox();
     WriteAt(11, 22, "Press Enter to continue or Escape to abort");
     ASSIGN(DeviceFile, TrimRight(name));

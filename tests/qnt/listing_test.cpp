@@ -66,6 +66,20 @@ TEST_F(QntListing, ListToAFile) {
   }
 }
 
+// A listing never overwrites QNT's own files, whatever the name's case.
+TEST_F(QntListing, AListingNeverOverwritesQntsOwnFiles) {
+  Contacts({"Alpha"});
+  const std::string contacts = dir.read("QNT1.DBF");
+  const std::string heads = dir.read("QNT2.DBF");
+  ASSERT_FALSE(contacts.empty());
+  ASSERT_FALSE(heads.empty());
+  const hl::RunResult r = Qnt("LFqnt1.dbf<Enter><Enter>FQnt2.Dbf<Enter><Enter>AE");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(dir.read("QNT1.DBF"), contacts);
+  EXPECT_EQ(dir.read("QNT2.DBF"), heads);
+}
+
 TEST_F(QntListing, FormFeedsEveryPage) {
   Contacts({"C1", "C2", "C3", "C4", "C5", "C6"});
   Qnt("LFout.txt<Enter><Enter><Enter>NE");
