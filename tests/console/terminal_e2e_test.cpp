@@ -173,8 +173,9 @@ TEST(TerminalE2E, NoColorSelectsTheMonochromeAdapter) {
 TEST(TerminalE2E, CursorFollowsTheProgramAndItsShape) {
   PtyScreen s(kDemo, withTerm("xterm-256color"));
   waitReady(s);
-  EXPECT_EQ(s.cursorCol(), 1);
-  EXPECT_EQ(s.cursorRow(), 22);
+  // The cursor is placed after the frame's cells, which may still be arriving.
+  EXPECT_TRUE(s.waitUntil([&] { return s.cursorCol() == 1 && s.cursorRow() == 22; }))
+      << s.cursorCol() << "," << s.cursorRow();
   EXPECT_TRUE(s.cursorVisible());
   EXPECT_EQ(s.cursorShape(), 2);  // underline
   s.send("\x1b" "c");             // Alt-C: block
