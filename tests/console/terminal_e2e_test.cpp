@@ -180,11 +180,11 @@ TEST(TerminalE2E, CursorFollowsTheProgramAndItsShape) {
   EXPECT_EQ(s.cursorShape(), 2);  // underline
   s.send("\x1b" "c");             // Alt-C: block
   ASSERT_TRUE(s.waitForText("cursor: block"));
-  EXPECT_EQ(s.cursorShape(), 1);
+  EXPECT_TRUE(s.waitUntil([&] { return s.cursorShape() == 1; })) << s.cursorShape();
   EXPECT_TRUE(s.cursorVisible());
   s.send("\x1b" "c");             // Alt-C: hidden
   ASSERT_TRUE(s.waitForText("cursor: hidden"));
-  EXPECT_FALSE(s.cursorVisible());
+  EXPECT_TRUE(s.waitUntil([&] { return !s.cursorVisible(); }));
 }
 
 // ==== Keys ====
