@@ -24,3 +24,14 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName) {
   if (std::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) return ioFailErrno(errno, DOSPATHNOTFOUND);
   f.NAME = std::string(newName);
 }
+
+std::string UNUSEDNAME(std::string_view wanted) {
+  std::string name(wanted);
+  if (name.empty() || !console::resolveDosPath(name, true).exists) return name;
+  for (char c = '0'; c <= '9'; ++c) {
+    name.back() = c;
+    const console::ResolvedPath p = console::resolveDosPath(name, true);
+    if (!p.error && !p.exists) return name;
+  }
+  return std::string(wanted);
+}

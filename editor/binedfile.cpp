@@ -75,7 +75,7 @@ std::string hostSpelling(const std::string& name) {
 // the backup setting the old file then becomes the .BAK. The file keeps the
 // host's spelling of its name even though the old one is renamed away first.
 uint16_t saveBytes(std::string name, const uint8_t* data, uint32_t n, bool backup) {
-  const std::string temp = REPLACEEXTENSION(name, "$$$");
+  const std::string temp = UNUSEDNAME(REPLACEEXTENSION(name, "$$$"));
   const uint16_t r = writeWhole(temp, data, n);
   if (r != 0) return r;
   if (backup && fileExists(name)) {

@@ -22,7 +22,7 @@ std::string TEMPNAME(std::string_view NAME) {
 bool WRITERECORDFILE(std::string_view NAME, const uint8_t* DATA, uint16_t SIZE) {
   EDINT24RESULT();
   DOSFILE temp;
-  ASSIGN(temp, TEMPNAME(NAME));
+  ASSIGN(temp, UNUSEDNAME(TEMPNAME(NAME)));
   REWRITE(temp, SIZE);
   BLOCKWRITE(temp, DATA, 1);
   CLOSE(temp);

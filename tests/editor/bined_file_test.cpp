@@ -129,11 +129,24 @@ TEST_F(FileTest, SaveWithoutBackupReplacesTheFileInOneStep) {
   EXPECT_FALSE(dir.exists("X.$$$"));
 }
 
+// A file of the user's that carries the temporary name is left alone.
+TEST_F(FileTest, SavingLeavesAFileOfTheTemporaryNameAlone) {
+  dir.write("X.$$$", "mine");
+  load("one\r\n");
+  edit("<Del><Del><Del>two<F10>");
+  ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);
+  EXPECT_EQ(dir.read("X.BAT"), "two\r\n\x1A");
+  EXPECT_EQ(dir.read("X.$$$"), "mine");
+  EXPECT_FALSE(dir.exists("X.$$0"));
+}
+
 TEST_F(FileTest, FailedSaveLeavesTheOldFileWhole) {
   load("keep\r\n");
   edit("x<F10>");
-  // A directory where the temporary file would go: it cannot be created.
+  // Directories on every temporary name: no temporary file can be created.
   std::filesystem::create_directory(dir.path() / "X.$$$");
+  for (char c = '0'; c <= '9'; ++c)
+    std::filesystem::create_directory(dir.path() / (std::string("X.$$") + c));
   EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, false), 1);
   EXPECT_EQ(dir.read("X.BAT"), "keep\r\n");
   EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(ed));

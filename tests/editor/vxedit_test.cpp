@@ -145,7 +145,10 @@ TEST_F(EditJob, AnIllegalNameEndsTheIdeWithCode1) {
 
 TEST_F(EditJob, AFailedSaveEndsTheIdeWithCode1AndKeepsTheOldFile) {
   dir.write("NONAME.BAT", "old");
+  // Directories on every temporary name: the new text cannot be written.
   std::filesystem::create_directory(dir.path() / "NONAME.$$$");
+  for (char c = '0'; c <= '9'; ++c)
+    std::filesystem::create_directory(dir.path() / (std::string("NONAME.$$") + c));
   const hl::RunResult r = vornax("<Esc>x<Ctrl-K>s");
   EXPECT_TRUE(r.halted);
   EXPECT_EQ(r.exitCode, 1);

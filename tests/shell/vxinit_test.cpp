@@ -117,11 +117,22 @@ TEST_F(Settings, SavingReplacesAnOldFileOfAnyCase) {
   EXPECT_EQ(files, 1);
 }
 
+// A file of the user's that carries the temporary name is left alone.
+TEST_F(Settings, SavingLeavesAFileOfTheTemporaryNameAlone) {
+  dir.write("VORNAX.DT$", "mine");
+  ASSERT_TRUE(SAVESETTINGS());
+  EXPECT_EQ(dir.read("VORNAX.DT$"), "mine");
+  EXPECT_EQ(dir.read("VORNAX.DTA").size(), 64u);
+  EXPECT_FALSE(dir.exists("VORNAX.DT0"));
+}
+
 TEST_F(Settings, AFailedSaveLeavesTheOldFile) {
   const std::string old = SETTINGSRECORD(true, true, true, true, 5);
   dir.write("VORNAX.DTA", old);
-  // A directory in the way of the temporary file makes its creation fail.
+  // Directories on every temporary name make the temporary file's creation fail.
   std::filesystem::create_directory(dir.path() / "VORNAX.DT$");
+  for (char c = '0'; c <= '9'; ++c)
+    std::filesystem::create_directory(dir.path() / (std::string("VORNAX.DT") + c));
   EXPECT_FALSE(SAVESETTINGS());
   EXPECT_EQ(dir.read("VORNAX.DTA"), old);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "VORNAX.DT$"));
