@@ -285,10 +285,13 @@ void runExternal(const std::string& name, const Text& tail, bool call) {
     message("Bad command or file name");
   } else {
     s.errorlevel = r.exitCode & 0xFF;
-    if (r.exitCode >> 8) s.interrupted = true;
+    // A program ended by Ctrl-C (or Ctrl-\) breaks the batch file; one that
+    // crashed or was killed otherwise just gives its ERRORLEVEL.
+    const int signal = (r.exitCode >> 8) ? (r.exitCode & 0xFF) - 128 : 0;
+    if (signal == SIGINT || signal == SIGQUIT) s.interrupted = true;
     // The terminal echoed the Ctrl-C that ended the program; the question
     // that follows goes on the next line, as DOS puts it.
-    if ((r.exitCode >> 8) && (r.exitCode & 0xFF) == 128 + SIGINT && ::isatty(s.out)) say("\r\n");
+    if (signal == SIGINT && ::isatty(s.out)) say("\r\n");
   }
 }
 

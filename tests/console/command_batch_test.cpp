@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -270,6 +271,12 @@ TEST_F(Interpreter, CtrlCInABatchFileAsksToTerminate) {
   put("bin/interruptparent", script("kill -INT $PPID"));
   put("C.BAT", bat({"@ECHO OFF", "interruptparent", "ECHO after"}));
   EXPECT_EQ(run("C", "y"), "Terminate batch job (Y/N)? Y\r\n");
+  // A program that crashes is no Ctrl-C: the batch file goes on.
+  put("bin/crash", script("kill -SEGV $$"));
+  put("D.BAT", bat({"@ECHO OFF", "crash", "ECHO after"}));
+  int level = 0;
+  EXPECT_EQ(run("D", "y", &level), "after\r\n");
+  EXPECT_EQ(level, 128 + SIGSEGV);
 }
 
 TEST_F(Interpreter, PrnIsThePrinter) {
