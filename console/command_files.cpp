@@ -543,7 +543,11 @@ void cmdDir(const Text& tail) {
   const std::string dosDir = hostPathToDos(where.hostPath);
   say(" Volume in drive " + std::string(1, dosDir.empty() ? 'C' : dosDir[0]) + " has no label\r\n");
   say(" Directory of " + dosDir + "\r\n\r\n");
-  const std::vector<Match> found = findMatches(pattern, true);
+  std::vector<Match> found = findMatches(pattern, true);
+  // DOS lists "." and ".." first in every directory but a root.
+  if ((mask == "*.*" || mask == "*") && where.hostPath != driveRoot(where.drive)) {
+    found.insert(found.begin(), {Match{".", where.hostPath, true}, Match{"..", where.hostPath + "/..", true}});
+  }
   if (found.empty()) {
     message("File not found");
     return;

@@ -300,6 +300,13 @@ TEST_F(Interpreter, DirListsSizesAndTotals) {
   EXPECT_NE(out.find("alpha    txt             5 "), std::string::npos) << out;
   EXPECT_NE(out.find("SUB             <DIR>     "), std::string::npos) << out;
   EXPECT_NE(out.find("        1 File(s)              5 bytes\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find(".           "), std::string::npos) << "no . and .. in a root: " << out;
+  const std::string sub = run("DIR SUB", "");
+  EXPECT_NE(sub.find("\r\n\r\n.               <DIR>     "), std::string::npos) << sub;
+  EXPECT_NE(sub.find("\r\n..              <DIR>     "), std::string::npos) << sub;
+  ASSERT_NE(sub.find("\r\nx "), std::string::npos) << sub;
+  EXPECT_GT(sub.find("\r\nx "), sub.find("\r\n..")) << sub;
+  EXPECT_EQ(run("DIR SUB\\*.TXT", "").find("<DIR>"), std::string::npos);
   EXPECT_NE(out.find(" bytes free\r\n"), std::string::npos) << out;
   EXPECT_EQ(run("DIR *.XYZ", "").find("File not found"), run("DIR *.XYZ", "").size() - 16);
 }
