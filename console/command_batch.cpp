@@ -10,6 +10,7 @@
 #include "console/cp437.h"
 #include "console/dospath.h"
 #include "console/exec.h"
+#include "console/shutdown.h"
 
 namespace console::cmd {
 namespace {
@@ -67,6 +68,7 @@ bool isLabelLine(std::string_view text) {
 // Runs the next line of the innermost batch file.
 void step() {
   Session& s = session();
+  ENDIFSIGNALLED();  // a batch file that loops must not keep the program from ending
   if (takeInterrupt()) s.interrupted = true;
   if (s.interrupted) {
     s.interrupted = false;

@@ -10,3 +10,8 @@ bool SHUTDOWNHOOKSET() noexcept;
 // Runs the hook once (later calls do nothing until a hook is set again).
 // Called by the terminal back-end on a terminating signal.
 void RUNSHUTDOWNHOOK() noexcept;
+// Carries out a SIGTERM or SIGHUP that is waiting for the program to reach a
+// safe point (the hook, the terminal restored, the signal's default action);
+// nothing when none waits. The key loop does this by itself; code that runs
+// long without reading keys, such as a batch file, calls it between steps.
+void ENDIFSIGNALLED();

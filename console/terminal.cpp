@@ -132,6 +132,14 @@ void endBySignalIfAsked() {
   ::raise(sig);
 }
 
+}  // namespace
+}  // namespace console
+
+void ENDIFSIGNALLED() { console::endBySignalIfAsked(); }
+
+namespace console {
+namespace {
+
 // An alternate stack, so that a crash by stack overflow can still restore.
 alignas(16) char gSignalStack[64 * 1024];
 

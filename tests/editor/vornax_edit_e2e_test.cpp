@@ -103,4 +103,32 @@ TEST(EditorEndToEnd, AFileErrorLeavesItsMessageOnTheTerminal) {
   EXPECT_NE(s.screenText().find("Insufficient text buffer size"), std::string::npos) << s.screenText();
 }
 
+// The same while a batch file loops at File > Os shell: the loop does not keep
+// the program from ending, and the text is kept.
+TEST(EditorEndToEnd, ASignalDuringALoopingBatchFileKeepsTheUnsavedText) {
+  testsupport::TempDir dir;
+  dir.write("LOOP.BAT", ":AGAIN\r\nGOTO AGAIN\r\n");
+  testsupport::PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", "color"}, {"DOS_SOUND", "off"}};
+  PtyScreen s(testsupport::buildDir() / "vornax", o);
+  ASSERT_TRUE(s.waitForText("V O R N A X")) << s.screenText();
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) << s.screenText();
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "F10"; })) << s.screenText();
+  s.send("kept");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 1    Col 5   "; })) << s.screenText();
+  s.send("\x1b[21~");  // F10: back at the bar with the text unsaved
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) << s.screenText();
+  s.send("fo");  // File > Os shell
+  ASSERT_TRUE(s.waitForText("Dos Command")) << s.screenText();
+  s.send("LOOP\r");
+  ASSERT_TRUE(s.waitUntil([&] { return !s.altScreen(); })) << s.screenText();
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitForExit()) << s.screenText();
+  EXPECT_EQ(s.termSignal(), SIGTERM);
+  EXPECT_NE(dir.read("NONAME.SAV").find("kept"), std::string::npos) << dir.read("NONAME.SAV");
+}
+
 }  // namespace
