@@ -7,35 +7,21 @@
 
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/vornax_pty.h"
 
 namespace {
 
 using testsupport::PtyScreen;
-
-// VORNAX started in the directory, on a colour display without the bell.
-testsupport::PtyOptions inDirectory(const testsupport::TempDir& dir) {
-  testsupport::PtyOptions o;
-  o.cwd = dir.path();
-  o.env = {{"DOS_DISPLAY", "color"}, {"DOS_SOUND", "off"}};
-  return o;
-}
-
-// Waits for the banner, ends it with a key and waits for the bar's legend.
-::testing::AssertionResult atTheBar(PtyScreen& s) {
-  if (!s.waitForText("V O R N A X")) return ::testing::AssertionFailure() << "no banner\n" << s.screenText();
-  s.send("x");
-  if (!s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; }))
-    return ::testing::AssertionFailure() << "no menu bar\n" << s.screenText();
-  return ::testing::AssertionSuccess();
-}
+using testsupport::pastBanner;
+using testsupport::vornaxOptions;
 
 TEST(EditorEndToEnd, EditsAndSavesWithTerminalKeys) {
   testsupport::TempDir dir;
   std::string original;
   for (int i = 1; i <= 60; ++i) original += "line " + std::to_string(i) + "\r\n";
   dir.write("NONAME.BAT", original);
-  PtyScreen s(testsupport::buildDir() / "vornax", inDirectory(dir));
-  ASSERT_TRUE(atTheBar(s));
+  PtyScreen s(testsupport::buildDir() / "vornax", vornaxOptions(dir));
+  ASSERT_TRUE(pastBanner(s));
 
   s.send("\x1b");  // Esc at the bar: the editor on NONAME.BAT
   ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "F10" && s.text(7, 2, 7) == "Line 1 "; }))
@@ -72,8 +58,8 @@ TEST(EditorEndToEnd, SignalsFromOutsideKeepTheUnsavedText) {
     testsupport::TempDir dir;
     dir.write("NONAME.BAT", "echo one\r\n");
     dir.write("NONAME.SAV", "an older rescue");
-    PtyScreen s(testsupport::buildDir() / "vornax", inDirectory(dir));
-    ASSERT_TRUE(atTheBar(s));
+    PtyScreen s(testsupport::buildDir() / "vornax", vornaxOptions(dir));
+    ASSERT_TRUE(pastBanner(s));
     s.send("\x1b");
     ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 3, 8) == "echo one"; })) << s.screenText();
     s.send("\x1b[H");  // Home: the first job starts at offset 1, as the control block says
@@ -96,8 +82,8 @@ TEST(EditorEndToEnd, SignalsFromOutsideKeepTheUnsavedText) {
 TEST(EditorEndToEnd, AFileErrorLeavesItsMessageOnTheTerminal) {
   testsupport::TempDir dir;
   dir.write("NONAME.BAT", std::string(60000, 'a'));
-  PtyScreen s(testsupport::buildDir() / "vornax", inDirectory(dir));
-  ASSERT_TRUE(atTheBar(s));
+  PtyScreen s(testsupport::buildDir() / "vornax", vornaxOptions(dir));
+  ASSERT_TRUE(pastBanner(s));
   s.send("\x1b");
   ASSERT_TRUE(s.waitForExit()) << s.screenText();
   EXPECT_EQ(s.exitCode(), 1);
@@ -110,8 +96,8 @@ TEST(EditorEndToEnd, AFileErrorLeavesItsMessageOnTheTerminal) {
 TEST(EditorEndToEnd, ASignalDuringALoopingBatchFileKeepsTheUnsavedText) {
   testsupport::TempDir dir;
   dir.write("LOOP.BAT", ":AGAIN\r\nGOTO AGAIN\r\n");
-  PtyScreen s(testsupport::buildDir() / "vornax", inDirectory(dir));
-  ASSERT_TRUE(atTheBar(s));
+  PtyScreen s(testsupport::buildDir() / "vornax", vornaxOptions(dir));
+  ASSERT_TRUE(pastBanner(s));
   s.send("\x1b");
   ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "F10"; })) << s.screenText();
   s.send("kept");

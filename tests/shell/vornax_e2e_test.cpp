@@ -7,6 +7,7 @@
 
 #include "console/terminal_screen.h"
 #include "tests/support/pty_screen.h"
+#include "tests/support/vornax_pty.h"
 #include "tests/support/tempdir.h"
 
 using console::terminal::cgaRgb;
@@ -17,20 +18,6 @@ namespace {
 
 const auto kVornax = testsupport::buildDir() / "vornax";
 
-PtyOptions OPTIONS(const testsupport::TempDir& dir, const char* display) {
-  PtyOptions o;
-  o.cwd = dir.path();
-  o.env = {{"DOS_DISPLAY", display}, {"COLORTERM", "truecolor"}, {"DOS_SOUND", "off"}};
-  return o;
-}
-
-// Waits for the banner, ends it with a key, and waits for the File preview.
-void PASTBANNER(PtyScreen& s) {
-  ASSERT_TRUE(s.waitForText("V O R N A X   v. I")) << s.screenText();
-  s.send("x");
-  ASSERT_TRUE(s.waitUntil([&] { return s.text(3, 10, 4) == "Quit" && s.text(1, 25, 3) == "ESC"; }))
-      << s.screenText();
-}
 
 void EXPECTCOLOURS(const PtyScreen& s, int col, int row, int fg, int bg) {
   const testsupport::Cell c = s.cell(col, row);
@@ -42,8 +29,8 @@ void EXPECTCOLOURS(const PtyScreen& s, int col, int row, int fg, int bg) {
 
 TEST(VornaxEndToEnd, ShowsTheBarMovesRightAndQuitsWithAltQ) {
   testsupport::TempDir dir;
-  PtyScreen s(kVornax, OPTIONS(dir, "color"));
-  PASTBANNER(s);
+  PtyScreen s(kVornax, testsupport::vornaxOptions(dir, "color"));
+  ASSERT_TRUE(testsupport::pastBanner(s));
   EXPECT_TRUE(s.altScreen());
   EXPECT_EQ(s.text(5, 1, 53), " File      Screens      Edit      Menu       Options ");
   EXPECT_EQ(s.text(1, 2, 14), "╔════════════╗");
@@ -77,8 +64,8 @@ TEST(VornaxEndToEnd, ShowsTheBarMovesRightAndQuitsWithAltQ) {
 
 TEST(VornaxEndToEnd, MonochromeShowsTheMdaRendition) {
   testsupport::TempDir dir;
-  PtyScreen s(kVornax, OPTIONS(dir, "mono"));
-  PASTBANNER(s);
+  PtyScreen s(kVornax, testsupport::vornaxOptions(dir, "mono"));
+  ASSERT_TRUE(testsupport::pastBanner(s));
   EXPECT_EQ(s.text(5, 1, 6), " File ");
   // Entry 1 (8 on 7) and the highlighted line (8 on 7) show reversed.
   EXPECT_TRUE(s.cell(6, 1).reverse);

@@ -9,6 +9,7 @@
 
 #include "console/terminal_screen.h"
 #include "tests/support/pty_screen.h"
+#include "tests/support/vornax_pty.h"
 #include "tests/support/tempdir.h"
 
 using console::terminal::cgaRgb;
@@ -19,20 +20,13 @@ namespace {
 
 const auto kVornax = testsupport::buildDir() / "vornax";
 
+// The built-in interpreter and a plain /bin/sh for the empty command.
 PtyOptions OPTIONS(const testsupport::TempDir& dir) {
-  PtyOptions o;
-  o.cwd = dir.path();
-  o.env = {{"DOS_DISPLAY", "color"}, {"COLORTERM", "truecolor"}, {"DOS_SOUND", "off"},
-           {"COMSPEC", ""},          {"SHELL", "/bin/sh"},       {"PS1", "$ "}};
+  PtyOptions o = testsupport::vornaxOptions(dir);
+  o.env["COMSPEC"] = "";
+  o.env["SHELL"] = "/bin/sh";
+  o.env["PS1"] = "$ ";
   return o;
-}
-
-// Waits for the banner, ends it with a key, and waits for the File preview.
-void PASTBANNER(PtyScreen& s) {
-  ASSERT_TRUE(s.waitForText("V O R N A X   v. I")) << s.screenText();
-  s.send("x");
-  ASSERT_TRUE(s.waitUntil([&] { return s.text(3, 10, 4) == "Quit" && s.text(1, 25, 3) == "ESC"; }))
-      << s.screenText();
 }
 
 // The menu bar with the File pull-down, as the alternate screen shows it.
@@ -58,7 +52,7 @@ TEST(FileMenuEndToEnd, DirectoryOfARealFolderWithItsPages) {
   }
   dir.write("sub/inner.txt", "");
   PtyScreen s(kVornax, OPTIONS(dir));
-  PASTBANNER(s);
+  ASSERT_TRUE(testsupport::pastBanner(s));
   s.send("d");
   ASSERT_TRUE(s.waitForText(" File mask ")) << s.screenText();
   s.send("\r");
@@ -90,7 +84,7 @@ TEST(FileMenuEndToEnd, DirectoryOfARealFolderWithItsPages) {
 TEST(FileMenuEndToEnd, OsShellRunsACommandWaitsForAKeyAndRepaints) {
   testsupport::TempDir dir;
   PtyScreen s(kVornax, OPTIONS(dir));
-  PASTBANNER(s);
+  ASSERT_TRUE(testsupport::pastBanner(s));
   s.send("o");
   ASSERT_TRUE(s.waitForText(" Dos Command ")) << s.screenText();
   s.send("echo hi\r");
@@ -130,7 +124,7 @@ TEST(FileMenuEndToEnd, OsShellRunsACommandWaitsForAKeyAndRepaints) {
 TEST(FileMenuEndToEnd, AnEmptyCommandGivesTheBannerAndAShellUntilExit) {
   testsupport::TempDir dir;
   PtyScreen s(kVornax, OPTIONS(dir));
-  PASTBANNER(s);
+  ASSERT_TRUE(testsupport::pastBanner(s));
   s.send("o");
   ASSERT_TRUE(s.waitForText(" Dos Command ")) << s.screenText();
   s.send("\r");
