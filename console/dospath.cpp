@@ -125,14 +125,13 @@ bool badForCreate(std::string_view s) {
   return s.find_first_of("*?\"<>|") != std::string_view::npos;
 }
 
-std::string_view withoutTrailingDots(std::string_view name) {
-  std::string_view bare = name;
-  while (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
-  return bare.empty() ? name : bare;
-}
+// A name of nothing but dots and blanks ("...", "  "; "." and ".." are taken
+// before): no name at all to DOS.
+bool noName(std::string_view name) { return name.find_first_not_of(". ") == std::string_view::npos; }
 
 // The host entry in `dir` for the DOS name: exactly that name, else the first
-// in byte order that matches ignoring case.
+// in byte order that matches ignoring case; failing both, the same for the
+// name without the trailing dots and blanks DOS ignores.
 bool findEntry(const std::string& dir, std::string_view dosName, std::string& hostName) {
   const std::string exact = dosNameToHost(dosName);
   struct stat st;
@@ -140,22 +139,21 @@ bool findEntry(const std::string& dir, std::string_view dosName, std::string& ho
     hostName = exact;
     return true;
   }
-  // "NAME." is DOS's way of writing a name without an extension.
-  if (const std::string_view bare = withoutTrailingDots(dosName); bare.size() < dosName.size())
-    return findEntry(dir, bare, hostName);
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
-  const std::string want = upperCase(dosName);
   bool found = false;
-  while (dirent* e = readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (upperCase(hostNameToDos(n)) != want) continue;
-    if (!found || n < hostName) hostName = n;
-    found = true;
+  if (DIR* d = opendir(dir.c_str())) {
+    const std::string want = upperCase(dosName);
+    while (dirent* e = readdir(d)) {
+      std::string_view n = e->d_name;
+      if (n == "." || n == "..") continue;
+      if (upperCase(hostNameToDos(n)) != want) continue;
+      if (!found || n < hostName) hostName = n;
+      found = true;
+    }
+    closedir(d);
   }
-  closedir(d);
-  return found;
+  if (found) return true;
+  const std::string_view bare = dosBareName(dosName);
+  return bare.size() < dosName.size() && findEntry(dir, bare, hostName);
 }
 
 bool isDirectory(const std::string& path) {
@@ -216,7 +214,7 @@ ResolvedPath resolve(std::string_view dosPath, bool forCreate, bool mustBeDir,
       continue;
     }
     const std::string dir = joinHost(dr.root, comps);
-    if (hasControl(part) || dosNameToHost(part).size() > 255) {
+    if (hasControl(part) || dosNameToHost(part).size() > 255 || noName(part)) {
       r.error = (final && !forCreate) ? DOSFILENOTFOUND : DOSPATHNOTFOUND;
       return r;
     }
@@ -237,7 +235,7 @@ ResolvedPath resolve(std::string_view dosPath, bool forCreate, bool mustBeDir,
       r.error = DOSPATHNOTFOUND;
       return r;
     }
-    comps.push_back(dosNameToHost(withoutTrailingDots(part)));
+    comps.push_back(dosNameToHost(dosBareName(part)));
     r.exists = false;
     if (!forCreate) r.error = DOSFILENOTFOUND;
   }
@@ -262,6 +260,12 @@ ResolvedPath resolveDosDir(std::string_view dosPath) {
   ResolvedPath r = resolve(dosPath, false, true, nullptr);
   if (r.error == 0 && !isDirectory(r.hostPath)) r.error = DOSPATHNOTFOUND;
   return r;
+}
+
+std::string_view dosBareName(std::string_view name) {
+  std::string_view bare = name;
+  while (!bare.empty() && (bare.back() == '.' || bare.back() == ' ')) bare.remove_suffix(1);
+  return bare.empty() ? name : bare;
 }
 
 std::string hostNameToDos(std::string_view hostName) {

@@ -39,6 +39,10 @@ ResolvedPath resolveDosPath(std::string_view dosPath, bool forCreate);
 // Resolves a path that must name an existing directory: otherwise error 3.
 ResolvedPath resolveDosDir(std::string_view dosPath);
 
+// A name without the trailing dots and blanks DOS ignores ("NAME." and
+// "NAME " are "NAME"); a name of nothing else stays as it is.
+std::string_view dosBareName(std::string_view name);
+
 // A host (UTF-8) name as a DOS name: a character CP437 lacks, a control
 // character, "\" and ":" become "?"; the name is still found by that form.
 std::string hostNameToDos(std::string_view hostName);

@@ -54,7 +54,7 @@ enum class Device { NONE, PRINTER, NUL, SERIAL };
 // The device a name stands for: "PRN", "LPT1", "NUL" (each with or without
 // a colon), "COM1" ... "COM4", with or without ":baud".
 Device deviceOf(std::string_view name) {
-  std::string n(name);
+  std::string n(name.substr(0, name.find_last_not_of(' ') + 1));
   for (char& c : n)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   if (n.size() >= 4 && n.compare(0, 3, "COM") == 0 && n[3] >= '1' && n[3] <= '4' &&
@@ -409,7 +409,7 @@ void RENAME(DOSFILE& f, std::string_view newName) {
   std::string target = to.hostPath;
   if (to.exists) {
     const std::string_view given = newName.substr(newName.find_last_of("\\/:") + 1);
-    target = target.substr(0, target.rfind('/') + 1) + dosNameToHost(given);
+    target = target.substr(0, target.rfind('/') + 1) + dosNameToHost(dosBareName(given));
   }
   // Never over another file, even one that appeared since the check.
   if (target != from.hostPath &&

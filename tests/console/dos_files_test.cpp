@@ -213,6 +213,16 @@ TEST_F(DosFiles, NewNamesAreTakenAsGivenAndOldOnesFoundInAnyCase) {
   EXPECT_EQ(IORESULT(), 0);
   EXPECT_EQ(c.read("Menu.Bat"), "new");
   EXPECT_EQ(f.NAME, "Menu.Bat");
+  RENAME(f, "MENU.BAT ");             // the trailing blank DOS ignores is not kept
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(c.read("MENU.BAT"), "new");
+  RENAME(f, "Menu.Bat");
+  ASSIGN(f, "SAVED.BAT  ");
+  REWRITETEXT(f);
+  CLOSE(f);
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_TRUE(c.exists("SAVED.BAT"));
+  ASSIGN(f, "Menu.Bat");
   ERASE(f);
   EXPECT_EQ(IORESULT(), 0);
   EXPECT_FALSE(c.exists("Menu.Bat"));

@@ -65,6 +65,12 @@ TEST_F(DosPath, ResolvesComponentByComponent) {
       {"C:\\FILE.TXT.", false, 0, "file.txt"},
       {"C:\\docs.\\readme.txt", false, 0, "docs/readme.txt"},   // "NAME." has no extension
       {"C:\\MAKEFILE.", true, 0, "MAKEFILE"},
+      {"C:\\FILE.TXT  ", false, 0, "file.txt"},                // trailing blanks mean nothing
+      {"C:\\docs \\readme.txt", false, 0, "docs/readme.txt"},
+      {"C:\\NEW.BAT . ", true, 0, "NEW.BAT"},
+      {"C:\\...", false, 2, nullptr},                           // dots and blanks are no name
+      {"C:\\...", true, 3, nullptr},
+      {"C:\\docs\\  ", true, 3, nullptr},
   };
   for (const Case& k : cases) {
     const console::ResolvedPath r = console::resolveDosPath(k.dos, k.create);
