@@ -84,6 +84,7 @@ void failOpen(int err) {
 }  // namespace
 
 bool openSerial(std::string_view name, OpenFile& f) {
+  name = name.substr(0, name.find_last_not_of(' ') + 1);  // blanks DOS ignores
   const int slot = name[3] - '0';
   speed_t speed = B0;
   if (name.size() > 4) {

@@ -203,8 +203,13 @@ TEST_F(DosDevices, SerialFailuresAndPlainFiles) {
   REWRITETEXT(f);
   WRITETEXT(f, "ATH\r");
   CLOSE(f);
+  ASSIGN(f, "COM3 ");                   // the port, not a file "COM3 "
+  REWRITETEXT(f);
+  WRITETEXT(f, ";");
+  CLOSE(f);
   EXPECT_EQ(IORESULT(), 0);
-  EXPECT_EQ(c.read("modem.log"), "before;ATH\r");   // a file is just written
+  EXPECT_EQ(c.read("modem.log"), "before;ATH\r;");  // a file is just written
+  EXPECT_FALSE(c.exists("COM3 "));
 
   struct Case { const char* name; uint16_t code; };
   const Case cases[] = {
