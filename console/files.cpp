@@ -99,7 +99,9 @@ OpenFile* inputOf(DOSFILE& f) {
 OpenFile* outputOf(DOSFILE& f) {
   OpenFile* o = openOf(f);
   if (o && !o->output) {
-    ioFail(IONOTOUTPUT);
+    // DOS opens such a file and only its write meets the write-protected disk.
+    if (o->readOnlyDisk) criticalError(CRITWRITEPROTECT);
+    else ioFail(IONOTOUTPUT);
     return nullptr;
   }
   return o;
@@ -171,6 +173,7 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize) {
   // A file that may not be written is still opened for reading: its writes
   // then fail with 105.
   if (fd < 0 && mode == Mode::UPDATE && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    o->readOnlyDisk = errno == EROFS;
     fd = ::open(r.hostPath.c_str(), (flags & ~O_RDWR) | O_RDONLY);
     o->output = false;
   }

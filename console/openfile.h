@@ -12,6 +12,7 @@ struct OpenFile {
   bool input = false;      // may be read
   bool output = false;     // may be written
   bool device = false;     // printer, serial port or NUL: no size, no seek
+  bool readOnlyDisk = false;  // opened for reading only as its disk is read-only
   int child = -1;          // process id of the printer command reading the pipe
   std::string ahead;       // bytes read ahead for text input
   size_t at = 0;           // next unread byte of `ahead`

@@ -310,8 +310,18 @@ TEST_F(DosFiles, AReadOnlyDiskIsAWriteProtectCriticalError) {
     DOSFILE f;
     ASSIGN(f, "C:\\RO\\NEW.TXT");
     REWRITETEXT(f);
-    const int result = IORESULT();
-    return result == 150 && seen == 0 ? 0 : 1;
+    if (IORESULT() != 150 || seen != 0) return 1;
+    // An existing file opens for reading; its write is the write-protect error.
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT, "size=64k") != 0) return 2;
+    ASSIGN(f, "C:\\RO\\OLD.DAT");
+    REWRITE(f, 1);
+    CLOSE(f);
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0) return 3;
+    seen = 0xFF;
+    RESET(f, 1);
+    if (IORESULT() != 0) return 4;
+    BLOCKWRITE(f, "x", 1);
+    return IORESULT() == 150 && seen == 0 ? 0 : 5;
   });
   if (r == SKIPPED) GTEST_SKIP() << "no mount namespace here";
   EXPECT_EQ(r, 0);
