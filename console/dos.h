@@ -92,8 +92,9 @@ void READCHAR(DOSFILE& f, char& c);
 void WRITETEXT(DOSFILE& f, std::string_view text);
 void WRITELNTEXT(DOSFILE& f, std::string_view text = {});
 
-// Closed files only. RENAME never replaces another file (5) and stays on the
-// drive (17); on success NAME is the new name.
+// Closed files only. ERASE refuses a read-only file (5). RENAME never
+// replaces another file (5) and stays on the drive (17); on success NAME is
+// the new name.
 void ERASE(DOSFILE& f);
 void RENAME(DOSFILE& f, std::string_view newName);
 

@@ -49,8 +49,7 @@ SEARCHREC entryRecord(const std::string& hostPath, const std::string& hostName, 
   else if (S_ISREG(st.st_mode)) r.ATTR |= ARCHIVE;
   else r.ATTR |= SYSFILE;
   if (!special && !hostName.empty() && hostName[0] == '.') r.ATTR |= HIDDEN;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(hostPath.c_str(), W_OK) != 0)
-    r.ATTR |= READONLY;
+  if (readOnlyEntry(hostPath)) r.ATTR |= READONLY;
   r.SIZE = S_ISREG(st.st_mode) ? int32_t(std::min<off_t>(st.st_size, INT32_MAX)) : 0;
   r.TIME = packedDosTime(st.st_mtime);
   return r;

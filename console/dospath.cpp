@@ -262,6 +262,12 @@ ResolvedPath resolveDosDir(std::string_view dosPath) {
   return r;
 }
 
+bool readOnlyEntry(const std::string& hostPath) {
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(hostPath.c_str(), W_OK) != 0;
+}
+
 std::string_view dosBareName(std::string_view name) {
   std::string_view bare = name;
   while (!bare.empty() && (bare.back() == '.' || bare.back() == ' ')) bare.remove_suffix(1);

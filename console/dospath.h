@@ -39,6 +39,11 @@ ResolvedPath resolveDosPath(std::string_view dosPath, bool forCreate);
 // Resolves a path that must name an existing directory: otherwise error 3.
 ResolvedPath resolveDosDir(std::string_view dosPath);
 
+// Whether an existing host entry is read-only to DOS: it has no write
+// permission for anyone, or we may not write it (a bit root's access() alone
+// would not show).
+bool readOnlyEntry(const std::string& hostPath);
+
 // A name without the trailing dots and blanks DOS ignores ("NAME." and
 // "NAME " are "NAME"); a name of nothing else stays as it is.
 std::string_view dosBareName(std::string_view name);

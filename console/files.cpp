@@ -388,7 +388,10 @@ void ERASE(DOSFILE& f) {
   const ResolvedPath r = resolveDosPath(f.NAME, false);
   if (r.error) return ioFail(r.error);
   struct stat st;
-  if (lstat(r.hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ioFail(DOSACCESSDENIED);
+  const bool there = lstat(r.hostPath.c_str(), &st) == 0;
+  if (there && S_ISDIR(st.st_mode)) return ioFail(DOSACCESSDENIED);
+  // DOS keeps a read-only file from being erased, as its listing marks it.
+  if (there && !S_ISLNK(st.st_mode) && readOnlyEntry(r.hostPath)) return ioFail(DOSACCESSDENIED);
   if (unlink(r.hostPath.c_str()) != 0) ioFailErrno(errno);
 }
 

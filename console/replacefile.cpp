@@ -20,7 +20,9 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName) {
   if (to.error) return ioFail(to.error);
   if (to.drive != from.drive) return ioFail(IONOTSAMEDRIVE);
   struct stat st;
-  if (to.exists && stat(to.hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return ioFail(DOSACCESSDENIED);
+  // A read-only file is not overwritten, as DOS refuses to rewrite it.
+  if (to.exists && stat(to.hostPath.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || readOnlyEntry(to.hostPath)))
+    return ioFail(DOSACCESSDENIED);
   if (std::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) return ioFailErrno(errno, DOSPATHNOTFOUND);
   f.NAME = std::string(newName);
 }

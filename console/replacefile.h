@@ -10,7 +10,8 @@
 // Gives the closed file `f` the name `newName`, replacing a file of that name
 // in the same step (DOS's RENAME refuses an existing name). The I/O result is
 // left as RENAME leaves it: 2 or 3 when `f` is missing, 15 for an invalid
-// drive, 17 across drives, 5 when `newName` is not a regular file.
+// drive, 17 across drives, 5 when `newName` is not a regular file or is
+// read-only.
 void REPLACEFILE(DOSFILE& f, std::string_view newName);
 
 // A name for a temporary file that no file has yet: `wanted` itself when it

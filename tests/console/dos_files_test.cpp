@@ -21,6 +21,7 @@
 #include "console/dosio.h"
 #include "console/dospath.h"
 #include "console/headless.h"
+#include "console/replacefile.h"
 #include "tests/support/tempdir.h"
 
 namespace hl = console::headless;
@@ -226,6 +227,27 @@ TEST_F(DosFiles, NewNamesAreTakenAsGivenAndOldOnesFoundInAnyCase) {
   ERASE(f);
   EXPECT_EQ(IORESULT(), 0);
   EXPECT_FALSE(c.exists("Menu.Bat"));
+}
+
+TEST_F(DosFiles, AReadOnlyFileIsNeitherErasedNorReplaced) {
+  c.write("KEEP.BAT", "keep");
+  c.write("NEW.$$$", "new");
+  chmod((c.path() / "KEEP.BAT").c_str(), 0444);   // writable directory, even for root
+  DOSFILE f;
+  ASSIGN(f, "KEEP.BAT");
+  ERASE(f);
+  EXPECT_EQ(IORESULT(), 5);
+  ASSIGN(f, "NEW.$$$");
+  REPLACEFILE(f, "keep.bat");
+  EXPECT_EQ(IORESULT(), 5);
+  EXPECT_EQ(c.read("KEEP.BAT"), "keep");
+  chmod((c.path() / "KEEP.BAT").c_str(), 0644);
+  REPLACEFILE(f, "keep.bat");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(c.read("KEEP.BAT"), "new");
+  ERASE(f);
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_FALSE(c.exists("KEEP.BAT"));
 }
 
 TEST_F(DosFiles, HostErrorsBecomeDosCodes) {
