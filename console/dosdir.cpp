@@ -128,7 +128,8 @@ void FINDFIRST(std::string_view pattern, uint8_t attr, SEARCHREC& s) noexcept {
   size_t cut = pattern.find_last_of("\\/");
   if (cut == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') cut = 1;
   const std::string_view dirPart = cut == std::string_view::npos ? std::string_view{} : pattern.substr(0, cut + 1);
-  const std::string_view mask = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
+  std::string_view mask = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
+  mask = mask.substr(0, mask.find_last_not_of(' ') + 1);  // blanks DOS ignores
   const ResolvedPath dir = resolveDosDir(dirPart);
   if (dir.error) {
     DOSERROR = DOSPATHNOTFOUND;

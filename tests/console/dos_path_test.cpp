@@ -189,6 +189,7 @@ TEST_F(DosPath, SearchReportsEntriesWithAttributes) {
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(collect("C:\\s\\*.scr", ARCHIVE), (V{"B.SCR", "a.scr", "ro.scr"}));
+  EXPECT_EQ(collect("C:\\s\\*.SCR  ", ARCHIVE), (V{"B.SCR", "a.scr", "ro.scr"}));   // blanks ignored
   EXPECT_EQ(collect("C:\\s\\*.SCR", ANYFILE), (V{".hidden.scr", "B.SCR", "a.scr", "ro.scr", "sub.scr"}));
   EXPECT_EQ(collect("C:\\s\\*.*", DIRECTORY), (V{".", "..", "B.SCR", "a.scr", "notes.txt", "ro.scr", "sub.scr"}));
   EXPECT_EQ(collect("C:\\s\\*.*", HIDDEN), (V{".hidden.scr", "B.SCR", "a.scr", "notes.txt", "ro.scr"}));
@@ -217,6 +218,18 @@ TEST_F(DosPath, SearchReportsEntriesWithAttributes) {
   CHDIR("C:\\s");
   EXPECT_EQ(collect("*.txt", 0), (V{"notes.txt"}));
   EXPECT_EQ(collect("D:*.*", DIRECTORY), (V{"data"}));
+}
+
+// A link in a drive's directory leads where it points, as the host's own
+// programs see it; the DOS path still never climbs above the drive's root.
+TEST_F(DosPath, LinksAreFollowedButDotDotClimbsTheDosPath) {
+  fs::create_directory_symlink(d.path() / "data", c.path() / "docs/elsewhere");
+  EXPECT_EQ(console::resolveDosPath("C:\\DOCS\\ELSEWHERE\\X.SCR", false).error, 0);
+  EXPECT_EQ(console::changeDirectory("C:\\docs\\elsewhere"), 0);
+  EXPECT_EQ(console::currentDirectory(2), "C:\\docs\\elsewhere");
+  EXPECT_EQ(console::resolveDosPath("..\\readme.txt", false).hostPath, host(c, "docs/readme.txt"));
+  EXPECT_EQ(console::resolveDosPath("..\\..\\..\\..\\file.txt", false).hostPath, host(c, "file.txt"));
+  EXPECT_EQ(console::changeDirectory("\\"), 0);
 }
 
 TEST_F(DosPath, MakesAndRemovesDirectories) {
