@@ -123,14 +123,20 @@ void breakLine(WORK& w, bool follow) {
   const uint32_t pos = s + std::min<uint32_t>(uint32_t(k), CONTENTEND(w, s) - s);
   if (!INSERTSPACE(w, pos, TERMLEN(w))) return;
   std::memcpy(w.TEXT.data() + pos, w.LFONLY ? "\n" : "\r\n", TERMLEN(w));
+  const bool indent = (w.ED->OPTIONS & EDOPTINDENT) && w.TEXT[s] == ' ';
+  // The part left above is a line the cursor has left: like any stored line
+  // it keeps no blanks at its end.
+  uint32_t cut = pos;
+  while (cut > s && w.TEXT[cut - 1] == ' ') --cut;
+  DELETESPACE(w, cut, pos - cut);
   SCROLLTEXT(w, w.CROW + 1, -1);
   MARKROW(w, w.CROW);
   LOADLINE(w);
   if (!follow) return;
-  SETCURRENTLINE(w, pos + TERMLEN(w));
+  SETCURRENTLINE(w, cut + TERMLEN(w));
   LOADLINE(w);
   w.CX = 0;
-  if ((w.ED->OPTIONS & EDOPTINDENT) && w.TEXT[s] == ' ') tabAlign(w);
+  if (indent) tabAlign(w);
 }
 
 // Joins the next line to this one at the cursor, padding with blanks.

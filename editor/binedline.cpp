@@ -101,6 +101,8 @@ bool STORELINE(WORK& w) {
     return true;
   if (!REPLACETEXT(w, s, end - s, bytes)) return false;
   if (w.PARTIAL) w.PARTEND = s + uint32_t(bytes.size());
+  // A line end typed with ^P makes this line two: the rows below move down.
+  if (bytes.find(char(LF)) != std::string::npos) MARKFROM(w, w.CROW);
   return true;
 }
 

@@ -56,6 +56,16 @@ TEST_F(ScreenTest, EscTypedWithCtrlPShowsAsABracketInTheStatusAttribute) {
   EXPECT_EQ(hl::attrAt(1, 3), 0x07);
 }
 
+TEST_F(ScreenTest, ALineEndTypedWithCtrlPRedrawsTheRowsBelow) {
+  ASSERT_EQ(load("ab\r\ncd\r\nef"), 0);
+  edit("<Right>^P^J<Down><F10>");
+  EXPECT_EQ(text(), "a\nb\r\ncd\r\nef");
+  EXPECT_EQ(hl::text(1, 3, 3), "a  ");
+  EXPECT_EQ(hl::text(1, 4, 3), "b  ");
+  EXPECT_EQ(hl::text(1, 5, 3), "cd ");
+  EXPECT_EQ(hl::text(1, 6, 3), "ef ");
+}
+
 TEST_F(ScreenTest, ThePartialKeyIsShownAtColumnZero) {
   ASSERT_EQ(load(""), 0);
   hl::keys("<Ctrl-K>");
