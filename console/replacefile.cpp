@@ -1,14 +1,50 @@
 // REPLACEFILE: the host's rename, which replaces its target atomically.
 #include "console/replacefile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console/dosio.h"
 #include "console/dospath.h"
+#include "console/openfile.h"
+
+namespace {
+
+// Writes the bytes of `from` over the file `to` (a link's target on another
+// file system, where no rename reaches). Returns 0 or the errno.
+int copyOver(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0) {
+    const int err = errno;
+    close(in);
+    return err;
+  }
+  int err = 0;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) err = errno;
+      break;
+    }
+    size_t written;
+    if ((err = console::writeAll(out, buf, size_t(n), written)) != 0) break;
+  }
+  close(in);
+  if (close(out) != 0 && err == 0) err = errno;
+  return err;
+}
+
+}  // namespace
 
 void REPLACEFILE(DOSFILE& f, std::string_view newName) {
   using namespace console;
@@ -21,9 +57,24 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName) {
   if (to.drive != from.drive) return ioFail(IONOTSAMEDRIVE);
   struct stat st;
   // A read-only file is not overwritten, as DOS refuses to rewrite it.
-  if (to.exists && stat(to.hostPath.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || readOnlyEntry(to.hostPath)))
-    return ioFail(DOSACCESSDENIED);
-  if (std::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) return ioFailErrno(errno, DOSPATHNOTFOUND);
+  const bool there = to.exists && stat(to.hostPath.c_str(), &st) == 0;
+  if (there && (!S_ISREG(st.st_mode) || readOnlyEntry(to.hostPath))) return ioFail(DOSACCESSDENIED);
+  // The new file takes the old one's permissions, so a script stays runnable.
+  if (there) chmod(from.hostPath.c_str(), st.st_mode & 07777);
+  // A name that is a link keeps leading where it did: the file it reaches is
+  // replaced, not the link.
+  std::string target = to.hostPath;
+  if (struct stat lst; there && lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char* real = realpath(target.c_str(), nullptr);
+    if (!real) return ioFailErrno(errno, DOSPATHNOTFOUND);
+    target = real;
+    std::free(real);
+  }
+  if (std::rename(from.hostPath.c_str(), target.c_str()) != 0) {
+    if (errno != EXDEV) return ioFailErrno(errno, DOSPATHNOTFOUND);
+    if (const int err = copyOver(from.hostPath, target)) return ioFailErrno(err);
+    unlink(from.hostPath.c_str());
+  }
   f.NAME = std::string(newName);
 }
 

@@ -8,7 +8,9 @@
 #include "console/dos.h"
 
 // Gives the closed file `f` the name `newName`, replacing a file of that name
-// in the same step (DOS's RENAME refuses an existing name). The I/O result is
+// in the same step (DOS's RENAME refuses an existing name). When `newName` is
+// a link, the file it leads to is replaced and the link stays (its bytes are
+// copied over it when it lies on another file system). The I/O result is
 // left as RENAME leaves it: 2 or 3 when `f` is missing, 15 for an invalid
 // drive, 17 across drives, 5 when `newName` is not a regular file or is
 // read-only.

@@ -250,6 +250,42 @@ TEST_F(DosFiles, AReadOnlyFileIsNeitherErasedNorReplaced) {
   EXPECT_FALSE(c.exists("KEEP.BAT"));
 }
 
+// Saving through a link updates the file it leads to and leaves the link;
+// the new file keeps the old one's permissions.
+TEST_F(DosFiles, ReplacingALinkedFileKeepsTheLinkAndThePermissions) {
+  d.write("real.bat", "old");
+  chmod((d.path() / "real.bat").c_str(), 0750);
+  std::filesystem::create_symlink(d.path() / "real.bat", c.path() / "MENU.BAT");
+  std::string other = "/dev/shm/vornax-replace-" + std::to_string(getpid());
+  struct stat shm, here;
+  struct Case { const char* link; std::string target; };
+  std::vector<Case> cases = {{"MENU.BAT", (d.path() / "real.bat").string()}};
+  if (stat("/dev/shm", &shm) == 0 && stat(c.path().c_str(), &here) == 0 && shm.st_dev != here.st_dev) {
+    // Another file system: no rename reaches there, the bytes are copied.
+    std::FILE* out = std::fopen(other.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("old", out);
+    std::fclose(out);
+    chmod(other.c_str(), 0750);
+    std::filesystem::create_symlink(other, c.path() / "FAR.BAT");
+    cases.push_back({"FAR.BAT", other});
+  }
+  for (const Case& k : cases) {
+    c.write("NEW.$$$", "new text");
+    DOSFILE f;
+    ASSIGN(f, "NEW.$$$");
+    REPLACEFILE(f, k.link);
+    EXPECT_EQ(IORESULT(), 0) << k.link;
+    EXPECT_TRUE(std::filesystem::is_symlink(c.path() / k.link)) << k.link;
+    EXPECT_EQ(c.read(k.link), "new text") << k.link;
+    struct stat st;
+    ASSERT_EQ(stat(k.target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u) << k.link;
+    EXPECT_FALSE(c.exists("NEW.$$$")) << k.link;
+  }
+  unlink(other.c_str());
+}
+
 TEST_F(DosFiles, HostErrorsBecomeDosCodes) {
   // A read-only directory, as a user who is not root.
   c.write("ro/OLD.TXT", "keep");
