@@ -108,9 +108,25 @@ void followHostDirectory() {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
+// A name's letters in upper case for matching, the CP437 letters that have
+// an upper-case form included ("café" matches "CAFÉ").
+char upperLetter(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 0x81: return char(0x9A);  // ü
+    case 0x82: return char(0x90);  // é
+    case 0x84: return char(0x8E);  // ä
+    case 0x86: return char(0x8F);  // å
+    case 0x87: return char(0x80);  // ç
+    case 0x91: return char(0x92);  // æ
+    case 0x94: return char(0x99);  // ö
+    case 0xA4: return char(0xA5);  // ñ
+    default: return upper(c);
+  }
+}
+
 std::string upperCase(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = upperLetter(c);
   return out;
 }
 

@@ -53,6 +53,7 @@ TEST_F(DosPath, ResolvesComponentByComponent) {
       {"C:\\FILE.TXT", true, 0, "file.txt"},                  // an existing file whatever its case
       {"C:\\nodir\\NEW.TXT", true, 3, nullptr},
       {"caf\x82.BAT", false, 0, "caf\xc3\xa9.bat"},
+      {"CAF\x90.BAT", false, 0, "caf\xc3\xa9.bat"},           // É is é ignoring case
       {"D:\\DATA\\X.SCR", false, 0, "data/x.scr", true},
       {"E:\\x", false, 15, nullptr},
       {"bad\x01name", false, 2, nullptr},
@@ -163,6 +164,7 @@ TEST(DosMask, MatchesAsDosDoes) {
       {"MENU", "menu.bat", false},  {"*.*", ".", true},          {"*.*", "..", true},
       {"*.BAT", ".", false},        {"*.profile", ".profile", false}, {"*.*", ".profile", true},
       {"*A*A*A*A*A*A*A*B", std::string(200, 'A'), false},
+      {"CAF\x90.*", "caf\x82.bat", true}, {"\x9A*.*", "\x81" "ber", true},
   };
   for (const Case& k : cases) EXPECT_EQ(console::matchesDosMask(k.mask, k.name), k.match) << k.mask << " " << k.name;
 }
