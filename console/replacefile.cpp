@@ -59,8 +59,9 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName) {
   // A read-only file is not overwritten, as DOS refuses to rewrite it.
   const bool there = to.exists && stat(to.hostPath.c_str(), &st) == 0;
   if (there && (!S_ISREG(st.st_mode) || readOnlyEntry(to.hostPath))) return ioFail(DOSACCESSDENIED);
-  // The new file takes the old one's permissions, so a script stays runnable.
-  if (there) chmod(from.hostPath.c_str(), st.st_mode & 07777);
+  // The new file takes the old one's permissions (set-id bits aside, as the
+  // text is new), so a script stays runnable.
+  if (there) chmod(from.hostPath.c_str(), st.st_mode & 0777);
   // A name that is a link keeps leading where it did: the file it reaches is
   // replaced, not the link.
   std::string target = to.hostPath;

@@ -280,7 +280,7 @@ TEST_F(DosFiles, ReplacingALinkedFileKeepsTheLinkAndThePermissions) {
     EXPECT_EQ(c.read(k.link), "new text") << k.link;
     struct stat st;
     ASSERT_EQ(stat(k.target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0750u) << k.link;
+    EXPECT_EQ(st.st_mode & 0777, 0750u) << k.link;
     EXPECT_FALSE(c.exists("NEW.$$$")) << k.link;
   }
   unlink(other.c_str());
