@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -108,6 +109,9 @@ bool openSerial(std::string_view name, OpenFile& f) {
   // Opened without waiting: a FIFO with no reader or a modem without carrier
   // must not hang the program.
   const bool character = S_ISCHR(st.st_mode);
+  // A FIFO whose reader goes away must not kill us with SIGPIPE: the write
+  // then fails with EPIPE and reports a device write fault.
+  if (S_ISFIFO(st.st_mode)) std::signal(SIGPIPE, SIG_IGN);
   const int flags = character ? O_RDWR : O_WRONLY | O_APPEND;
   f.fd = open(device.c_str(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (f.fd < 0) {
