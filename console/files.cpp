@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "console/dos.h"
@@ -182,6 +183,8 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize) {
   struct stat st;
   if (fstat(fd, &st) != 0) return ioFailErrno(errno);
   if (S_ISDIR(st.st_mode)) return ioFail(DOSACCESSDENIED);
+  // Writing to a FIFO whose reader has gone is an error result, not SIGPIPE.
+  if (S_ISFIFO(st.st_mode)) std::signal(SIGPIPE, SIG_IGN);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   o->input = mode == Mode::READ || mode == Mode::UPDATE || mode == Mode::CREATE;
   if (mode == Mode::APPEND) cutEndMark(fd);

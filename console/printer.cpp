@@ -65,6 +65,8 @@ bool startCommand(const std::string& command, OpenFile& f) {
 bool reachPrinter(OpenFile& f) {
   const std::string target = printerTarget();
   if (target[0] == '|') return startCommand(target.substr(1), f);
+  // A FIFO whose reader goes away must not kill us either.
+  std::signal(SIGPIPE, SIG_IGN);
   // Opened without waiting, so that a FIFO nobody reads is "not ready"
   // rather than a hang.
   f.fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);

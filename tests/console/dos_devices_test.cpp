@@ -233,28 +233,31 @@ TEST_F(DosDevices, SerialFailuresAndPlainFiles) {
   EXPECT_EQ(IORESULT(), 152);
 }
 
-// A modem FIFO whose reader goes away: the write is a device write fault,
-// not the end of the program by SIGPIPE (checked in a child, which the
-// signal would kill).
+// A FIFO whose reader goes away, as a serial port, as the printer and as a
+// plain file: the write is a device write fault, not the end of the program
+// by SIGPIPE (checked in a child, which the signal would kill).
 TEST_F(DosDevices, AFifoWhoseReaderLeftIsAWriteFault) {
   const std::string fifo = (c.path() / "modem").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   setenv("DOS_COM2", fifo.c_str(), 1);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    DOSFILE f;
-    ASSIGN(f, "COM2:1200");
-    REWRITETEXT(f);
-    if (IORESULT() != 0) _exit(1);
-    close(reader);
-    WRITETEXT(f, "ATDT123\r");
-    _exit(IORESULT() == 160 ? 0 : 2);
+  setenv("DOS_LPT1", fifo.c_str(), 1);
+  for (const char* name : {"COM2:1200", "PRN", "C:\\MODEM"}) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGPIPE, SIG_DFL);
+      const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      DOSFILE f;
+      ASSIGN(f, name);
+      REWRITETEXT(f);
+      if (IORESULT() != 0) _exit(1);
+      close(reader);
+      WRITETEXT(f, "ATDT123\r");
+      _exit(IORESULT() == 160 ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << name << " killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << name;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
