@@ -412,8 +412,9 @@ void cmdDel(const Text& tail) {
     return;
   }
   for (const Match& m : found) {
-    // A file that cannot be written is read-only to DOS, and DEL leaves it.
-    if (::access(m.hostPath.c_str(), W_OK) != 0 || ::unlink(m.hostPath.c_str()) != 0) {
+    // A file without write permission is read-only to DOS (the listing marks
+    // it so, even for root), and DEL leaves it.
+    if (readOnlyEntry(m.hostPath) || ::unlink(m.hostPath.c_str()) != 0) {
       message("Access denied - " + m.name);
     }
   }

@@ -209,6 +209,17 @@ TEST_F(Interpreter, BatchFilesGiveTheirOutputFilesAndErrorlevel) {
   }
 }
 
+// DEL leaves a file the directory listing marks read-only, whoever runs it.
+TEST_F(Interpreter, DelLeavesReadOnlyFiles) {
+  put("RO.TXT", "keep");
+  put("B.TXT", "B");
+  chmod((dir.path() / "RO.TXT").c_str(), 0444);
+  const std::string out = run("DEL *.TXT", "");
+  EXPECT_EQ(out, "Access denied - RO.TXT\r\n");
+  EXPECT_EQ(dir.read("RO.TXT"), "keep");
+  EXPECT_FALSE(dir.exists("B.TXT"));
+}
+
 // The IDE's own lines carry names the host allows; quoted, each stays one
 // argument and nothing in it is ever run.
 TEST_F(Interpreter, NamesWithShellMetacharactersStayNames) {
