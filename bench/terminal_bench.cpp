@@ -83,9 +83,11 @@ void BM_PresentFullChange(benchmark::State& state) {
   presentChanges(state, d, c);
 }
 
-// A key typed into the pseudo-terminal until the demo's echo of it is on
-// libvterm's screen: decoding, the frame, and the terminal emulator.
-void BM_KeyRoundTrip(benchmark::State& state) {
+// Keys typed into the demo in a pseudo-terminal, each waited for until the
+// demo's count of keys read shows it on libvterm's screen: decoding, the
+// frame, and the terminal emulator. `keys` gives the bytes of the n-th key;
+// the counter is the bytes written per key.
+void roundTrips(benchmark::State& state, std::string (*keys)(unsigned), const char* counter) {
   testsupport::PtyOptions o;
   o.env["COLORTERM"] = "truecolor";
   testsupport::PtyScreen s(CONSOLE_DEMO, o);
@@ -96,7 +98,7 @@ void BM_KeyRoundTrip(benchmark::State& state) {
   unsigned count = 0;
   const size_t startBytes = s.bytesWritten();
   for (auto _ : state) {
-    s.send(count % 2 ? "a" : "b");
+    s.send(keys(count));
     ++count;
     const std::string want = "Keys read: " + std::to_string(count) + " ";
     if (!s.waitUntil([&] { return s.rowText(19).find(want) != std::string::npos; })) {
@@ -104,31 +106,18 @@ void BM_KeyRoundTrip(benchmark::State& state) {
       return;
     }
   }
-  state.counters["bytes_per_key"] = double(s.bytesWritten() - startBytes) / double(count ? count : 1);
+  state.counters[counter] = double(s.bytesWritten() - startBytes) / double(count ? count : 1);
+}
+
+// A plain key and its echo.
+void BM_KeyRoundTrip(benchmark::State& state) {
+  roundTrips(state, [](unsigned n) { return std::string(n % 2 ? "a" : "b"); }, "bytes_per_key");
 }
 
 // Alt-F makes the demo change all 4000 bytes of the display: the key in,
 // the full frame out and through libvterm.
 void BM_FullChangeRoundTrip(benchmark::State& state) {
-  testsupport::PtyOptions o;
-  o.env["COLORTERM"] = "truecolor";
-  testsupport::PtyScreen s(CONSOLE_DEMO, o);
-  if (!s.waitForText("Keys read: 0 ")) {
-    state.SkipWithError("the demo did not start");
-    return;
-  }
-  unsigned count = 0;
-  const size_t startBytes = s.bytesWritten();
-  for (auto _ : state) {
-    s.send("\x1b" "f");
-    ++count;
-    const std::string want = "Keys read: " + std::to_string(count) + " ";
-    if (!s.waitUntil([&] { return s.rowText(19).find(want) != std::string::npos; })) {
-      state.SkipWithError("no frame");
-      return;
-    }
-  }
-  state.counters["bytes_per_frame"] = double(s.bytesWritten() - startBytes) / double(count ? count : 1);
+  roundTrips(state, [](unsigned) { return std::string("\x1b" "f"); }, "bytes_per_frame");
 }
 
 }  // namespace
