@@ -22,6 +22,7 @@
 #include "console/dospath.h"
 #include "console/headless.h"
 #include "console/replacefile.h"
+#include "tests/console/dos_fixture.h"
 #include "tests/support/tempdir.h"
 
 namespace hl = console::headless;
@@ -43,19 +44,7 @@ constexpr int SKIPPED = 254;
 
 }  // namespace
 
-class DosFiles : public ::testing::Test {
- protected:
-  testsupport::TempDir c, d;
-  void SetUp() override {
-    setenv("DOS_DRIVE_C", c.path().c_str(), 1);
-    setenv("DOS_DRIVE_D", d.path().c_str(), 1);
-    unsetenv("DOS_DRIVE_Q");
-    console::resetDosState();
-    SETIOCHECK(false);
-    IORESULT();
-  }
-  void TearDown() override { SETIOCHECK(false); }
-};
+class DosFiles : public TwoDrives {};
 
 TEST_F(DosFiles, RecordsAreWrittenReadAndSought) {
   DOSFILE f;

@@ -11,22 +11,21 @@
 #include "console/dos.h"
 #include "console/dospath.h"
 #include "console/headless.h"
+#include "tests/console/dos_fixture.h"
 #include "tests/support/tempdir.h"
 
 namespace hl = console::headless;
 
-class DosMsdos : public ::testing::Test {
+class DosMsdos : public TwoDrives {
  protected:
-  testsupport::TempDir c, d;
   void SetUp() override {
-    setenv("DOS_DRIVE_C", c.path().c_str(), 1);
-    setenv("DOS_DRIVE_D", d.path().c_str(), 1);
-    unsetenv("DOS_DRIVE_Q");
-    console::resetDosState();
-    IORESULT();
+    TwoDrives::SetUp();
     c.write("bats/x.bat", "x");
   }
-  void TearDown() override { unsetenv("DOS_CLOCK"); }
+  void TearDown() override {
+    unsetenv("DOS_CLOCK");
+    TwoDrives::TearDown();
+  }
   static REGISTERS call(uint16_t ax, uint16_t dx = 0, uint16_t bx = 0) {
     REGISTERS r;
     r.AX = ax;

@@ -10,19 +10,15 @@
 
 #include "console/dos.h"
 #include "console/dospath.h"
+#include "tests/console/dos_fixture.h"
 #include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
 
-class DosPath : public ::testing::Test {
+class DosPath : public TwoDrives {
  protected:
-  testsupport::TempDir c, d;
   void SetUp() override {
-    setenv("DOS_DRIVE_C", c.path().c_str(), 1);
-    setenv("DOS_DRIVE_D", d.path().c_str(), 1);
-    for (char x = 'E'; x <= 'Z'; ++x) unsetenv((std::string("DOS_DRIVE_") + x).c_str());
-    unsetenv("DOS_DRIVE_A");
-    unsetenv("DOS_DRIVE_B");
+    TwoDrives::SetUp();
     c.write("Bats/MENU.bat", "m");
     c.write("bats/other", "o");
     c.write("docs/readme.txt", "r");
