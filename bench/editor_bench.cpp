@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/dos.h"
-#include "console/dospath.h"
 #include "console/headless.h"
+#include "dos/dos.h"
+#include "dos/dospath.h"
 #include "editor/bined.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
@@ -40,7 +40,7 @@ struct Editor {
   explicit Editor(const std::string& text) {
     hl::start();
     setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
-    console::resetDosState();
+    dos::resetDosState();
     CHDIR("D:\\");
     IORESULT();
     INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",

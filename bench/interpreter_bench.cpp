@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "console/command.h"
-#include "console/dospath.h"
+#include "command/command.h"
 #include "console/headless.h"
+#include "dos/dospath.h"
 #include "shell/dosshell.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
@@ -59,14 +59,14 @@ void setUp() {
   writeLoops();
   setenv("DOS_DRIVE_D", workDir().c_str(), 1);
   unsetenv("COMSPEC");
-  console::resetDosState();
-  console::changeDirectory("D:\\");
+  dos::resetDosState();
+  dos::changeDirectory("D:\\");
   console::headless::start();
 }
 
 void BM_BatchGotoLoop(benchmark::State& state) {
   setUp();
-  for (auto _ : state) benchmark::DoNotOptimize(console::runCommandLine("LOOP"));
+  for (auto _ : state) benchmark::DoNotOptimize(command::runCommandLine("LOOP"));
   state.counters["per_iteration_us"] =
       benchmark::Counter(double(state.iterations()) * kIterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -108,7 +108,7 @@ void BM_ExecshrinkFirstOutputAndBack(benchmark::State& state) {
       while (read(fds[0], &c, 1) > 0) {
       }
     });
-    console::setCommandStreams({0, fds[1], 2});
+    command::setCommandStreams({0, fds[1], 2});
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(EXECSHRINK("printf ready", "", false));
     close(fds[1]);
@@ -116,7 +116,7 @@ void BM_ExecshrinkFirstOutputAndBack(benchmark::State& state) {
     close(fds[0]);
     if (got) firstTotal += std::chrono::duration<double, std::micro>(first - start).count();
   }
-  console::setCommandStreams({});
+  command::setCommandStreams({});
   state.counters["first_output_us"] = firstTotal / double(state.iterations());
 }
 BENCHMARK(BM_ExecshrinkFirstOutputAndBack)->Unit(benchmark::kMicrosecond)->UseRealTime();

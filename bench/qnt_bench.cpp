@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console/dos.h"
-#include "console/dospath.h"
 #include "console/headless.h"
+#include "dos/dos.h"
+#include "dos/dospath.h"
 #include "qnt/files.h"
 #include "qnt/qnt.h"
 #include "tests/support/tempdir.h"
@@ -57,7 +57,7 @@ class Files {
   explicit Files(int n) : data_(MakeData(n)) {
     std::filesystem::current_path(dir_.path());
     setenv("DOS_CLOCK", "1990-03-15 10:30:00", 1);
-    console::resetDosState();
+    dos::resetDosState();
     Restore();
   }
   void Restore() const {

@@ -15,7 +15,7 @@ uint8_t MEM(uint16_t segment, uint16_t offset) noexcept;
 // Whether the adapter is monochrome: bits 4-5 of the equipment word both set.
 bool MONOCHROMEADAPTER() noexcept;
 
-// The register block of INTR and MSDOS.
+// The register block of the software interrupts (INTR, MSDOS).
 struct REGISTERS {
   uint16_t AX = 0, BX = 0, CX = 0, DX = 0, BP = 0, SI = 0, DI = 0, DS = 0, ES = 0, FLAGS = 0;
   uint8_t AL() const { return AX & 0xFF; }
@@ -31,10 +31,9 @@ struct REGISTERS {
 };
 constexpr uint16_t FCARRY = 0x0001;
 
-// A software interrupt as the BIOS and DOS answer it. Served: INT 10h (01h
-// cursor shape, 02h/03h cursor position, 06h/07h scroll, 08h read cell, 09h
-// write cells, 0Eh teletype, 0Fh video mode), INT 16h (00h, 01h, 02h),
-// INT 17h (printer) and INT 21h (see MSDOS). Anything else sets the carry flag.
-void INTR(uint8_t intno, REGISTERS& regs);
-// INT 21h.
-void MSDOS(REGISTERS& regs);
+namespace console {
+// INT 10h (01h cursor shape, 02h/03h cursor position, 06h/07h scroll, 08h read
+// cell, 09h write cells, 0Eh teletype, 0Fh video mode) and INT 16h (00h, 01h,
+// 02h). Returns false, leaving the registers alone, for any other interrupt.
+bool biosInterrupt(uint8_t intno, REGISTERS& regs);
+}  // namespace console

@@ -1,12 +1,10 @@
-// Software interrupts: the BIOS video and keyboard services here, the printer
-// and DOS through their own units.
+// The BIOS video and keyboard services (INT 10h, INT 16h); the DOS layer's
+// INTR serves the printer and DOS itself and hands these two on.
 #include "console/bios.h"
 #include "console/crt.h"
 #include "console/video.h"
 
 namespace console {
-
-void printerInterrupt(REGISTERS& regs);  // INT 17h, in printer.cpp
 
 namespace {
 
@@ -108,13 +106,10 @@ void keyboard(REGISTERS& r) {
 }  // namespace
 }  // namespace console
 
-void INTR(uint8_t intno, REGISTERS& regs) {
-  regs.FLAGS &= ~FCARRY;
+bool console::biosInterrupt(uint8_t intno, REGISTERS& regs) {
   switch (intno) {
-    case 0x10: console::video(regs); break;
-    case 0x16: console::keyboard(regs); break;
-    case 0x17: console::printerInterrupt(regs); break;
-    case 0x21: MSDOS(regs); break;
-    default: regs.FLAGS |= FCARRY; break;
+    case 0x10: video(regs); return true;
+    case 0x16: keyboard(regs); return true;
+    default: return false;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "console/bios.h"
 #include "console/crt.h"
+#include "dos/dos.h"
 #include "editor/binedwork.h"
 
 namespace bined {

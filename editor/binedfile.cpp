@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/dos.h"
-#include "console/replacefile.h"
+#include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "editor/bined.h"
 #include "editor/binedwork.h"
 

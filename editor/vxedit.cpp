@@ -7,7 +7,7 @@
 #include "console/backend.h"
 #include "console/cp437.h"
 #include "console/crt.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "screens/vxscrn.h"
 #include "shell/vxcolors.h"
 #include "shell/vxhooks.h"

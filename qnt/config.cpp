@@ -2,7 +2,7 @@
 #include "qnt/config.h"
 
 #include "console/bios.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "qnt/files.h"
 
 std::string ComPort;

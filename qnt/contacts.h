@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/dos.h"
+#include "dos/dos.h"
 
 // Field numbers of ContactRecord.
 enum ContactFieldNumber {

@@ -1,7 +1,7 @@
 // The contact screen with its action menu, and the contact printout.
 #include <cctype>
 
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "qnt/contacts.h"
 #include "qnt/dialer.h"
 #include "qnt/fieldeditor.h"

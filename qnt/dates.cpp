@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "console/dos.h"
+#include "dos/dos.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // line ending in ";" so the modem returns to command mode, and "ATH".
 #include "qnt/dialer.h"
 
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "qnt/config.h"
 #include "qnt/contacts.h"
 #include "qnt/files.h"

@@ -1,7 +1,7 @@
 // File steps with their checks, record access and the rebuild through TMP.
 #include "qnt/files.h"
 
-#include "console/replacefile.h"
+#include "dos/replacefile.h"
 #include "qnt/config.h"
 
 DOSFILE ContactFile;

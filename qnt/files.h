@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos.h"
+#include "dos/dos.h"
 
 // A failing file or device step: the stable number of the operation and the
 // DOS or run-time error code. Thrown only inside QNT and caught by its error

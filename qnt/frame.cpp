@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/crt.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "qnt/config.h"
 #include "qnt/contacts.h"
 #include "qnt/files.h"

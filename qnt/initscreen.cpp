@@ -2,7 +2,7 @@
 // record 1 of QNT.CFG.
 #include <cctype>
 
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "qnt/config.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"

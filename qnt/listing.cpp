@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "console/bios.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "qnt/contacts.h"
 #include "qnt/dates.h"
 #include "qnt/fieldeditor.h"

@@ -7,6 +7,7 @@
 
 #include "console/bios.h"
 #include "console/crt.h"
+#include "dos/dos.h"
 
 bool Monochrome = false;
 int CurrentForeground = 7;

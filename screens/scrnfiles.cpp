@@ -2,7 +2,7 @@
 #include "screens/scrnfiles.h"
 
 #include "console/crt.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "shell/int24.h"
 #include "shell/vxcolors.h"
 #include "toolkit/vxtools.h"

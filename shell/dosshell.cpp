@@ -3,21 +3,21 @@
 // child is the host's business, so the shrink and grow steps always succeed.
 #include "shell/dosshell.h"
 
-#include "console/command.h"
+#include "command/command.h"
 #include "console/crt.h"
-#include "console/dos.h"
-#include "console/exec.h"
+#include "dos/dos.h"
+#include "dos/exec.h"
 
 namespace {
 
 void SHOWBANNER(std::string_view PRG) {
   const std::string line(79, '\xC4');
   std::string text = "\r\n\r\n\r\n\r\n" + line + "\r\n";
-  text += "   Approximate memory available: " + std::to_string(console::availableMemoryK()) + "K\r\n";
+  text += "   Approximate memory available: " + std::to_string(dos::availableMemoryK()) + "K\r\n";
   text += "\r\n";
   text += "   Type EXIT to return to " + std::string(PRG) + "\r\n";
   text += line + "\r\n";
-  console::consoleWrite(1, text);
+  dos::consoleWrite(1, text);
 }
 
 }  // namespace
@@ -25,22 +25,22 @@ void SHOWBANNER(std::string_view PRG) {
 int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG) {
   const std::string COMSPEC = GETENV("COMSPEC");
   int16_t ERROR = 0;
-  console::beginHandover();
+  dos::beginHandover();
   if (COMMAND.empty()) {
     CLRSCR();
-    console::consoleClear(1);
+    dos::consoleClear(1);
     SHOWBANNER(PRG);
     if (!COMSPEC.empty()) {
       EXEC(COMSPEC, "");
       ERROR = int16_t(DOSERROR);
     } else {
-      ERROR = int16_t(console::runInteractiveShell().dosError);
+      ERROR = int16_t(dos::runInteractiveShell().dosError);
     }
   } else if (!COMSPEC.empty()) {
     EXEC(COMSPEC, "/C " + std::string(COMMAND));
     ERROR = int16_t(DOSERROR);
   } else {
-    console::runCommandLine(COMMAND);
+    command::runCommandLine(COMMAND);
   }
   const bool PAUSE = MSG && (!COMMAND.empty() || ERROR != 0);
   if (PAUSE) SETCURSORSHAPE(0x20, 0x00);
@@ -48,11 +48,11 @@ int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG) {
   // still handed over; without a terminal the key comes through the console.
   bool ANSWERED = false;
   if (PAUSE) {
-    console::consoleWrite(1, "\r\nPress any key to continue...");
-    ANSWERED = console::consoleKeyFromTerminal();
-    console::consoleWrite(1, "\r\n");
+    dos::consoleWrite(1, "\r\nPress any key to continue...");
+    ANSWERED = dos::consoleKeyFromTerminal();
+    dos::consoleWrite(1, "\r\n");
   }
-  console::endHandover();
+  dos::endHandover();
   if (PAUSE && !ANSWERED) READKEY();
   return ERROR;
 }

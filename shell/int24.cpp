@@ -2,7 +2,7 @@
 // without a prompt; EDINT24RESULT reports it with the I/O result.
 #include "shell/int24.h"
 
-#include "console/dos.h"
+#include "dos/dos.h"
 
 bool CRITICALERROR = false;
 uint8_t CRITICALCODE = 0;

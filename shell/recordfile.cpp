@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/dos.h"
-#include "console/replacefile.h"
+#include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "shell/int24.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/crt.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "shell/vxcolors.h"
 #include "shell/vxvars.h"
 #include "toolkit/vxutil.h"

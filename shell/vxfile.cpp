@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/crt.h"
-#include "console/dos.h"
-#include "console/exec.h"
+#include "dos/dos.h"
+#include "dos/exec.h"
 #include "screens/vxscrn.h"
 #include "shell/dosshell.h"
 #include "shell/int24.h"
@@ -263,10 +263,10 @@ void OSSHELL() {
   // The command writes to the terminal that is handed over to it, so that
   // screen is cleared as well: the output of earlier commands is not left
   // above this one's.
-  console::beginHandover();
-  console::consoleClear(1);
+  dos::beginHandover();
+  dos::consoleClear(1);
   EXECSHRINK(command, "Vornax . . . ", true);
-  console::endHandover();
+  dos::endHandover();
   CURSOFF();
   CLRSCR();
 }

@@ -5,7 +5,7 @@
 
 #include "console/bios.h"
 #include "console/crt.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "screens/vxscrn.h"
 #include "shell/int24.h"
 #include "shell/recordfile.h"

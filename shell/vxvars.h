@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/dos.h"
+#include "dos/dos.h"
 
 // ==== Key codes as GETKEY returns them (extended keys: scan code + 128) ====
 

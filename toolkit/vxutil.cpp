@@ -5,6 +5,7 @@
 
 #include "console/bios.h"
 #include "console/crt.h"
+#include "dos/dos.h"
 #include "shell/vxcolors.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/crt.h"
-#include "console/dos.h"
 #include "console/stream.h"
+#include "dos/dos.h"
 #include "shell/int24.h"
 #include "vxshow/vxshow.h"
 

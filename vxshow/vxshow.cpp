@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/crt.h"
-#include "console/dos.h"
+#include "dos/dos.h"
 
 void WRITEUSAGE(bool errorLine) {
   std::puts("");

@@ -4,6 +4,7 @@
 #include "console/bios.h"
 #include "console/crt.h"
 #include "console/headless.h"
+#include "dos/dos.h"
 
 namespace hl = console::headless;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dos.h"
 #include "console/shutdown.h"
+#include "dos/dos.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {

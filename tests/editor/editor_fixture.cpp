@@ -3,15 +3,15 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "console/dos.h"
-#include "console/dospath.h"
+#include "dos/dos.h"
+#include "dos/dospath.h"
 
 namespace hl = console::headless;
 
 void EditorTest::SetUp() {
   hl::start();
   setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
-  console::resetDosState();
+  dos::resetDosState();
   CHDIR("D:\\");
   ASSERT_EQ(IORESULT(), 0);
   ASSERT_EQ(INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT,
@@ -22,7 +22,7 @@ void EditorTest::SetUp() {
 void EditorTest::TearDown() {
   RELEASEBINARYEDITORHEAP(ed);
   unsetenv("DOS_DRIVE_D");
-  console::resetDosState();
+  dos::resetDosState();
 }
 
 uint16_t EditorTest::load(const std::string& bytes, const std::string& name) {

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "console/dos.h"
+#include "dos/dos.h"
 #include "editor/vxedit.h"
 #include "shell/menubar.h"
 #include "tests/shell/vxfixture.h"

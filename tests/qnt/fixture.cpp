@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "console/dospath.h"
+#include "dos/dospath.h"
 #include "qnt/files.h"
 #include "qnt/qnt.h"
 
@@ -13,14 +13,14 @@ void QntTest::SetUp() {
   setenv("DOS_CLOCK", "1990-03-15 10:30:00", 1);
   setenv("DOS_LPT1", (dir.path() / "printer.out").c_str(), 1);
   unsetenv("DOS_DRIVE_C");
-  console::resetDosState();
+  dos::resetDosState();
   hl::start(mono);
 }
 
 void QntTest::TearDown() {
   CloseAllFiles();
   std::filesystem::current_path(oldDirectory_);
-  console::resetDosState();
+  dos::resetDosState();
 }
 
 hl::RunResult QntTest::Qnt(std::string_view keys) {

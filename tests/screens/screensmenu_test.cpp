@@ -258,12 +258,12 @@ class CopyScreens : public ScreensMenu {
     dir.write("SRC/A.SCR", FILEOF(3));
     dir.write("DST/EMPTY.SCR", "");
     dir.write("DST/B.SCR", RECORD('t', 0x70) + RECORD('u', 0x71));
-    ASSERT_EQ(console::changeDirectory("C:\\DST"), 0);
+    ASSERT_EQ(dos::changeDirectory("C:\\DST"), 0);
   }
   // Copy from C:\DST; a script that ends mid-copy leaves the directory where
   // the copy was, so each run starts from C:\DST again.
   hl::RunResult copy(const std::string& keys) {
-    EXPECT_EQ(console::changeDirectory("C:\\DST"), 0);
+    EXPECT_EQ(dos::changeDirectory("C:\\DST"), 0);
     return menu('c', keys);
   }
 };

@@ -199,7 +199,7 @@ TEST_F(Generator, ColourChoicesAndTheStatisticsRows) {
 TEST_F(Generator, StatisticsShowTheFullNameAndBoxState) {
   dir.write("SUB/MY.SCR", FILEOF(2));
   INUSE = "MY.SCR";
-  ASSERT_EQ(console::changeDirectory("C:\\SUB"), 0);
+  ASSERT_EQ(dos::changeDirectory("C:\\SUB"), 0);
   auto r = generate(COMMAND(7) + COMMAND(8) + "<Esc><Right>" + COMMAND(9), 500, false);
   EXPECT_EQ(INUSE, "C:\\SUB\\MY.SCR");
   EXPECT_EQ(hl::text(3, 16, 18), "File C:\\SUB\\MY.SCR");

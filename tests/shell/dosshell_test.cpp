@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "console/crt.h"
-#include "console/dospath.h"
 #include "console/headless.h"
+#include "dos/dospath.h"
 #include "shell/dosshell.h"
 #include "tests/support/tempdir.h"
 
@@ -28,8 +28,8 @@ class DosShell : public ::testing::Test {
     hl::start();
     setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
     unsetenv("COMSPEC");
-    console::resetDosState();
-    ASSERT_EQ(console::changeDirectory("D:\\"), 0);
+    dos::resetDosState();
+    ASSERT_EQ(dos::changeDirectory("D:\\"), 0);
     savedIn = dup(0);
     savedOut = dup(1);
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -55,7 +55,7 @@ class DosShell : public ::testing::Test {
     unsetenv("DOS_DRIVE_D");
     unsetenv("COMSPEC");
     chdir("/");
-    console::resetDosState();
+    dos::resetDosState();
   }
   std::string stdoutText() { return dir.read(".stdout"); }
   void program(const std::string& name, const std::string& body) {

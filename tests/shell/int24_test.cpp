@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "console/dos.h"
-#include "console/dospath.h"
+#include "dos/dos.h"
+#include "dos/dospath.h"
 #include "shell/int24.h"
 #include "tests/support/tempdir.h"
 
@@ -14,7 +14,7 @@ class Int24 : public ::testing::Test {
   testsupport::TempDir c;
   void SetUp() override {
     setenv("DOS_DRIVE_C", c.path().c_str(), 1);
-    console::resetDosState();
+    dos::resetDosState();
     SETIOCHECK(false);
     IORESULT();
   }

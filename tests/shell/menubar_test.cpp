@@ -336,9 +336,9 @@ TEST_F(MenuBar, StatisticsCountTheRecordsOfTheFileInUseWithItsTemplate) {
 TEST_F(MenuBar, StatisticsOfAnInvalidDriveShowZeroSizes) {
   dir.write("gone/keep", "");
   setenv("DOS_DRIVE_G", (dir.path() / "gone").c_str(), 1);
-  console::resetDosState();
+  dos::resetDosState();
   unsetenv("DOS_DRIVE_G");
-  console::changeDirectory("G:\\");
+  dos::changeDirectory("G:\\");
   std::filesystem::remove_all(dir.path() / "gone");
   hl::keys("x");
   hl::run([] { STATSDISPLAY(); });

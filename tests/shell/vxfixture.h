@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/crt.h"
-#include "console/dospath.h"
 #include "console/headless.h"
+#include "dos/dospath.h"
 #include "shell/int24.h"
 #include "shell/vxinit.h"
 #include "shell/vxvars.h"
@@ -32,17 +32,17 @@ class Scenario : public ::testing::Test {
   void SetUp() override {
     saved_ = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    console::resetDosState();
+    dos::resetDosState();
     hl::start(mono_);
     EDINT24ON();
     GLOBALINITIALIZATION();
   }
   void TearDown() override {
     std::filesystem::current_path(saved_);
-    console::resetDosState();
+    dos::resetDosState();
   }
   // The current DOS directory ("C:\tmp\vornax-test-..."), as the program sees it.
-  std::string dosDir() const { return console::currentDirectory(console::currentDrive()); }
+  std::string dosDir() const { return dos::currentDirectory(dos::currentDrive()); }
 
   testsupport::TempDir dir;
 

@@ -323,7 +323,7 @@ TEST_F(LoadFile, AMissingPathIsReportedAndAskedAgain) {
 TEST_F(LoadFile, ABareDriveMeansItsRoot) {
   dir.write("a/X.SCR", std::string(4000, 'x'));
   setenv("DOS_DRIVE_A", (dir.path() / "a").c_str(), 1);
-  console::resetDosState();
+  dos::resetDosState();
   start = dosDir();
   EXPECT_EQ(load("a:x.scr<Enter>"), "");
   unsetenv("DOS_DRIVE_A");

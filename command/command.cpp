@@ -1,0 +1,531 @@
+// The interpreter's core: the session, running a line with its pipes and
+// redirections, internal commands by name, and external programs found on
+// the search path and started directly, never through a host shell.
+#include "command/command.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "command/command_internal.h"
+#include "console/cp437.h"
+#include "dos/dos.h"
+#include "dos/dospath.h"
+#include "dos/exec.h"
+#include "dos/openfile.h"
+
+extern char** environ;
+
+namespace command {
+namespace {
+
+CommandStreams gStreams;
+cmd::Session* gSession = nullptr;
+
+}  // namespace
+
+void setCommandStreams(const CommandStreams& streams) { gStreams = streams; }
+
+namespace cmd {
+namespace {
+
+struct Entry {
+  const char* name;
+  Builtin run;
+};
+constexpr Entry kBuiltins[] = {
+    {"CALL", cmdCall},  {"CD", cmdCd},     {"CHDIR", cmdCd},   {"CLS", cmdCls},
+    {"COPY", cmdCopy},  {"DEL", cmdDel},   {"DIR", cmdDir},    {"ECHO", cmdEcho},
+    {"ERASE", cmdDel},  {"EXIT", cmdExit}, {"FOR", cmdFor},    {"GOTO", cmdGoto},
+    {"IF", cmdIf},      {"MD", cmdMd},     {"MKDIR", cmdMd},   {"PATH", cmdPath},  {"PAUSE", cmdPause},
+    {"RD", cmdRd},      {"REM", cmdRem},   {"REN", cmdRen},    {"RENAME", cmdRen},
+    {"RMDIR", cmdRd},   {"SET", cmdSet},   {"SHIFT", cmdShift}, {"TYPE", cmdType},
+    {"VER", cmdVer},
+};
+
+// ==== Redirections and pipes ====
+
+// A redirection's descriptor, with the printer it may hold open.
+struct Target {
+  int fd = -1;
+  std::unique_ptr<dos::OpenFile> printer;
+  Target() = default;
+  Target(Target&& other) noexcept : fd(other.fd), printer(std::move(other.printer)) { other.fd = -1; }
+  ~Target() {
+    if (!printer && fd >= 0) ::close(fd);
+  }
+};
+
+// Opens a redirection target; fd -1 after a message when it cannot. Device
+// names: NUL is nothing, CON the console, PRN and LPT1 the printer.
+Target openTarget(const Redirect& r) {
+  Target t;
+  std::string name = upper(r.target);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  const bool input = r.kind == Redirect::INPUT;
+  if (name == "NUL" || (input && isPrinterName(name))) {
+    t.fd = ::open("/dev/null", (input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+  } else if (name == "CON") {
+    t.fd = ::fcntl(input ? gStreams.in : gStreams.out, F_DUPFD_CLOEXEC, 3);
+  } else if (isPrinterName(name)) {
+    t.printer = openPrinterOutput();
+    if (t.printer) t.fd = t.printer->fd;
+  } else if (input) {
+    const dos::ResolvedPath p = dos::resolveDosPath(r.target, false);
+    t.fd = p.error ? -1 : ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t.fd < 0) message("File not found");
+  } else {
+    const dos::ResolvedPath p = dos::resolveDosPath(r.target, true);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (r.kind == Redirect::APPEND ? O_APPEND : O_TRUNC);
+    t.fd = p.error ? -1 : ::open(p.hostPath.c_str(), flags, 0666);
+    if (t.fd < 0) message("File creation error");
+  }
+  return t;
+}
+
+// An unnamed temporary file that carries one stage's output to the next.
+int pipeFile() {
+  const char* dir = std::getenv("TMPDIR");
+  const int fd = ::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/vxpipeXXXXXX";
+  const int made = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (made >= 0) ::unlink(tmpl.c_str());
+  return made;
+}
+
+// ==== External programs ====
+
+// The directory of the running program, so that programs of this package
+// find each other wherever they are installed.
+std::string programDirectory() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string p(buf, size_t(n));
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool isBatchName(std::string_view name) {
+  return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".BAT";
+}
+
+// Whether a host file can be run: a batch file that can be read, or a
+// program that can be executed.
+bool runnable(const std::string& hostPath, bool batch) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::access(hostPath.c_str(), batch ? R_OK : X_OK) == 0;
+}
+
+// The names to try for a command: with the extensions .COM, .EXE, .BAT and
+// none, or just the name when it has an extension.
+std::vector<std::string> candidates(std::string_view name) {
+  const size_t sep = name.find_last_of("\\/:");
+  const std::string_view base = sep == std::string_view::npos ? name : name.substr(sep + 1);
+  if (base.find('.') != std::string_view::npos) return {std::string(name)};
+  return {std::string(name) + ".COM", std::string(name) + ".EXE", std::string(name) + ".BAT",
+          std::string(name)};
+}
+
+// The entries of a search directory by their upper-case DOS names, kept
+// while the directory's modification time stays the same: a PATH directory
+// holds thousands of names and is searched for every command.
+struct DirIndex {
+  timespec mtime {};
+  std::unordered_multimap<std::string, std::string> byName;  // upper DOS name -> host name
+};
+
+const DirIndex* indexOf(const std::string& dir) {
+  static std::unordered_map<std::string, DirIndex> cache;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  DirIndex& index = cache[dir];
+  if (index.mtime.tv_sec == st.st_mtim.tv_sec && index.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+      !index.byName.empty()) {
+    return &index;
+  }
+  index.byName.clear();
+  index.mtime = st.st_mtim;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) index.byName.emplace(upper(dos::hostNameToDos(e->d_name)), e->d_name);
+    ::closedir(d);
+  }
+  return &index;
+}
+
+// Looks in one host directory for the first candidate: the entry of exactly
+// that name, else one that matches ignoring case.
+std::string findInDirectory(const std::string& dir, const std::vector<std::string>& names) {
+  const DirIndex* index = indexOf(dir);
+  if (!index) return {};
+  const std::string prefix = dir + (dir.back() == '/' ? "" : "/");
+  for (const std::string& name : names) {
+    const bool batch = isBatchName(name);
+    const std::string exact = dos::dosNameToHost(name);
+    const auto [from, to] = index->byName.equal_range(upper(name));
+    std::vector<std::string> matches;
+    for (auto it = from; it != to; ++it) matches.push_back(it->second);
+    std::sort(matches.begin(), matches.end());
+    const auto same = std::find(matches.begin(), matches.end(), exact);
+    if (same != matches.end()) std::rotate(matches.begin(), same, same + 1);
+    for (const std::string& m : matches) {
+      if (runnable(prefix + m, batch)) return prefix + m;
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> splitAt(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find(sep, start);
+    if (end == std::string::npos) end = s.size();
+    if (end > start) parts.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The search directories: the current one, the running program's, then PATH:
+// host directories separated by ":", or DOS ones by ";". A batch file's
+// "SET PATH=%PATH%;C:\BIN" joins the two, so with ";" a part that starts
+// with "/" is still a list of host directories.
+// Whether PATH is a DOS list: ";" separates, or it is one DOS directory
+// ("C:\BIN", as the PATH command sets it).
+bool isDosPathList(std::string_view path) {
+  return path.find_first_of(";\\") != std::string_view::npos ||
+         (path.size() >= 2 && path[1] == ':' && std::isalpha(uint8_t(path[0])));
+}
+
+std::vector<std::string> pathDirectories() {
+  std::vector<std::string> dirs;
+  const std::string path = variable("PATH");
+  const bool dosList = isDosPathList(path);
+  for (const std::string& part : splitAt(path, dosList ? ';' : ':')) {
+    if (!dosList) {
+      dirs.push_back(dos::cp437ToHost(part));
+    } else if (part[0] == '/') {
+      for (const std::string& host : splitAt(part, ':')) dirs.push_back(dos::cp437ToHost(host));
+    } else if (const dos::ResolvedPath p = dos::resolveDosDir(part); !p.error) {
+      dirs.push_back(p.hostPath);
+    }
+  }
+  return dirs;
+}
+
+std::vector<std::string> searchDirectories() {
+  std::vector<std::string> dirs = {dos::currentHostDirectory(dos::currentDrive()), programDirectory()};
+  for (std::string& d : pathDirectories()) dirs.push_back(std::move(d));
+  return dirs;
+}
+
+// The environment for a program: the session's, with a PATH that holds DOS
+// directories given as the host directories they stand for.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& env) {
+  std::vector<std::string> out = env;
+  for (std::string& e : out) {
+    if (e.size() < 5 || upper(e.substr(0, 5)) != "PATH=" || !isDosPathList(std::string_view(e).substr(5))) continue;
+    std::string hostPath;
+    for (const std::string& d : pathDirectories()) hostPath += (hostPath.empty() ? "" : ":") + d;
+    e = e.substr(0, 5) + hostPath;
+  }
+  return out;
+}
+
+std::string findProgram(std::string_view name) {
+  const std::vector<std::string> names = candidates(name);
+  if (name.find_first_of("\\/:") != std::string_view::npos) {
+    for (const std::string& n : names) {
+      const dos::ResolvedPath p = dos::resolveDosPath(n, false);
+      if (!p.error && runnable(p.hostPath, isBatchName(n))) return p.hostPath;
+    }
+    return {};
+  }
+  for (const std::string& dir : searchDirectories()) {
+    if (dir.empty()) continue;
+    const std::string found = findInDirectory(dir, names);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+void runExternal(const std::string& name, const Text& tail, bool call) {
+  const std::string hostPath = findProgram(name);
+  if (hostPath.empty()) {
+    message("Bad command or file name");
+    return;
+  }
+  if (isBatchName(hostPath)) {
+    std::vector<std::string> params = {name};
+    for (const Word& w : splitWords(tail, true)) params.push_back(w.value);
+    runBatch(hostPath, std::move(params), call);
+    return;
+  }
+  std::vector<std::string> args;
+  for (const Word& w : splitWords(tail, false)) args.push_back(dos::cp437ToHost(w.value));
+  Session& s = session();
+  const std::vector<std::string> env = childEnvironment(s.env);
+  const dos::ChildResult r = dos::runProgram(hostPath, args, s.in, s.out, s.err, &env);
+  if (r.dosError == 5) {
+    message("Access denied");
+  } else if (r.dosError == 8) {
+    message("Insufficient memory");
+  } else if (r.dosError) {
+    message("Bad command or file name");
+  } else {
+    s.errorlevel = r.exitCode & 0xFF;
+    // A program ended by Ctrl-C (or Ctrl-\) breaks the batch file; one that
+    // crashed or was killed otherwise just gives its ERRORLEVEL.
+    const int signal = (r.exitCode >> 8) ? (r.exitCode & 0xFF) - 128 : 0;
+    if (signal == SIGINT || signal == SIGQUIT) s.interrupted = true;
+    // The terminal echoed the Ctrl-C that ended the program; the question
+    // that follows goes on the next line, as DOS puts it.
+    if (signal == SIGINT && ::isatty(s.out)) say("\r\n");
+  }
+}
+
+}  // namespace
+
+Session& session() { return *gSession; }
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return u;
+}
+
+bool readAll(int fd, std::string& data) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) data.append(buf, size_t(n));
+    else if (n == 0) return true;
+    else if (errno != EINTR) return false;
+  }
+}
+
+bool isPrinterName(std::string_view name) {
+  std::string n = upper(name);
+  if (!n.empty() && n.back() == ':') n.pop_back();
+  return n == "PRN" || n == "LPT1";
+}
+
+std::unique_ptr<dos::OpenFile> openPrinterOutput() {
+  // Asked first so that a printer that is not there gives a message here
+  // and leaves no I/O result behind.
+  auto f = std::make_unique<dos::OpenFile>();
+  f->output = f->device = true;
+  if (dos::printerStatus() != 0x90 || !dos::openPrinter(*f)) {
+    IORESULT();
+    message("Not ready error writing device PRN");
+    return nullptr;
+  }
+  return f;
+}
+
+bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+void say(std::string_view cp437) { dos::consoleWrite(session().out, cp437); }
+
+void message(std::string_view cp437) {
+  dos::consoleWrite(session().err, std::string(cp437) + "\r\n");
+}
+
+bool askYesNo(std::string_view question, bool atEnd) {
+  Session& s = session();
+  for (;;) {
+    dos::consoleWrite(s.out, question);
+    int key = dos::consoleReadKey(s.in);
+    if (key < 0) {
+      dos::consoleWrite(s.out, "\r\n");
+      return atEnd;
+    }
+    // A line-buffered answer ("y" and Enter from a pipe) leaves its line end.
+    while (key == '\r' || key == '\n' || key == ' ') key = dos::consoleReadKey(s.in);
+    if (key == 'y' || key == 'Y' || key == 'n' || key == 'N') {
+      dos::consoleWrite(s.out, std::string(1, char(key & ~0x20)) + "\r\n");
+      return (key & ~0x20) == 'Y';
+    }
+    if (key < 0) {
+      dos::consoleWrite(s.out, "\r\n");
+      return atEnd;
+    }
+    dos::consoleWrite(s.out, "\r\n");
+  }
+}
+
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view nameOf(const std::string& entry) {
+  const size_t eq = entry.find('=');
+  return eq == std::string::npos ? std::string_view() : std::string_view(entry.data(), eq);
+}
+
+}  // namespace
+
+std::string variable(std::string_view name) {
+  const std::string* loose = nullptr;
+  for (const std::string& e : session().env) {
+    const std::string_view n = nameOf(e);
+    if (n.empty()) continue;
+    if (n == name) return console::utf8ToCp437(std::string_view(e).substr(n.size() + 1));
+    if (!loose && sameIgnoringCase(n, name)) loose = &e;
+  }
+  return loose ? console::utf8ToCp437(std::string_view(*loose).substr(nameOf(*loose).size() + 1)) : std::string();
+}
+
+void setVariable(std::string_view name, std::string_view cp437Value) {
+  std::vector<std::string>& env = session().env;
+  std::erase_if(env, [&](const std::string& e) {
+    const std::string_view n = nameOf(e);
+    return !n.empty() && sameIgnoringCase(n, name);
+  });
+  if (!cp437Value.empty()) env.push_back(dos::cp437ToHost(upper(name)) + "=" + dos::cp437ToHost(cp437Value));
+}
+
+Builtin findBuiltin(std::string_view upperName) {
+  for (const Entry& e : kBuiltins) {
+    if (upperName == e.name) return e.run;
+  }
+  return nullptr;
+}
+
+void runLine(const Text& line) {
+  Session& s = session();
+  const Text whole = trim(line);
+  if (whole.empty()) return;
+  // A remark is never parsed, so "REM see <file>" redirects nothing.
+  if (whole.size() >= 3 && upper(str(slice(whole, 0, 3))) == "REM" &&
+      (whole.size() == 3 || isDelimiter(whole[3], true) || whole[3].c == '.')) {
+    return;
+  }
+
+  std::vector<Stage> stages;
+  if (!parsePipeline(whole, stages)) {
+    message("Syntax error");
+    return;
+  }
+  const int savedIn = s.in, savedOut = s.out;
+  int carried = -1;  // the previous stage's output, rewound
+  for (size_t i = 0; i < stages.size() && !s.exiting; ++i) {
+    std::vector<Target> opened;
+    int in = carried >= 0 ? carried : savedIn;
+    int out = savedOut;
+    int next = -1;
+    if (i + 1 < stages.size()) {
+      next = pipeFile();
+      if (next < 0) {
+        message("Intermediate file error during pipe");
+        break;
+      }
+      out = next;
+    }
+    bool ok = true;
+    for (const Redirect& r : stages[i].redirects) {
+      Target t = openTarget(r);
+      if (t.fd < 0) {
+        ok = false;
+        break;
+      }
+      if (r.kind == Redirect::INPUT) in = t.fd;
+      else out = t.fd;
+      opened.push_back(std::move(t));
+    }
+    if (ok) {
+      s.in = in;
+      s.out = out;
+      runCommand(stages[i].command);
+      s.in = savedIn;
+      s.out = savedOut;
+    }
+    opened.clear();
+    if (carried >= 0) ::close(carried);
+    carried = -1;
+    if (next >= 0) {
+      ::lseek(next, 0, SEEK_SET);
+      carried = next;
+    }
+    if (!ok) break;
+  }
+  if (carried >= 0) ::close(carried);
+}
+
+void runCommand(const Text& command, bool call) {
+  const Text t = trim(command);
+  size_t b = 0;
+  while (b < t.size() && isDelimiter(t[b], true)) ++b;
+  if (b >= t.size()) return;
+  const Text rest = slice(t, b);
+
+  // A quoted name is a program's name, whatever it holds.
+  if (rest[0].c == '"' && (rest[0].can & CANQUOTE)) {
+    const std::vector<Word> words = splitWords(rest, false, 1);
+    runExternal(words[0].value, slice(rest, words[0].end), call);
+    return;
+  }
+  size_t e = 0;
+  while (e < rest.size() && !isDelimiter(rest[e], true) && !(rest[e].c == '"' && (rest[e].can & CANQUOTE))) ++e;
+  const std::string word = str(slice(rest, 0, e));
+  const std::string name = upper(word);
+
+  if (name.size() == 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z') {
+    if (dos::selectDrive(name[0] - 'A') != 0) message("Invalid drive specification");
+    return;
+  }
+  if (Builtin run = findBuiltin(name)) {
+    run(slice(rest, e));
+    return;
+  }
+  // "CD..", "CD\", "ECHO.", "DIR/W": an internal name runs into its argument.
+  const size_t cut = name.find_first_of("./\\");
+  if (cut != std::string::npos && cut > 0) {
+    if (Builtin run = findBuiltin(name.substr(0, cut))) {
+      run(slice(rest, cut));
+      return;
+    }
+  }
+  runExternal(word, slice(rest, e), call);
+}
+
+}  // namespace cmd
+
+int runCommandLine(std::string_view line) {
+  cmd::Session fresh;
+  cmd::Session* outer = gSession;
+  fresh.in = gStreams.in;
+  fresh.out = gStreams.out;
+  fresh.err = gStreams.err;
+  for (char** e = environ; e && *e; ++e) fresh.env.emplace_back(*e);
+  gSession = &fresh;
+  dos::beginHandover();
+  cmd::runLine(cmd::typed(line));
+  dos::endHandover();
+  gSession = outer;
+  return fresh.errorlevel;
+}
+
+}  // namespace command

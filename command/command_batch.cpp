@@ -1,0 +1,381 @@
+// Batch files and the commands that steer them: labels and GOTO, CALL,
+// SHIFT, IF, FOR, ECHO with its state per batch file, SET, PAUSE, EXIT.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "command/command_internal.h"
+#include "console/cp437.h"
+#include "console/shutdown.h"
+#include "dos/dospath.h"
+#include "dos/exec.h"
+
+namespace command::cmd {
+namespace {
+
+// Deep enough for any real batch file, shallow enough that a file calling
+// itself for ever ends with a message instead of exhausting the stack.
+constexpr size_t kMaxNesting = 60;
+
+std::vector<std::string> readLines(const std::string& hostPath, bool& ok) {
+  std::vector<std::string> lines;
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  ok = fd >= 0;
+  if (!ok) return lines;
+  std::string data;
+  ok = readAll(fd, data);
+  ::close(fd);
+  const size_t eof = data.find('\x1a');
+  if (eof != std::string::npos) data.resize(eof);
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t end = data.find('\n', start);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string prompt() { return dos::currentDirectory(dos::currentDrive()) + ">"; }
+
+bool& echoState() {
+  Session& s = session();
+  return s.batches.empty() ? s.echo : s.batches.back().echo;
+}
+
+// The name a label line defines, upper-cased: what follows the colon up to a
+// blank or separator.
+std::string labelName(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i >= text.size() || text[i] != ':') return {};
+  ++i;
+  size_t e = i;
+  while (e < text.size() && std::string_view(" \t,;=+").find(text[e]) == std::string_view::npos) ++e;
+  return upper(text.substr(i, e - i));
+}
+
+bool isLabelLine(std::string_view text) {
+  const size_t i = text.find_first_not_of(" \t");
+  return i != std::string_view::npos && text[i] == ':';
+}
+
+// Runs the next line of the innermost batch file.
+void step() {
+  Session& s = session();
+  ENDIFSIGNALLED();  // a batch file that loops must not keep the program from ending
+  if (dos::takeInterrupt()) s.interrupted = true;
+  if (s.interrupted) {
+    s.interrupted = false;
+    if (askYesNo("Terminate batch job (Y/N)? ", true)) {
+      s.batches.clear();
+      return;
+    }
+  }
+  Batch& b = s.batches.back();
+  if (b.next >= b.lines.size()) {
+    s.batches.pop_back();
+    return;
+  }
+  const std::string line = b.lines[b.next++];
+  if (isLabelLine(line)) return;
+  const size_t depth = s.batches.size();
+  Text text = expandBatchLine(
+      line,
+      [&](int n) {
+        const Batch& cur = s.batches[depth - 1];
+        const size_t i = cur.shift + size_t(n);
+        return i < cur.params.size() ? cur.params[i] : std::string();
+      },
+      [](std::string_view name) { return variable(name); });
+  text = trim(text);
+  bool quiet = false;
+  while (!text.empty() && text[0].c == '@' && (text[0].can & CANOPERATE)) {
+    quiet = true;
+    text = trim(slice(text, 1));
+  }
+  if (text.empty()) return;
+  if (b.echo && !quiet) say("\r\n" + prompt() + str(text) + "\r\n");
+  runLine(text);
+}
+
+// The text after a word of it.
+Text after(const Text& t, const Word& w) { return slice(t, w.end); }
+
+}  // namespace
+
+void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call) {
+  Session& s = session();
+  bool ok = false;
+  Batch b;
+  b.lines = readLines(hostPath, ok);
+  if (!ok) {
+    message("Batch file missing");
+    return;
+  }
+  b.params = std::move(params);
+  b.echo = echoState();
+  if (!call && !s.batches.empty()) {
+    b.gotos = s.batches.back().gotos + 1;
+    s.batches.back() = std::move(b);
+    return;
+  }
+  if (s.batches.size() >= kMaxNesting) {
+    message("Insufficient memory");
+    return;
+  }
+  s.batches.push_back(std::move(b));
+  const size_t depth = s.batches.size();
+  while (s.batches.size() >= depth && !s.exiting) step();
+  if (s.exiting) s.batches.clear();
+}
+
+void cmdCall(const Text& tail) { runCommand(tail, true); }
+
+void cmdCls(const Text&) { dos::consoleClear(session().out); }
+
+void cmdEcho(const Text& tail) {
+  // The first character after the name ("ECHO hi", "ECHO.") only separates.
+  const Text text = tail.empty() ? Text{} : slice(tail, 1);
+  const std::string word = upper(str(trim(text)));
+  if (tail.empty() || (word.empty() && tail[0].c != '.')) {
+    say(echoState() ? "ECHO is on\r\n" : "ECHO is off\r\n");
+  } else if (word == "ON" && tail[0].c != '.') {
+    echoState() = true;
+  } else if (word == "OFF" && tail[0].c != '.') {
+    echoState() = false;
+  } else {
+    say(str(text) + "\r\n");
+  }
+}
+
+void cmdExit(const Text& tail) {
+  Session& s = session();
+  const std::vector<Word> w = splitWords(tail, true, 1);
+  if (!w.empty()) s.errorlevel = std::atoi(w[0].value.c_str()) & 0xFF;
+  s.exiting = true;
+}
+
+void cmdGoto(const Text& tail) {
+  Session& s = session();
+  if (s.batches.empty()) return;
+  const std::vector<Word> w = splitWords(tail, true, 1);
+  std::string target = w.empty() ? std::string() : w[0].value;
+  if (!target.empty() && target[0] == ':') target.erase(0, 1);
+  target = upper(target);
+  Batch& b = s.batches.back();
+  ++b.gotos;
+  for (size_t i = 0; i < b.lines.size(); ++i) {
+    if (isLabelLine(b.lines[i]) && labelName(b.lines[i]) == target && !target.empty()) {
+      b.next = i + 1;
+      return;
+    }
+  }
+  message("Label not found");
+  b.next = b.lines.size();
+}
+
+void cmdShift(const Text&) {
+  Session& s = session();
+  if (!s.batches.empty()) ++s.batches.back().shift;
+}
+
+void cmdPause(const Text&) {
+  Session& s = session();
+  say("Press any key to continue . . .");
+  if (dos::consoleReadKey(s.in) < 0 && dos::takeInterrupt()) {
+    s.interrupted = true;
+    say("^C");  // the key is not echoed, so the break is shown as DOS shows it
+  }
+  say("\r\n");
+}
+
+void cmdRem(const Text&) {}
+
+void cmdVer(const Text&) { say("\r\nVornax DOS Version 1.00\r\n\r\n"); }
+
+void cmdSet(const Text& tail) {
+  const std::string text = str(trim(tail));
+  if (text.empty()) {
+    for (const std::string& e : session().env) say(console::utf8ToCp437(e) + "\r\n");
+    return;
+  }
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    message("Syntax error");
+    return;
+  }
+  setVariable(text.substr(0, eq), text.substr(eq + 1));
+}
+
+void cmdPath(const Text& tail) {
+  // PATH shows the search path, PATH ; empties it, PATH dirs sets it.
+  std::string text = str(trim(tail));
+  if (!text.empty() && (text[0] == '=' || text[0] == ' ')) text = str(trim(typed(text.substr(1))));
+  if (text.empty()) {
+    const std::string path = variable("PATH");
+    say(path.empty() ? "No Path\r\n" : "PATH=" + path + "\r\n");
+  } else {
+    setVariable("PATH", text == ";" ? std::string() : text);
+  }
+}
+
+void cmdIf(const Text& tail) {
+  Session& s = session();
+  Text t = tail;
+  std::vector<Word> w = splitWords(t, true, 2);
+  bool negate = false;
+  if (!w.empty() && upper(w[0].value) == "NOT") {
+    negate = true;
+    t = after(t, w[0]);
+    w = splitWords(t, true, 2);
+  }
+  if (w.empty()) {
+    message("Syntax error");
+    return;
+  }
+  bool cond = false;
+  Text rest;
+  const std::string kw = upper(w[0].value);
+  if ((kw == "ERRORLEVEL" || kw == "EXIST") && w.size() >= 2) {
+    if (kw == "ERRORLEVEL") {
+      const std::string& n = w[1].value;
+      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) {
+        message("Syntax error");
+        return;
+      }
+      cond = s.errorlevel >= std::atoi(n.c_str());
+    } else {
+      const std::string& name = w[1].value;
+      const size_t sep = name.find_last_of("\\/:");
+      const std::string last = upper(sep == std::string::npos ? name : name.substr(sep + 1));
+      if (last == "NUL") {
+        // The device NUL is in every directory: "IF EXIST DIR\NUL" asks
+        // whether the directory exists.
+        std::string dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
+        if (dir.size() > 1 && dir.back() != ':' && dir[dir.size() - 2] != ':') dir.pop_back();
+        cond = !dos::resolveDosDir(dir).error;
+      } else if (hasWildcards(name)) {
+        cond = !findMatches(name, false).empty();
+      } else {
+        const dos::ResolvedPath p = dos::resolveDosPath(name, false);
+        cond = !p.error && p.exists;
+      }
+    }
+    rest = after(t, w[1]);
+  } else {
+    // s1==s2, compared as written, quotes included; blanks may surround "==".
+    size_t i = 0;
+    while (i < t.size() && isDelimiter(t[i], false)) ++i;
+    auto isEq = [&](size_t k) {
+      return k + 1 < t.size() && t[k].c == '=' && t[k + 1].c == '=' && (t[k].can & CANQUOTE) &&
+             (t[k + 1].can & CANQUOTE);
+    };
+    auto readOperand = [&](std::string& out) {
+      bool quoted = false;
+      for (; i < t.size(); ++i) {
+        if (!quoted && (isDelimiter(t[i], false) || isEq(i))) break;
+        if (t[i].c == '"' && (t[i].can & CANQUOTE)) quoted = !quoted;
+        out += t[i].c;
+      }
+    };
+    std::string s1, s2;
+    readOperand(s1);
+    while (i < t.size() && isDelimiter(t[i], false)) ++i;
+    if (!isEq(i)) {
+      message("Syntax error");
+      return;
+    }
+    while (i < t.size() && t[i].c == '=' && (t[i].can & CANQUOTE)) ++i;
+    while (i < t.size() && isDelimiter(t[i], false)) ++i;
+    readOperand(s2);
+    if (s1.empty() || s2.empty()) {
+      message("Syntax error");
+      return;
+    }
+    cond = s1 == s2;
+    rest = slice(t, i);
+  }
+  if (trim(rest).empty()) {
+    message("Syntax error");
+    return;
+  }
+  if (cond != negate) runCommand(rest);
+}
+
+void cmdFor(const Text& tail) {
+  Session& s = session();
+  const Text t = trim(tail);
+  // FOR %V IN (set) DO command
+  if (t.size() < 2 || t[0].c != '%' || !(t[0].can & CANFORVAR)) {
+    message("Syntax error");
+    return;
+  }
+  const char var = t[1].c;
+  Text rest = slice(t, 2);
+  std::vector<Word> w = splitWords(rest, true, 1);
+  if (w.empty() || upper(w[0].value) != "IN") {
+    message("Syntax error");
+    return;
+  }
+  rest = after(rest, w[0]);
+  size_t open = 0;
+  while (open < rest.size() && isDelimiter(rest[open], true)) ++open;
+  if (open >= rest.size() || rest[open].c != '(') {
+    message("Syntax error");
+    return;
+  }
+  size_t close = open + 1;
+  while (close < rest.size() && !(rest[close].c == ')' && (rest[close].can & CANQUOTE))) ++close;
+  if (close >= rest.size()) {
+    message("Syntax error");
+    return;
+  }
+  const std::vector<Word> items = splitWords(slice(rest, open + 1, close), true);
+  rest = slice(rest, close + 1);
+  w = splitWords(rest, true, 1);
+  if (w.empty() || upper(w[0].value) != "DO") {
+    message("Syntax error");
+    return;
+  }
+  const Text body = trim(after(rest, w[0]));
+  if (body.empty()) {
+    message("Syntax error");
+    return;
+  }
+  std::vector<std::string> values;
+  for (const Word& item : items) {
+    if (!hasWildcards(item.value)) {
+      values.push_back(item.value);
+      continue;
+    }
+    const size_t sep = item.value.find_last_of("\\/:");
+    const std::string dir = sep == std::string::npos ? std::string() : item.value.substr(0, sep + 1);
+    for (const Match& m : findMatches(item.value, false)) values.push_back(dir + m.name);
+  }
+  const size_t depth = s.batches.size();
+  const unsigned gotos = depth ? s.batches.back().gotos : 0;
+  for (const std::string& v : values) {
+    Text command;
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (body[i].c == '%' && (body[i].can & CANFORVAR) && i + 1 < body.size() && body[i + 1].c == var) {
+        const Text value = plainText(v);
+        command.insert(command.end(), value.begin(), value.end());
+        ++i;
+      } else {
+        command.push_back(body[i]);
+      }
+    }
+    runCommand(command);
+    // A GOTO in this batch file leaves the FOR, as "FOR %%A IN (1 2 3) DO IF
+    // %1==%%A GOTO ..." relies on; one in a batch file it CALLs does not.
+    if (s.exiting || s.batches.size() < depth || (depth && s.batches.back().gotos != gotos)) break;
+  }
+}
+
+}  // namespace command::cmd

@@ -1,0 +1,109 @@
+// The interpreter's state and the pieces its units share: the session, the
+// console, the internal command table.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/command.h"
+#include "command/command_text.h"
+
+namespace dos {
+struct OpenFile;
+}
+
+namespace command::cmd {
+
+// One running batch file.
+struct Batch {
+  std::vector<std::string> lines;
+  size_t next = 0;                  // the line to run next
+  std::vector<std::string> params;  // %0, %1, ... as given
+  size_t shift = 0;
+  bool echo = true;
+  // GOTOs taken in this file (a batch file started without CALL counts as
+  // one too), so that one ends the FOR that ran it.
+  unsigned gotos = 0;
+};
+
+struct Session {
+  int in = 0, out = 1, err = 2;     // this command's streams
+  int errorlevel = 0;
+  bool echo = true;                 // outside batch files
+  bool exiting = false;             // EXIT: stop everything
+  bool interrupted = false;         // Ctrl-C seen, not yet answered
+  std::vector<Batch> batches;       // innermost last
+  std::vector<std::string> env;     // NAME=value, host text
+};
+Session& session();
+
+// Console output of the current command (CP437), and a message line.
+void say(std::string_view cp437);
+void message(std::string_view cp437);
+// Asks a Y/N question on the current streams; true for Y. `atEnd` is the
+// answer when the input ends.
+bool askYesNo(std::string_view question, bool atEnd);
+
+// A variable's value as CP437, empty when unset; names ignore case.
+std::string variable(std::string_view name);
+void setVariable(std::string_view name, std::string_view cp437Value);
+
+// Runs a whole line (pipes, redirections) and one command of it. `call` runs
+// a batch file as CALL does, returning afterwards.
+void runLine(const Text& line);
+void runCommand(const Text& command, bool call = false);
+
+// The internal commands. `tail` is what follows the command's name.
+using Builtin = void (*)(const Text& tail);
+Builtin findBuiltin(std::string_view upperName);
+
+void cmdCd(const Text& tail);
+void cmdCopy(const Text& tail);
+void cmdDel(const Text& tail);
+void cmdDir(const Text& tail);
+void cmdMd(const Text& tail);
+void cmdRd(const Text& tail);
+void cmdRen(const Text& tail);
+void cmdType(const Text& tail);
+void cmdCall(const Text& tail);
+void cmdCls(const Text& tail);
+void cmdEcho(const Text& tail);
+void cmdExit(const Text& tail);
+void cmdFor(const Text& tail);
+void cmdGoto(const Text& tail);
+void cmdIf(const Text& tail);
+void cmdPath(const Text& tail);
+void cmdPause(const Text& tail);
+void cmdRem(const Text& tail);
+void cmdSet(const Text& tail);
+void cmdShift(const Text& tail);
+void cmdVer(const Text& tail);
+
+// Runs the batch file at `hostPath`: CALL (or the first batch) nests and
+// returns when it ends; otherwise it replaces the running batch file.
+void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call);
+
+// Reads a descriptor to its end into `data`, going on after a Ctrl-C
+// interrupted the read; false on a read error.
+bool readAll(int fd, std::string& data);
+
+// Whether a name is the printer ("PRN", "LPT1", with or without a colon).
+bool isPrinterName(std::string_view name);
+// The printer opened for output (where DOS_LPT1 sends it); null after a
+// message when it is not ready.
+std::unique_ptr<dos::OpenFile> openPrinterOutput();
+
+// File names matching a DOS pattern ("*.TXT", "C:\BATS\A?.BAT", "NAME"),
+// sorted. Hidden names only when the mask starts with ".".
+struct Match {
+  std::string name;       // DOS name (CP437)
+  std::string hostPath;
+  bool directory = false;
+};
+std::vector<Match> findMatches(std::string_view pattern, bool withDirectories);
+bool hasWildcards(std::string_view name);
+std::string upper(std::string_view s);
+
+}  // namespace command::cmd

@@ -1,0 +1,163 @@
+// Expansion, pipes, redirections and words of an interpreter line.
+#include "command/command_text.h"
+
+namespace command::cmd {
+namespace {
+
+bool isQuote(const Ch& ch) { return ch.c == '"' && (ch.can & CANQUOTE); }
+bool isOperator(const Ch& ch) {
+  return (ch.can & CANOPERATE) && (ch.c == '|' || ch.c == '<' || ch.c == '>');
+}
+bool isBlank(const Ch& ch) { return (ch.can & CANQUOTE) && (ch.c == ' ' || ch.c == '\t'); }
+
+void append(Text& t, std::string_view s, uint8_t can) {
+  for (const char c : s) t.push_back({c, can});
+}
+
+}  // namespace
+
+Text typed(std::string_view s) {
+  Text t;
+  append(t, s, TYPED);
+  return t;
+}
+
+Text plainText(std::string_view s) {
+  Text t;
+  append(t, s, PLAIN);
+  return t;
+}
+
+std::string str(const Text& t) {
+  std::string s;
+  s.reserve(t.size());
+  for (const Ch& ch : t) s += ch.c;
+  return s;
+}
+
+Text slice(const Text& t, size_t begin, size_t end) {
+  if (begin >= t.size()) return {};
+  if (end > t.size()) end = t.size();
+  return Text(t.begin() + long(begin), t.begin() + long(end));
+}
+
+Text trim(const Text& t) {
+  size_t b = 0, e = t.size();
+  while (b < e && (t[b].c == ' ' || t[b].c == '\t')) ++b;
+  while (e > b && (t[e - 1].c == ' ' || t[e - 1].c == '\t')) --e;
+  return slice(t, b, e);
+}
+
+Text expandBatchLine(std::string_view line, const std::function<std::string(int)>& param,
+                     const std::function<std::string(std::string_view)>& variable) {
+  Text out;
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c != '%') {
+      out.push_back({c, TYPED});
+      ++i;
+      continue;
+    }
+    if (i + 1 < line.size() && line[i + 1] == '%') {
+      out.push_back({'%', ESCAPED});
+      i += 2;
+    } else if (i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9') {
+      append(out, param(line[i + 1] - '0'), PLAIN);
+      i += 2;
+    } else {
+      const size_t close = line.find('%', i + 1);
+      if (close == std::string_view::npos) {
+        ++i;
+      } else {
+        append(out, variable(line.substr(i + 1, close - i - 1)), VARIABLE);
+        i = close + 1;
+      }
+    }
+  }
+  return out;
+}
+
+bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
+  stages.assign(1, Stage{});
+  bool quoted = false;
+  size_t i = 0;
+  while (i < line.size()) {
+    const Ch& ch = line[i];
+    if (isQuote(ch)) quoted = !quoted;
+    if (quoted || !isOperator(ch)) {
+      stages.back().command.push_back(ch);
+      ++i;
+      continue;
+    }
+    if (ch.c == '|') {
+      stages.emplace_back();
+      ++i;
+      continue;
+    }
+    Redirect r{ch.c == '<' ? Redirect::INPUT : Redirect::OUTPUT, {}};
+    ++i;
+    if (r.kind == Redirect::OUTPUT && i < line.size() && line[i].c == '>' && isOperator(line[i])) {
+      r.kind = Redirect::APPEND;
+      ++i;
+    }
+    while (i < line.size() && isBlank(line[i])) ++i;
+    bool inName = false;
+    for (; i < line.size(); ++i) {
+      const Ch& n = line[i];
+      if (isQuote(n)) {
+        inName = !inName;
+        continue;
+      }
+      if (!inName && (isBlank(n) || isOperator(n))) break;
+      r.target += n.c;
+    }
+    if (r.target.empty()) return false;
+    stages.back().redirects.push_back(std::move(r));
+    // The name ends the word; keep a blank so the words around stay apart.
+    stages.back().command.push_back({' ', TYPED});
+  }
+  if (stages.size() > 1) {
+    for (const Stage& s : stages) {
+      if (trim(s.command).empty()) return false;
+    }
+  }
+  return true;
+}
+
+bool isDelimiter(const Ch& ch, bool dosDelimiters) {
+  if (!(ch.can & CANQUOTE)) return false;
+  if (ch.c == ' ' || ch.c == '\t') return true;
+  return dosDelimiters && (ch.c == ',' || ch.c == ';' || ch.c == '=');
+}
+
+std::vector<Word> splitWords(const Text& t, bool dosDelimiters, size_t limit) {
+  std::vector<Word> words;
+  size_t i = 0;
+  while (i < t.size() && words.size() < limit) {
+    while (i < t.size() && isDelimiter(t[i], dosDelimiters)) ++i;
+    if (i >= t.size()) break;
+    Word w;
+    w.begin = i;
+    bool quoted = false;
+    for (; i < t.size(); ++i) {
+      const Ch& ch = t[i];
+      if (!quoted && isDelimiter(ch, dosDelimiters)) break;
+      w.raw += ch.c;
+      if (!isQuote(ch)) {
+        w.value += ch.c;
+      } else if (quoted && i + 1 < t.size() && isQuote(t[i + 1])) {
+        w.value += '"';
+        w.raw += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    }
+    w.end = i;
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+}  // namespace command::cmd

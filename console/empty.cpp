@@ -1,1 +1,0 @@
-// Keeps the unit library non-empty while its folders are still being filled.
