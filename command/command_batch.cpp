@@ -48,18 +48,6 @@ bool& echoState() {
   return s.batches.empty() ? s.echo : s.batches.back().echo;
 }
 
-// The name a label line defines, upper-cased: what follows the colon up to a
-// blank or separator.
-std::string labelName(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i >= text.size() || text[i] != ':') return {};
-  ++i;
-  size_t e = i;
-  while (e < text.size() && std::string_view(" \t,;=+").find(text[e]) == std::string_view::npos) ++e;
-  return upper(text.substr(i, e - i));
-}
-
 bool isLabelLine(std::string_view text) {
   const size_t i = text.find_first_not_of(" \t");
   return i != std::string_view::npos && text[i] == ':';
@@ -108,6 +96,29 @@ void step() {
 Text after(const Text& t, const Word& w) { return slice(t, w.end); }
 
 }  // namespace
+
+size_t findLabel(const std::vector<std::string>& lines, std::string_view target) {
+  // A label is the first word after the colon, blanks before it skipped:
+  // ":  MENU", ":MENU shows the menu" and "GOTO :MENU" all mean MENU. As on
+  // DOS only its first eight characters count, ignoring case.
+  constexpr size_t kSignificant = 8;
+  constexpr std::string_view kEnds = " \t,;=+";
+  auto name = [&](std::string_view text, size_t from) {
+    const size_t b = text.find_first_not_of(kEnds, from);
+    if (b == std::string_view::npos) return std::string();
+    const size_t e = std::min(text.find_first_of(kEnds, b), text.size());
+    return upper(text.substr(b, std::min(e - b, kSignificant)));
+  };
+  size_t from = target.find_first_not_of(kEnds);
+  if (from != std::string_view::npos && target[from] == ':') ++from;
+  const std::string wanted = from == std::string_view::npos ? std::string() : name(target, from);
+  if (wanted.empty()) return std::string::npos;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t colon = lines[i].find_first_not_of(" \t");
+    if (colon != std::string::npos && lines[i][colon] == ':' && name(lines[i], colon + 1) == wanted) return i;
+  }
+  return std::string::npos;
+}
 
 void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call) {
   Session& s = session();
@@ -164,20 +175,15 @@ void cmdExit(const Text& tail) {
 void cmdGoto(const Text& tail) {
   Session& s = session();
   if (s.batches.empty()) return;
-  const std::vector<Word> w = splitWords(tail, true, 1);
-  std::string target = w.empty() ? std::string() : w[0].value;
-  if (!target.empty() && target[0] == ':') target.erase(0, 1);
-  target = upper(target);
   Batch& b = s.batches.back();
   ++b.gotos;
-  for (size_t i = 0; i < b.lines.size(); ++i) {
-    if (isLabelLine(b.lines[i]) && labelName(b.lines[i]) == target && !target.empty()) {
-      b.next = i + 1;
-      return;
-    }
+  const size_t at = findLabel(b.lines, str(tail));
+  if (at == std::string::npos) {
+    message("Label not found");
+    b.next = b.lines.size();
+    return;
   }
-  message("Label not found");
-  b.next = b.lines.size();
+  b.next = at + 1;
 }
 
 void cmdShift(const Text&) {

@@ -81,6 +81,10 @@ void cmdSet(const Text& tail);
 void cmdShift(const Text& tail);
 void cmdVer(const Text& tail);
 
+// The line of the label a GOTO target names ("END", ":END"), the first one
+// in the file; npos when there is none. Every label lookup goes through here.
+size_t findLabel(const std::vector<std::string>& lines, std::string_view target);
+
 // Runs the batch file at `hostPath`: CALL (or the first batch) nests and
 // returns when it ends; otherwise it replaces the running batch file.
 void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call);
