@@ -2,7 +2,7 @@
 // runs 1,000 times, against the same loop in /bin/sh, and EXECSHRINK of a
 // small program: the time to its first output and back, in process and on
 // the terminal back-end in a pseudo-terminal (the program there is the
-// end-to-end test's, build/tests/shell_dosshell_e2e_test).
+// end-to-end test's, build/tests/toolkit_dosshell_e2e_test).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,7 +19,7 @@
 #include "command/command.h"
 #include "console/headless.h"
 #include "dos/dospath.h"
-#include "shell/dosshell.h"
+#include "toolkit/dosshell.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
 
@@ -124,7 +124,7 @@ BENCHMARK(BM_ExecshrinkFirstOutputAndBack)->Unit(benchmark::kMicrosecond)->UseRe
 // From the key that starts EXECSHRINK to the child's output on the normal
 // screen, and on to the full-screen display repainted with the result.
 void BM_ExecshrinkOnTerminal(benchmark::State& state) {
-  const auto program = testsupport::buildDir() / "tests" / "shell_dosshell_e2e_test";
+  const auto program = testsupport::buildDir() / "tests" / "toolkit_dosshell_e2e_test";
   testsupport::TempDir dir;
   double firstMs = 0, backMs = 0;
   for (auto _ : state) {

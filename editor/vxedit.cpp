@@ -8,9 +8,8 @@
 #include "console/cp437.h"
 #include "console/crt.h"
 #include "dos/dos.h"
-#include "screens/vxscrn.h"
-#include "shell/vxcolors.h"
-#include "shell/vxhooks.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/vxhooks.h"
 #include "shell/vxinit.h"
 #include "toolkit/vxutil.h"
 

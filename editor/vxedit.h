@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "editor/bined.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 
 // The editor's control block, the results of its last operations, and the
 // state of the current editing pass.

@@ -3,8 +3,7 @@
 
 #include "console/crt.h"
 #include "dos/dos.h"
-#include "shell/int24.h"
-#include "shell/vxcolors.h"
+#include "toolkit/int24.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
 

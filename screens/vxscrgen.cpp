@@ -7,10 +7,9 @@
 
 #include "console/crt.h"
 #include "screens/scrnfiles.h"
-#include "screens/vxscrn.h"
-#include "shell/int24.h"
-#include "shell/vxcolors.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/int24.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxutil.h"
 

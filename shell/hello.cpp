@@ -4,10 +4,9 @@
 #include <string>
 
 #include "console/crt.h"
-#include "screens/vxscrn.h"
-#include "shell/int24.h"
-#include "shell/vxcolors.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/int24.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
 
 namespace {

@@ -6,15 +6,14 @@
 #include <utility>
 
 #include "console/crt.h"
-#include "screens/vxscrn.h"
+#include "toolkit/vxscrn.h"
 #include "shell/hello.h"
-#include "shell/int24.h"
+#include "toolkit/int24.h"
 #include "shell/pulldowns.h"
-#include "shell/vxcolors.h"
 #include "shell/vxfile.h"
-#include "shell/vxhooks.h"
+#include "toolkit/vxhooks.h"
 #include "shell/vxinit.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
 
 // ==== The bar and the preview table ====

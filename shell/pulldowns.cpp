@@ -1,8 +1,8 @@
 #include "shell/pulldowns.h"
 
-#include "shell/vxcolors.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxtools.h"
+#include "toolkit/vxutil.h"
 
 void EDITMENU(uint8_t CHR) {
   WORDS[1] = " Edit file in editor            ";

@@ -4,7 +4,7 @@
 
 #include "dos/dos.h"
 #include "dos/replacefile.h"
-#include "shell/int24.h"
+#include "toolkit/int24.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 #include "console/crt.h"
 #include "dos/dos.h"
-#include "shell/vxcolors.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
 
 namespace {

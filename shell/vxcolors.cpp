@@ -5,15 +5,9 @@
 #include <string_view>
 
 #include "console/crt.h"
-#include "screens/vxscrn.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
-
-void SHOWCOLOR(int16_t ITM) noexcept {
-  if (ITM < 1 || ITM > 15) return;
-  TEXTCOLOR(COLORARRAY[ITM].FORE);
-  TEXTBACKGROUND(COLORARRAY[ITM].BACK);
-}
 
 int16_t STEPCOLOR(int16_t VALUE, int STEP) noexcept {
   const int next = VALUE + STEP;

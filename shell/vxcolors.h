@@ -1,13 +1,9 @@
-// The colours of the IDE: the selector every screen element is drawn with,
-// and the Customize Colors screen that edits the fifteen entries of
-// COLORARRAY.
+// The Customize Colors screen that edits the fifteen colour entries of
+// COLORARRAY, and its steps and mock-ups. The selector every screen element
+// is drawn with, SHOWCOLOR, is one of the toolkit's primitives (vxutil.h).
 #pragma once
 
 #include <cstdint>
-
-// Sets the text foreground and background to colour entry ITM (1..15). A
-// foreground of 16 or more blinks; a background shows modulo 8.
-void SHOWCOLOR(int16_t ITM) noexcept;
 
 // The highest colour number an entry can hold; stepping past it wraps to 0.
 constexpr int16_t MAXCOLOR = 17;

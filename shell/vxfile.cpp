@@ -7,15 +7,14 @@
 #include "console/crt.h"
 #include "dos/dos.h"
 #include "dos/exec.h"
-#include "screens/vxscrn.h"
-#include "shell/dosshell.h"
-#include "shell/int24.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/dosshell.h"
+#include "toolkit/int24.h"
 #include "shell/menubar.h"
 #include "shell/showdir.h"
-#include "shell/vxcolors.h"
-#include "shell/vxhooks.h"
+#include "toolkit/vxhooks.h"
 #include "shell/vxinit.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
@@ -295,23 +294,3 @@ void FILEMENU(uint8_t CHR) {
   }
 }
 
-void LOGDRIVE(int X1, int Y1, std::string_view NEWPATH, int16_t& CHOICE) {
-  CHOICE = 0;
-  std::string path(NEWPATH);
-  if (path.size() > 1 && path.back() == '\\' && path[path.size() - 2] != ':') path.pop_back();
-  std::string previous;
-  GETDIR(0, previous);
-  EDINT24RESULT();
-  CHDIR(path);
-  if (EDINT24RESULT() == 0) return;
-  CURSOFF();
-  CHOICE = 1;
-  SHOWCOLOR(11);
-  FRAME(X1, Y1, X1 + 53, Y1 + 2);
-  SHOWCOLOR(10);
-  POSWRITE(X1 + 1, Y1 + 1, " That path does not exist, hit any key to continue. ");
-  WARNING();
-  GETKEY();
-  CHDIR(previous);
-  EDINT24RESULT();
-}

@@ -1,7 +1,15 @@
-#include "shell/vxhooks.h"
+#include "toolkit/vxhooks.h"
 
 #include "editor/vxedit.h"
+#include "shell/hello.h"
+#include "shell/menubar.h"
 #include "shell/vxcolors.h"
+#include "toolkit/vxvars.h"
+
+void BARREDRAW() { SEEWHERE(TITLEOF(PLACE)); }
+int16_t BARNEIGHBOUR(int16_t PLACE, int STEP) { return STEP > 0 ? NEXTPLACE(PLACE) : PREVIOUSPLACE(PLACE); }
+void BANNER() { HELLO(); }
+void STATISTICS() { STATSDISPLAY(); }
 
 void EDITORSETUP() { EDITORINITIALIZE(); }
 void EDITORFROMBAR() { EDITFROMBAR(); }

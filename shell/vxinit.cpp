@@ -6,11 +6,10 @@
 #include "console/bios.h"
 #include "console/crt.h"
 #include "dos/dos.h"
-#include "screens/vxscrn.h"
-#include "shell/int24.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/int24.h"
 #include "shell/recordfile.h"
-#include "shell/vxcolors.h"
-#include "shell/vxhooks.h"
+#include "toolkit/vxhooks.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
 
@@ -18,7 +17,6 @@ namespace {
 
 constexpr std::string_view DATANAME = "VORNAX.DTA";
 constexpr std::string_view PICKNAME = "VORNAX.PCK";
-constexpr int PICKENTRIES = 10;
 
 // Layout of "VORNAX.PCK".
 constexpr size_t RECENTAT = 0, RECENTSIZE = 81, PICKAT = 810, RECBATSAT = 812, RECBATSSIZE = 256,
@@ -128,22 +126,6 @@ bool SAVEPICKFILE() {
 }
 
 // ==== Pick lists ====
-
-void PICKCOUNTRULE() {
-  if (PICK == 10) PICK = 1;
-  if (RECBATSCOUNT == 10) RECBATSCOUNT = 1;
-}
-
-void ADDSCREENPICK(std::string_view PATH) {
-  PICK = int16_t(std::min<int>(PICK + 1, int(RECENT.size()) - 1));
-  RECENT[PICK] = std::string(PATH);
-}
-
-void ADDBATCHPICK(std::string_view NAME) {
-  RECBATSCOUNT = uint16_t(std::min(RECBATSCOUNT + 1, PICKENTRIES));
-  BATADDNO = int16_t(BATADDNO >= PICKENTRIES ? 1 : BATADDNO + 1);
-  RECBATS[BATADDNO] = std::string(NAME);
-}
 
 // ==== Start and end ====
 

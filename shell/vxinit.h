@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 
 // Start-up: every global to its start value, the editor prepared, then the
 // pick file and the settings file of the current directory read when they
@@ -22,14 +22,6 @@ void OPTIONSMENU(uint8_t CHR);
 // The default colours for a monochrome or a colour adapter.
 void DEFAULTCOLORS(bool MONO);
 
-// The count rule applied at the start of every pass of the menu bar and of a
-// pull-down: a PICK or RECBATSCOUNT of 10 becomes 1.
-void PICKCOUNTRULE();
-// A screen file joins the pick list: PICK + 1, RECENT[PICK] := PATH.
-void ADDSCREENPICK(std::string_view PATH);
-// A batch file joins the pick list as Esc at the menu bar adds it: the count
-// grows to at most 10, BATADDNO advances (back to 1 after 10).
-void ADDBATCHPICK(std::string_view NAME);
 
 // The records of the two files and the globals they hold. Decoding clamps
 // the pick counts to 0..10 and string lengths to their capacities.

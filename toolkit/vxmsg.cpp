@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "shell/vxcolors.h"
 #include "toolkit/vxutil.h"
 
 namespace {

@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "console/crt.h"
-#include "screens/vxscrn.h"
-#include "shell/hello.h"
-#include "shell/int24.h"
-#include "shell/menubar.h"
-#include "shell/vxcolors.h"
-#include "shell/vxfile.h"
-#include "shell/vxhooks.h"
-#include "shell/vxinit.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/int24.h"
+#include "toolkit/vxhooks.h"
 #include "toolkit/vxutil.h"
 
 // ==== String entry and prompts ====
@@ -148,14 +143,14 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
       WINDOW(1, 1, SCREENCOLS, SCREENROWS);
       EDITORFROMMENU();
       for (int n = 1; n <= 5; ++n) FIRSTS[n] = true;
-      SEEWHERE(TITLEOF(PLACE));
+      BARREDRAW();
       CALLEDONCE = true;
     } else if (key == CTRLV || key == F1 || key == F10 || key == ALTF1 || key == CTRLF1) {
       SAVESCREEN(WHICH);
       WINDOW(1, 1, SCREENCOLS, SCREENROWS);
-      if (key == CTRLV) HELLO();
+      if (key == CTRLV) BANNER();
       else if (key == F1) HELPTOPIC(0);
-      else if (key == F10) STATSDISPLAY();
+      else if (key == F10) STATISTICS();
       else if (key == ALTF1) HELPTOPIC(int16_t(WHICH * 10 + line));
       else HELPTOPIC(WHICH);
       SHOWSCREEN(WHICH);
@@ -164,8 +159,8 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
     if (FINCODE) key = RIGHT;
     if (key == RETURNKEY || key == LEFT || key == RIGHT || key == ESC) break;
   }
-  if (key == RIGHT) PLACE = NEXTPLACE(PLACE);
-  if (key == LEFT) PLACE = PREVIOUSPLACE(PLACE);
+  if (key == RIGHT) PLACE = BARNEIGHBOUR(PLACE, 1);
+  if (key == LEFT) PLACE = BARNEIGHBOUR(PLACE, -1);
   NORMAL();
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
   SAVESCREEN(WHICH);
@@ -189,6 +184,27 @@ std::string JOINPATH(std::string_view DIR, std::string_view NAME) {
   if (!path.empty() && path.back() != '\\') path += '\\';
   path += NAME;
   return path;
+}
+
+void LOGDRIVE(int X1, int Y1, std::string_view NEWPATH, int16_t& CHOICE) {
+  CHOICE = 0;
+  std::string path(NEWPATH);
+  if (path.size() > 1 && path.back() == '\\' && path[path.size() - 2] != ':') path.pop_back();
+  std::string previous;
+  GETDIR(0, previous);
+  EDINT24RESULT();
+  CHDIR(path);
+  if (EDINT24RESULT() == 0) return;
+  CURSOFF();
+  CHOICE = 1;
+  SHOWCOLOR(11);
+  FRAME(X1, Y1, X1 + 53, Y1 + 2);
+  SHOWCOLOR(10);
+  POSWRITE(X1 + 1, Y1 + 1, " That path does not exist, hit any key to continue. ");
+  WARNING();
+  GETKEY();
+  CHDIR(previous);
+  EDINT24RESULT();
 }
 
 void LOADFILE(int X1, int Y1, int X2, int Y2, int16_t SCRN) {

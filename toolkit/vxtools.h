@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 
 // Edits S in place in a field of MAXLENGTH columns whose first character is
 // at (X + 1, Y). LEGAL lists the accepted characters (empty: any printable
@@ -27,6 +27,11 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
 
 // Appends ".bat" unless a "." is among the four characters before the last.
 void GETEXTENSION(std::string& F);
+
+// Makes NEWPATH (drive and directory) current. CHOICE is 0 on success; on
+// failure it is 1, a message box at (X1, Y1) has been answered with a key and
+// the previous directory is current again.
+void LOGDRIVE(int X1, int Y1, std::string_view NEWPATH, int16_t& CHOICE);
 
 // Asks for a screen file in a prompt box (X1, Y1)-(X2, Y2) and makes it the
 // file in use: INUSE, RECNUM and the pick list. Slot SCRN is put back after

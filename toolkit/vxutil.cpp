@@ -6,7 +6,6 @@
 #include "console/bios.h"
 #include "console/crt.h"
 #include "dos/dos.h"
-#include "shell/vxcolors.h"
 
 namespace {
 
@@ -79,6 +78,12 @@ void CENTER(int Y, std::string_view INSTRING) noexcept {
 void POSWRITE(int X, int Y, std::string_view INSTRING) noexcept {
   GOTOXY(X, Y);
   WRITE(INSTRING.substr(0, 80));
+}
+
+void SHOWCOLOR(int16_t ITM) noexcept {
+  if (ITM < 1 || ITM > 15) return;
+  TEXTCOLOR(COLORARRAY[ITM].FORE);
+  TEXTBACKGROUND(COLORARRAY[ITM].BACK);
 }
 
 void SETCURSOR(uint8_t TOPLINE, uint8_t BOTTOMLINE) noexcept { SETCURSORSHAPE(TOPLINE, BOTTOMLINE); }

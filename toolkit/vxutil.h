@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 
 // Waits for a key: an ordinary key is its character, an extended key its scan
 // code + 128. An extended key with scan code 0 or 128-255 is swallowed.
@@ -28,6 +28,10 @@ void THINFRAME(int TLCOL, int TLROW, int BRCOL, int BRROW) noexcept;
 void CENTER(int Y, std::string_view INSTRING) noexcept;
 // Writes INSTRING (at most 80 characters) at (X, Y) in the current colours.
 void POSWRITE(int X, int Y, std::string_view INSTRING) noexcept;
+
+// Sets the text foreground and background to colour entry ITM (1..15). A
+// foreground of 16 or more blinks; a background shows modulo 8.
+void SHOWCOLOR(int16_t ITM) noexcept;
 
 // The cursor shape as scan lines; CURSON a thin line, CURSOFF hidden.
 void SETCURSOR(uint8_t TOPLINE, uint8_t BOTTOMLINE) noexcept;

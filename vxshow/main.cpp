@@ -12,7 +12,7 @@
 #include "console/crt.h"
 #include "console/stream.h"
 #include "dos/dos.h"
-#include "shell/int24.h"
+#include "toolkit/int24.h"
 #include "vxshow/vxshow.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/crt.h"
-#include "screens/vxscrn.h"
+#include "toolkit/vxscrn.h"
 #include "tests/shell/vxfixture.h"
 
 namespace screentest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/vxscrn.h"
+#include "toolkit/vxscrn.h"
 #include "shell/hello.h"
 #include "shell/menubar.h"
 #include "tests/shell/vxfixture.h"

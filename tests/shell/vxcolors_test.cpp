@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/vxscrn.h"
+#include "toolkit/vxscrn.h"
 #include "shell/menubar.h"
 #include "shell/vxcolors.h"
 #include "tests/shell/vxfixture.h"

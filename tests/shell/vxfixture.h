@@ -11,9 +11,9 @@
 #include "console/crt.h"
 #include "console/headless.h"
 #include "dos/dospath.h"
-#include "shell/int24.h"
+#include "toolkit/int24.h"
 #include "shell/vxinit.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 #include "tests/support/tempdir.h"
 
 namespace vxtest {

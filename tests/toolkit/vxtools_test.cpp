@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "screens/vxscrn.h"
+#include "toolkit/vxscrn.h"
 #include "shell/menubar.h"
 #include "tests/shell/vxfixture.h"
 #include "toolkit/vxtools.h"

@@ -1,6 +1,6 @@
 // The critical-error handler records the error and lets the failing step end
 // without a prompt; EDINT24RESULT reports it with the I/O result.
-#include "shell/int24.h"
+#include "toolkit/int24.h"
 
 #include "dos/dos.h"
 

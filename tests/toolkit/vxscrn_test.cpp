@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/bios.h"
-#include "screens/vxscrn.h"
+#include "toolkit/vxscrn.h"
 #include "tests/shell/vxfixture.h"
 
 using vxtest::hl::charAt;

@@ -1,7 +1,7 @@
 // EXECSHRINK: the interpreter, a program or the interactive shell runs with
 // the terminal handed over. The memory that DOS needed to release for the
 // child is the host's business, so the shrink and grow steps always succeed.
-#include "shell/dosshell.h"
+#include "toolkit/dosshell.h"
 
 #include "command/command.h"
 #include "console/crt.h"

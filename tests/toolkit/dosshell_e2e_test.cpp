@@ -16,7 +16,7 @@
 
 #include "console/crt.h"
 #include "console/terminal.h"
-#include "shell/dosshell.h"
+#include "toolkit/dosshell.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
 

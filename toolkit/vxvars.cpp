@@ -1,6 +1,9 @@
-// The one instance of every shared global of VORNAX. Their start values are
-// given by GLOBALINITIALIZATION; the ones here hold until it runs.
-#include "shell/vxvars.h"
+// The one instance of every shared global of VORNAX, and the rules of the two
+// pick lists. The start values are given by GLOBALINITIALIZATION; the ones
+// here hold until it runs.
+#include "toolkit/vxvars.h"
+
+#include <algorithm>
 
 int16_t PLACE = A;
 std::array<int16_t, 6> LINE = {0, 1, 1, 1, 1, 1};
@@ -42,3 +45,21 @@ PICKRECTYPE PICKREC;
 DOSFILE PICKFILE;
 
 CONVOLUTEDARRAY WORDS;
+
+// ==== Pick lists ====
+
+void PICKCOUNTRULE() {
+  if (PICK == 10) PICK = 1;
+  if (RECBATSCOUNT == 10) RECBATSCOUNT = 1;
+}
+
+void ADDSCREENPICK(std::string_view PATH) {
+  PICK = int16_t(std::min<int>(PICK + 1, int(RECENT.size()) - 1));
+  RECENT[PICK] = std::string(PATH);
+}
+
+void ADDBATCHPICK(std::string_view NAME) {
+  RECBATSCOUNT = uint16_t(std::min(RECBATSCOUNT + 1, PICKENTRIES));
+  BATADDNO = int16_t(BATADDNO >= PICKENTRIES ? 1 : BATADDNO + 1);
+  RECBATS[BATADDNO] = std::string(NAME);
+}

@@ -6,7 +6,7 @@
 
 #include "dos/dos.h"
 #include "dos/dospath.h"
-#include "shell/int24.h"
+#include "toolkit/int24.h"
 #include "tests/support/tempdir.h"
 
 class Int24 : public ::testing::Test {

@@ -1,12 +1,12 @@
 // Screen slots and screen files as single 4000-byte moves.
-#include "screens/vxscrn.h"
+#include "toolkit/vxscrn.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "console/crt.h"
-#include "shell/int24.h"
+#include "toolkit/int24.h"
 
 uint16_t SCRADDR = 0xB800;
 

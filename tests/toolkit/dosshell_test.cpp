@@ -11,7 +11,7 @@
 #include "console/crt.h"
 #include "console/headless.h"
 #include "dos/dospath.h"
-#include "shell/dosshell.h"
+#include "toolkit/dosshell.h"
 #include "tests/support/tempdir.h"
 
 namespace hl = console::headless;

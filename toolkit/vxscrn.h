@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 
 constexpr uint16_t SCREENRECSIZE = 4000;
 

@@ -120,5 +120,16 @@ extern DOSFILE DATAFILE;
 extern PICKRECTYPE PICKREC;
 extern DOSFILE PICKFILE;
 
+// The rules of the two pick lists, each of PICKENTRIES names.
+constexpr int PICKENTRIES = 10;
+// The count rule applied at the start of every pass of the menu bar and of a
+// pull-down: a PICK or RECBATSCOUNT of 10 becomes 1.
+void PICKCOUNTRULE();
+// A screen file joins the pick list: PICK + 1, RECENT[PICK] := PATH.
+void ADDSCREENPICK(std::string_view PATH);
+// A batch file joins the pick list as Esc at the menu bar adds it: the count
+// grows to at most 10, BATADDNO advances (back to 1 after 10).
+void ADDBATCHPICK(std::string_view NAME);
+
 // The shared scratch item list of every menu, valid until the next menu.
 extern CONVOLUTEDARRAY WORDS;

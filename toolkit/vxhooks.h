@@ -1,0 +1,36 @@
+// The places where the toolkit and the units call the units above them: the
+// menu bar and the banner, which a pull-down reaches, the editing jobs, the
+// help viewer and the colour screen. The toolkit declares them here and the
+// shell defines them (shell/vxhooks.cpp), so the toolkit stays a floor below
+// the shell. A unit that joins later replaces its routine's body with its
+// own call; until then the routine leaves the display and the globals as
+// they are.
+#pragma once
+
+#include <cstdint>
+
+// The menu bar drawn anew with its title at PLACE highlighted, after the
+// editor ran from a pull-down.
+void BARREDRAW();
+// The title next to PLACE on the bar: to the right for STEP 1, to the left
+// for -1, wrapping around.
+int16_t BARNEIGHBOUR(int16_t PLACE, int STEP);
+// Ctrl-V: the banner until a key.
+void BANNER();
+// F10: the statistics of the file in use and the disk.
+void STATISTICS();
+
+// Start-up: prepare the editor's control block for its first use.
+void EDITORSETUP();
+// Esc at the menu bar: save pending changes, then continue the editing job
+// or start the first one on NONAME.BAT, and note it in the batch pick list.
+void EDITORFROMBAR();
+// Esc in a pull-down: continue the editing job when one was started, else
+// start one on BATFILE. The pull-down redraws itself afterwards.
+void EDITORFROMMENU();
+// The end of the program with FILEMODIFIED set: offer to save the text.
+void EDITORCLOSEDOWN();
+// Help at topic TOPIC (menu * 10 + line; 0 general help).
+void HELPTOPIC(int16_t TOPIC);
+// Options > Colors: the colour customisation screen.
+void COLORSCREEN();
