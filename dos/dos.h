@@ -24,14 +24,18 @@ struct REGISTERS;
 // halt throws, and are not noexcept.
 //
 // Codes: 2 file not found, 3 path not found, 4 too many open files, 5 access
-// denied, 15 invalid drive, 17 not the same drive, 100 disk read error (read
-// past the end), 101 disk write error (disk full), 102 file not assigned,
-// 103 file not open, 104 not open for input, 105 not open for output, and
-// 150 + the critical-error code for errors that go through the critical-error
-// handler: 150 write-protected, 152 drive not ready, 160 device write fault,
-// 162 general failure.
+// denied, 15 invalid drive, 17 not the same drive, 80 file exists (CREATENEW),
+// 100 disk read error (read past the end), 101 disk write error (disk full),
+// 102 file not assigned, 103 file not open, 104 not open for input, 105 not
+// open for output, and 150 + the critical-error code for errors that go
+// through the critical-error handler: 150 write-protected, 152 drive not
+// ready, 160 device write fault, 162 general failure.
 uint16_t IORESULT() noexcept;
 void SETIOCHECK(bool on) noexcept;
+// A short text for an I/O result, for messages: "Disk full" for 101, the
+// host's own words for the failure behind other codes that came from it
+// ("Permission denied"), a DOS text otherwise.
+std::string IOERRORTEXT(uint16_t code);
 
 // ==== Critical errors (INT 24h) ====
 
@@ -67,6 +71,9 @@ void ASSIGN(DOSFILE& f, std::string_view name) noexcept;
 // record size in bytes. A file already open is closed first.
 void RESET(DOSFILE& f, uint16_t recsize = 128);
 void REWRITE(DOSFILE& f, uint16_t recsize = 128);
+// Creates a file that must not exist yet (DOS function 5Bh): an existing
+// file of that name is never touched, the step fails with 80 (file exists).
+void CREATENEW(DOSFILE& f, uint16_t recsize = 128);
 // Text files: open for reading, create for writing, open for appending.
 void RESETTEXT(DOSFILE& f);
 void REWRITETEXT(DOSFILE& f);
@@ -81,6 +88,8 @@ int32_t FILEPOS(DOSFILE& f);       // in records
 // stored and a short transfer is no error.
 void BLOCKREAD(DOSFILE& f, void* buffer, uint16_t count, uint16_t* done = nullptr);
 void BLOCKWRITE(DOSFILE& f, const void* buffer, uint16_t count, uint16_t* done = nullptr);
+// Cuts the file off at the current position (a file open for writing).
+void TRUNCATE(DOSFILE& f);
 
 // Text files. Lines end in CR LF on output; CR LF or LF on input.
 bool ATEOF(DOSFILE& f);            // at the end (a text file: also at a 1Ah)

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "console/backend.h"
 #include "console/crt.h"
@@ -15,6 +17,10 @@ namespace {
 uint16_t gPending = 0;
 bool gChecked = false;
 CRITICALHANDLER gHandler = nullptr;
+// The host error behind the code that is pending (or was last read), so that
+// a message can give the system's own words for it.
+int gErrno = 0;
+uint16_t gErrnoCode = 0;
 
 // Prints the run-time error with the failing step's code address, folded
 // into a segment and an offset, and ends the program. The terminal is handed
@@ -36,7 +42,10 @@ bool ioPending() noexcept { return gPending != 0; }
 
 [[gnu::noinline]] void ioFail(uint16_t code) {
   if (gChecked) runtimeError(code, __builtin_return_address(0));
-  if (gPending == 0) gPending = code;
+  if (gPending == 0) {
+    gPending = code;
+    gErrno = 0;
+  }
 }
 
 void criticalError(uint8_t code) {
@@ -44,7 +53,9 @@ void criticalError(uint8_t code) {
   ioFail(CRITICALBASE + code);
 }
 
-void ioFailErrno(int err, uint16_t missingIs) {
+namespace {
+
+void failByErrno(int err, uint16_t missingIs) {
   switch (err) {
     case ENOENT: ioFail(missingIs); break;
     case ENOTDIR:
@@ -66,6 +77,17 @@ void ioFailErrno(int err, uint16_t missingIs) {
   }
 }
 
+}  // namespace
+
+void ioFailErrno(int err, uint16_t missingIs) {
+  const bool first = gPending == 0;
+  failByErrno(err, missingIs);
+  if (first && gPending != 0) {
+    gErrno = err;
+    gErrnoCode = gPending;
+  }
+}
+
 }  // namespace dos
 
 uint16_t IORESULT() noexcept {
@@ -75,6 +97,26 @@ uint16_t IORESULT() noexcept {
 }
 
 void SETIOCHECK(bool on) noexcept { dos::gChecked = on; }
+
+std::string IOERRORTEXT(uint16_t code) {
+  switch (code) {
+    case dos::IODISKFULL: return "Disk full";
+    case dos::CRITICALBASE + dos::CRITWRITEPROTECT: return "Write-protected disk";
+    case dos::CRITICALBASE + dos::CRITNOTREADY: return "Drive not ready";
+    default: break;
+  }
+  if (code == dos::gErrnoCode && dos::gErrno != 0) {
+    return std::strerror(dos::gErrno);
+  }
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 4: return "Too many open files";
+    case 5: return "Access denied";
+    case 80: return "File exists";
+    default: return "Error " + std::to_string(code);
+  }
+}
 
 CRITICALHANDLER GETCRITICALHANDLER() noexcept { return dos::gHandler; }
 

@@ -202,10 +202,6 @@ ResolvedPath resolve(std::string_view dosPath, bool forCreate, bool mustBeDir,
     return r;
   }
   r.drive = drive;
-  if (dosPath.size() > MAXDOSPATH) {
-    r.error = DOSPATHNOTFOUND;
-    return r;
-  }
   const Drive& dr = s.drives[drive];
   std::vector<std::string> comps;
   if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) comps = dr.cwd;

@@ -19,9 +19,6 @@ constexpr uint16_t DOSACCESSDENIED = 5;
 constexpr uint16_t DOSCURRENTDIR = 16;
 constexpr uint16_t DOSINVALIDDRIVE = 15;
 
-// The longest DOS path accepted, the capacity of a DOS string.
-constexpr size_t MAXDOSPATH = 255;
-
 struct ResolvedPath {
   std::string hostPath;   // absolute host path; empty when error is 3 or 15
   uint16_t error = 0;     // 0, 2 (final entry missing), 3 (a directory missing), 15
@@ -34,7 +31,8 @@ struct ResolvedPath {
 // matches ignoring case; "." and ".." work and never leave the drive's root.
 // A missing final entry is error 2 unless forCreate, which takes the name as
 // given (its directory must exist). Control characters or an over-long path
-// give 3 (2 when only the final name is bad and not forCreate).
+// give 3 (2 when only the final name is bad and not forCreate); the host's
+// limits are the only ones on a path (4095 bytes) and a name (255 bytes).
 ResolvedPath resolveDosPath(std::string_view dosPath, bool forCreate);
 // Resolves a path that must name an existing directory: otherwise error 3.
 ResolvedPath resolveDosDir(std::string_view dosPath);

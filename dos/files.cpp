@@ -67,7 +67,10 @@ Device deviceOf(std::string_view name) {
   return Device::NONE;
 }
 
-enum class Mode { READ, UPDATE, CREATE, CREATETEXT, APPEND };
+enum class Mode { READ, UPDATE, CREATE, CREATENEW, CREATETEXT, APPEND };
+
+// DOS's code for a name that is taken (function 5Bh, create new file).
+constexpr uint16_t DOSFILEEXISTS = 80;
 
 bool assigned(DOSFILE& f) {
   if (ioPending()) return false;
@@ -158,7 +161,7 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize) {
     if (openDevice(dev, f.NAME, *o)) f.OPEN = std::move(o);
     return;
   }
-  const bool creating = mode == Mode::CREATE || mode == Mode::CREATETEXT;
+  const bool creating = mode == Mode::CREATE || mode == Mode::CREATENEW || mode == Mode::CREATETEXT;
   const ResolvedPath r = resolveDosPath(f.NAME, creating);
   if (r.error) return ioFail(r.error);
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -166,11 +169,16 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize) {
     case Mode::READ: flags |= O_RDONLY; break;
     case Mode::UPDATE: flags |= O_RDWR; break;
     case Mode::CREATE: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::CREATENEW: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     case Mode::CREATETEXT: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::APPEND: flags |= O_RDWR; break;
   }
+  // A file-size limit makes a write fail with an error result; its signal
+  // would end the program with the file half written.
+  if (mode != Mode::READ) std::signal(SIGXFSZ, SIG_IGN);
   int fd = ::open(r.hostPath.c_str(), flags, 0666);
   o->output = mode != Mode::READ;
+  if (fd < 0 && mode == Mode::CREATENEW && errno == EEXIST) return ioFail(DOSFILEEXISTS);
   // A file that may not be written is still opened for reading: its writes
   // then fail with 105.
   if (fd < 0 && mode == Mode::UPDATE && (errno == EACCES || errno == EPERM || errno == EROFS)) {
@@ -186,7 +194,7 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize) {
   // Writing to a FIFO whose reader has gone is an error result, not SIGPIPE.
   if (S_ISFIFO(st.st_mode)) std::signal(SIGPIPE, SIG_IGN);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  o->input = mode == Mode::READ || mode == Mode::UPDATE || mode == Mode::CREATE;
+  o->input = mode == Mode::READ || mode == Mode::UPDATE || mode == Mode::CREATE || mode == Mode::CREATENEW;
   if (mode == Mode::APPEND) cutEndMark(fd);
   f.OPEN = std::move(o);
 }
@@ -262,6 +270,7 @@ void ASSIGN(DOSFILE& f, std::string_view name) noexcept {
 
 void RESET(DOSFILE& f, uint16_t recsize) { openFile(f, Mode::UPDATE, FILEKIND::UNTYPED, recsize); }
 void REWRITE(DOSFILE& f, uint16_t recsize) { openFile(f, Mode::CREATE, FILEKIND::UNTYPED, recsize); }
+void CREATENEW(DOSFILE& f, uint16_t recsize) { openFile(f, Mode::CREATENEW, FILEKIND::UNTYPED, recsize); }
 void RESETTEXT(DOSFILE& f) { openFile(f, Mode::READ, FILEKIND::TEXT, 1); }
 void REWRITETEXT(DOSFILE& f) { openFile(f, Mode::CREATETEXT, FILEKIND::TEXT, 1); }
 void APPENDTEXT(DOSFILE& f) { openFile(f, Mode::APPEND, FILEKIND::TEXT, 1); }
@@ -323,6 +332,12 @@ void BLOCKWRITE(DOSFILE& f, const void* buffer, uint16_t count, uint16_t* done) 
   if (done) *done = records;
   const bool full = err == ENOSPC || err == EFBIG || err == EDQUOT;
   if (err && !(full && done)) ioFailErrno(err);
+}
+
+void TRUNCATE(DOSFILE& f) {
+  OpenFile* o = outputOf(f);
+  if (!o || o->device) return;
+  if (ftruncate(o->fd, position(*o)) != 0) ioFailErrno(errno);
 }
 
 bool ATEOF(DOSFILE& f) {

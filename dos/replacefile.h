@@ -21,3 +21,23 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName);
 // first that is free (`wanted` when all are taken). A user's file that
 // happens to carry the temporary name is thus never overwritten.
 std::string UNUSEDNAME(std::string_view wanted);
+
+// The step of SAVEFILE that failed; its I/O result stays pending.
+constexpr uint16_t SAVEDONE = 0, SAVECREATE = 1, SAVEWRITE = 2, SAVECLOSE = 3;
+
+// Makes `bytes` the whole content of the file `name`, creating it when it is
+// missing. The bytes go to a temporary file beside the file itself (beside
+// the target when `name` is a link, which stays a link), which takes the
+// old file's permissions (not its set-user and set-group bits) and, where
+// allowed, its owner, and then replaces it in one rename: at every moment
+// the name holds the old or the new content whole. With a `backup` name the
+// old content is first kept under it (an existing file of that name
+// replaced), as a hard link or else a copy; a backup that cannot be made
+// does not stop the save. When no temporary file can be made there but the
+// file itself may be written (a read-only directory), the bytes are written
+// over the file in place, after its room has been reserved, so a full disk
+// still leaves it whole. A file DOS sees as read-only is not replaced (5).
+// After a failure no temporary file is left and the file is as it was.
+// Returns SAVEDONE or the failed step: SAVECREATE (no file could be made or
+// replaced), SAVEWRITE (a write failed: disk full, size limit), SAVECLOSE.
+uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_view backup = {});

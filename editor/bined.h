@@ -23,9 +23,11 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t 
                           std::string_view DEFEXTENSION, const uint8_t* EXITTABLE,
                           EVENTPROC USEREVENTPROCPTR, bool& INITBINCALLED);
 
-// Loads FNAME (FILESTR gets its full path first). 0 loaded; 1 cannot be opened
-// (the text becomes empty); 2 larger than BUFSIZE (the text is unchanged);
-// 3 a read error.
+// Loads FNAME; FILESTR gets its full path when it is loaded or new. 0 loaded;
+// 1 not there (and its name can be created): the text becomes empty, a new
+// file; 2 larger than BUFSIZE (a trailing 1Ah not counted); 3 a read error;
+// 4 the file cannot be opened or its name cannot be used. With 2, 3 and 4
+// the text and FILESTR stay as they were.
 uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME);
 
 // Clears STATUS and puts the block, markers, view and history at the start.
@@ -38,10 +40,11 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS);
 bool MODIFIEDFILEBINARYEDITOR(const EDCB& EDDATA);
 std::string FILENAMEBINARYEDITOR(const EDCB& EDDATA);
 
-// Writes the text to FILESTR. 0 saved (STATUS cleared); 1 cannot create;
-// 2 not all bytes written; 3 cannot close. With MAKEBACKUP the old file
-// becomes the .BAK; without it the text goes to a temporary file that then
-// replaces the old one, so a failed save never loses the old file.
+// Writes the text to FILESTR (SAVEFILE of the DOS layer: through a temporary
+// file that replaces the old one in one step, permissions and links kept).
+// 0 saved (STATUS cleared); 1 cannot create; 2 not all bytes written; 3
+// cannot close. With MAKEBACKUP the old content is kept as the .BAK. A failed
+// save leaves the old file, the text and STATUS as they were.
 uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP);
 
 // Frees the work area.
@@ -56,6 +59,8 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
 std::string REPLACEEXTENSION(std::string_view FNAME, std::string_view EXT);
 
 // Writes the text as it stands (the line being edited included) beside its
-// file with the extension .SAV, when it is modified. For the end of the
-// program by a signal. Result as SAVEFILEBINARYEDITOR; 0 when nothing to do.
+// file with the extension .SAV, when it is modified; an earlier rescue is
+// kept, the next free name of .SA1 ... .SA9, .S10 ... .S99 taken instead.
+// For the end of the program by a signal. Result as SAVEFILEBINARYEDITOR; 0
+// when nothing to do.
 uint16_t RESCUEBINARYEDITOR(EDCB& EDDATA);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dos/dos.h"
 #include "dos/replacefile.h"
@@ -16,42 +17,48 @@ EDCB* ACTIVE = nullptr;
 namespace {
 
 constexpr uint32_t EOFSEARCH = 512;  // a 1Ah ends the text only in the last 512 bytes
+constexpr uint16_t DOSFILEEXISTS = 80;  // CREATENEW on a name that is taken
 
-bool fileExists(const std::string& name) {
+// Writes bytes to a new file of that name, never over an existing one: 0,
+// or 1 create (`taken` tells whether a file had the name), 2 write, 3 close.
+// A file that could not be written whole is removed again.
+uint16_t writeNew(const std::string& name, const uint8_t* data, uint32_t n, bool& taken) {
   DOSFILE f;
   ASSIGN(f, name);
-  RESET(f, 1);
-  const bool ok = IORESULT() == 0;
-  if (ok) {
-    CLOSE(f);
-    IORESULT();
-  }
-  return ok;
-}
-
-void eraseQuietly(const std::string& name) {
-  DOSFILE f;
-  ASSIGN(f, name);
-  ERASE(f);
-  IORESULT();
-}
-
-// Writes bytes to a new file of that name: 0, or 1 create, 2 write, 3 close.
-uint16_t writeWhole(const std::string& name, const uint8_t* data, uint32_t n) {
-  DOSFILE f;
-  ASSIGN(f, name);
-  REWRITE(f, 1);
-  if (IORESULT() != 0) return 1;
+  CREATENEW(f, 1);
+  const uint16_t created = IORESULT();
+  taken = created == DOSFILEEXISTS;
+  if (created != 0) return 1;
   uint16_t done = 0;
   if (n > 0) BLOCKWRITE(f, data, uint16_t(n), &done);
   const bool written = IORESULT() == 0 && done == n;
   CLOSE(f);
   const bool closed = IORESULT() == 0;
   if (!written || !closed) {
-    eraseQuietly(name);
+    ERASE(f);
+    IORESULT();
     return written ? 3 : 2;
   }
   return 0;
+}
+
+// The extension of rescue file k: SAV, then SA1 ... SA9, S10 ... S99.
+std::string rescueExtension(int k) {
+  if (k == 0) return "SAV";
+  return k < 10 ? "SA" + std::to_string(k) : "S" + std::to_string(k);
+}
+
+// Whether a file of that name could be made: it is created exclusively (so
+// nothing of that name is ever touched) and removed again.
+bool creatable(const std::string& name) {
+  DOSFILE f;
+  ASSIGN(f, name);
+  CREATENEW(f, 1);
+  if (IORESULT() != 0) return false;
+  CLOSE(f);
+  ERASE(f);
+  IORESULT();
+  return true;
 }
 
 // The name of the existing file that NAME reaches, spelt as the host keeps it
@@ -70,29 +77,16 @@ std::string hostSpelling(const std::string& name) {
   return name.substr(0, cut) + found;
 }
 
-// Puts the text in place of the old file: the new text goes to a temporary
-// file beside it first, so a failing write leaves the old file whole; with
-// the backup setting the old file then becomes the .BAK. The file keeps the
-// host's spelling of its name even though the old one is renamed away first.
-uint16_t saveBytes(std::string name, const uint8_t* data, uint32_t n, bool backup) {
-  const std::string temp = UNUSEDNAME(REPLACEEXTENSION(name, "$$$"));
-  const uint16_t r = writeWhole(temp, data, n);
-  if (r != 0) return r;
-  if (backup && fileExists(name)) {
-    name = hostSpelling(name);
-    const std::string bak = REPLACEEXTENSION(name, "BAK");
-    eraseQuietly(bak);
-    DOSFILE old;
-    ASSIGN(old, name);
-    RENAME(old, bak);
-    IORESULT();
-  }
-  // One step: at every moment a complete file carries the name.
-  DOSFILE t;
-  ASSIGN(t, temp);
-  REPLACEFILE(t, name);
-  // On failure the temporary file stays: it holds the new text.
-  return IORESULT() == 0 ? 0 : 1;
+// Puts the text in place of the old file in one step; with the backup
+// setting the old content is kept as the .BAK (in the host's spelling of the
+// name). Results as SAVEFILEBINARYEDITOR.
+uint16_t saveBytes(const std::string& name, const uint8_t* data, uint32_t n, bool backup) {
+  const std::string bak = backup ? REPLACEEXTENSION(hostSpelling(name), "BAK") : std::string();
+  return SAVEFILE(name, std::string_view(reinterpret_cast<const char*>(data), n), bak);
+}
+
+void setFileName(WORK& w, const std::string& full) {
+  std::memcpy(w.FILEBUF, full.data(), full.size() + 1);
 }
 
 }  // namespace
@@ -160,46 +154,44 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
 uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
   WORK& w = *EDDATA.DATAPTR;
   const std::string full = EXPANDPATH(FNAME, w.DEFEXTBUF);
-  uint8_t* t = w.TEXT.data();
-  // A name too long to keep is kept as no name, never cut short into another.
-  if (full.size() >= sizeof w.FILEBUF) {
-    w.FILEBUF[0] = 0;
-    EDDATA.EOTEXT = 0;
-    t[0] = 0;
-    w.LFONLY = false;
-    return 1;
-  }
-  std::memcpy(w.FILEBUF, full.data(), full.size() + 1);
+  // A name longer than the host takes names no file; it is never cut short
+  // into the name of another.
+  if (full.size() >= sizeof w.FILEBUF) return 4;
   DOSFILE f;
   ASSIGN(f, full);
   RESET(f, 1);
-  if (IORESULT() != 0) {
+  if (const uint16_t code = IORESULT(); code != 0) {
+    // Only a file that is not there and could be made starts a new, empty
+    // text; otherwise the text and its name stay as they are.
+    if (code != 2 || !creatable(full)) return 4;
+    setFileName(w, full);
     EDDATA.EOTEXT = 0;
-    t[0] = 0;
+    w.TEXT[0] = 0;
     w.LFONLY = false;
     return 1;
   }
+  // The 1Ah that a save puts behind a full buffer does not count.
   const int32_t size = FILESIZE(f);
-  if (IORESULT() != 0 || size > int32_t(EDDATA.BUFSIZE)) {
+  if (IORESULT() != 0 || size > int32_t(EDDATA.BUFSIZE) + 1) {
     CLOSE(f);
     IORESULT();
     return 2;
   }
+  std::vector<uint8_t> bytes(size_t(size) + 1);
   uint16_t done = 0;
-  if (size > 0) BLOCKREAD(f, t, uint16_t(size), &done);
+  if (size > 0) BLOCKREAD(f, bytes.data(), uint16_t(size), &done);
   const bool ok = IORESULT() == 0 && done == uint16_t(size);
   CLOSE(f);
   IORESULT();
-  if (!ok) {
-    EDDATA.EOTEXT = 0;
-    t[0] = 0;
-    w.LFONLY = false;
-    return 3;
-  }
+  if (!ok) return 3;
   uint32_t eot = uint32_t(size);
   const uint32_t from = eot > EOFSEARCH ? eot - EOFSEARCH : 0;
-  if (const void* z = std::memchr(t + from, EOFMARK, eot - from))
-    eot = uint32_t(static_cast<const uint8_t*>(z) - t);
+  if (const void* z = std::memchr(bytes.data() + from, EOFMARK, eot - from))
+    eot = uint32_t(static_cast<const uint8_t*>(z) - bytes.data());
+  if (eot > EDDATA.BUFSIZE) return 2;
+  setFileName(w, full);
+  uint8_t* t = w.TEXT.data();
+  std::memcpy(t, bytes.data(), eot);
   const void* lf = std::memchr(t, LF, eot);
   const uint32_t firstLf = lf ? uint32_t(static_cast<const uint8_t*>(lf) - t) : eot;
   w.LFONLY = lf && (firstLf == 0 || t[firstLf - 1] != CR);
@@ -240,7 +232,13 @@ uint16_t RESCUEBINARYEDITOR(EDCB& EDDATA) {
     text.assign(reinterpret_cast<const char*>(t), EDDATA.EOTEXT);
   }
   if (!w.LFONLY) text += char(EOFMARK);
-  const std::string name = REPLACEEXTENSION(EDDATA.FILESTR, "SAV");
-  eraseQuietly(name);
-  return writeWhole(name, reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+  // An earlier rescue is never replaced: the first free name is taken.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  uint16_t r = 1;
+  bool taken = true;
+  for (int k = 0; k < 100 && taken; ++k) {
+    const std::string name = REPLACEEXTENSION(EDDATA.FILESTR, rescueExtension(k));
+    r = writeNew(name, bytes, uint32_t(text.size()), taken);
+  }
+  return r;
 }

@@ -35,9 +35,10 @@ struct KEYRESULT {
 
 struct WORK {
   // The blocks the control block points at.
-  // The file name gets room for a host path, not only the 71 characters DOS
-  // would allow, so a long path is never cut into another file's name.
-  char FILEBUF[256] = {};
+  // The file name gets room for any path the host takes (4096 bytes and the
+  // drive), not only the 71 characters DOS would allow, so a long path is
+  // never cut into another file's name.
+  char FILEBUF[4104] = {};
   char CMDBUF[256] = {};
   ERRORENTRY ERRBUF[2] = {};
   char DEFEXTBUF[8] = {};

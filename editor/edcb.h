@@ -76,7 +76,7 @@ struct EDCB {
   uint8_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // window corners from 0; row Y1 is the status line
   uint16_t DATASEGLEN = 0;                  // size of the work area
   uint16_t OPTIONS = 0;
-  char* FILESTR = nullptr;                  // full path, zero-terminated (255 at most)
+  char* FILESTR = nullptr;                  // full path, zero-terminated
   char* COMMANDS = nullptr;                 // 256 bytes: pending keystrokes, zero-terminated
   ERRORENTRY* RESERVED1 = nullptr;          // the error list (empty in the IDE)
   ERRORTEXTPROC RESERVED2 = nullptr;

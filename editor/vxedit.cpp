@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/backend.h"
-#include "console/cp437.h"
 #include "console/crt.h"
 #include "dos/dos.h"
 #include "toolkit/vxscrn.h"
@@ -48,19 +46,16 @@ void setEditorWindow() {
   }
 }
 
-// Shows the message box and ends the IDE with exit code 1. The terminal's own
-// screen comes back when the program ends and the box goes with the display,
-// so the message is also written there, after the terminal has been handed
-// back, where the user still reads it.
-[[noreturn]] void endIde(const std::string& message) {
-  WRITESTATUS(message);
-  GOTOXY(1, WINDY2);
-  if (!console::hasBackend()) HALT(1);
-  console::backend().suspend();
-  std::fputs((console::cp437StringToUtf8(message) + "\n").c_str(), stdout);
-  std::fflush(stdout);
-  console::backend().halt(1);
-  HALT(1);
+// Shows a read or save failure in the status box and waits for a key; the
+// text stays in memory and VORNAX goes on. NAME is shortened from the left
+// when the message would not fit the box.
+void report(std::string_view message, std::string_view name = {}) {
+  const size_t room = size_t(SCREENCOLS - 7) - message.size();
+  WRITESTATUS(std::string(message) + SHORTENED(name, room));
+  WARNING();
+  CURSOFF();
+  GETKEY();
+  SETCURSOR(12, 13);
 }
 
 // Whether a file of that name is there, whatever its attributes.
@@ -75,7 +70,7 @@ bool fileIsThere(std::string_view name) {
 void EDITORINITIALIZE() {
   INITBINCALLED = false;
   CALLEDONCE = false;
-  INITBINARYEDITOR(1, EDDATA, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+  INITBINARYEDITOR(0, EDDATA, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
                    EXITCOMMANDS, nullptr, INITBINCALLED);
 }
 
@@ -104,49 +99,39 @@ void FIXSCREEN() {
   CLREOL();
 }
 
-void CHECKREADFILE(uint16_t CODE, std::string_view NAME) {
+bool CHECKREADFILE(uint16_t CODE, std::string_view NAME) {
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
   switch (CODE) {
     case 0:
       GOTOXY(1, 1);
       CLREOL();
-      return;
-    case 1: {
-      // A file that is there but cannot be read is an error; creating it to
-      // test the name would destroy it.
-      if (!fileIsThere(NAME)) {
-        DOSFILE f;
-        ASSIGN(f, NAME);
-        REWRITE(f, 1);
-        if (IORESULT() == 0) {
-          CLOSE(f);
-          IORESULT();
-          ERASE(f);
-          IORESULT();
-          WRITE('\r');
-          CLREOL();
-          GOTOXY(1, 1);
-          CLREOL();
-          return;
-        }
-        endIde("Illegal file name " + std::string(NAME));
-      }
-      endIde("Unknown read error");
-    }
-    case 2: endIde("Insufficient text buffer size");
-    default: endIde("Unknown read error");
+      return true;
+    case 1:
+      // A new file: the engine has made sure the name can be created.
+      WRITE('\r');
+      CLREOL();
+      GOTOXY(1, 1);
+      CLREOL();
+      return true;
+    case 2: report("Insufficient text buffer size"); break;
+    case 4:
+      if (fileIsThere(NAME)) report("Unable to open input file ", NAME);
+      else report("Illegal file name ", NAME);
+      break;
+    default: report("Unknown read error"); break;
   }
+  return false;
 }
 
-void CHECKSAVEFILE(uint16_t CODE, std::string_view NAME) {
-  const std::string name(NAME);
+bool CHECKSAVEFILE(uint16_t CODE, std::string_view NAME) {
   switch (CODE) {
-    case 0: return;
-    case 1: endIde("Unable to create output file " + name);
-    case 2: endIde("Error while writing output to " + name);
-    case 3: endIde("Unable to close output file " + name);
-    default: endIde("Unknown write error");
+    case 0: return true;
+    case 1: report("Unable to create output file ", NAME); break;
+    case 2: report("Error while writing output to ", NAME); break;
+    case 3: report("Unable to close output file ", NAME); break;
+    default: report("Unknown write error"); break;
   }
+  return false;
 }
 
 bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
@@ -158,7 +143,8 @@ bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
       break;
     case 0:
       EXITCODE = SAVEFILEBINARYEDITOR(ED, MAKEBACKUP);
-      CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(ED));
+      // A failed save goes on with the text as it stands, not as on disk.
+      if (!CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(ED))) gResumeText = true;
       RUNEDITOR = true;
       break;
     case 1:
@@ -188,7 +174,14 @@ void CALLEDITOR(std::string_view F) {
       gResumeText = false;
     } else {
       EXITCODE = READFILEBINARYEDITOR(EDDATA, FNAME);
-      CHECKREADFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
+      // A file that cannot be read ends the job; the text already in memory
+      // and its name stay, and the next job continues on them.
+      if (!CHECKREADFILE(EXITCODE, EXITCODE == 0 || EXITCODE == 1 ? FILENAMEBINARYEDITOR(EDDATA)
+                                                                 : EXPANDPATH(FNAME, ".BAT"))) {
+        if (!FILENAMEBINARYEDITOR(EDDATA).empty()) FNAME = FILENAMEBINARYEDITOR(EDDATA);
+        SHOWSCREEN(10);
+        break;
+      }
       RESETBINARYEDITOR(EDDATA);
     }
     FIXSCREEN();
@@ -230,7 +223,8 @@ void STARTEDITOR(int EXITLINE) {
     }
     SAVESCREEN(10);
     if (EXITLINE == 1) --WINDX1, --WINDY1, --WINDX2, --WINDY2;
-    EXITCODE = INITBINARYEDITOR(EXITLINE, EDDATA, MAXFILESIZE, uint8_t(std::max<int16_t>(WINDX1, 1)),
+    // A fresh start puts the cursor at the start of the text (offset 0).
+    EXITCODE = INITBINARYEDITOR(0, EDDATA, MAXFILESIZE, uint8_t(std::max<int16_t>(WINDX1, 1)),
                                 uint8_t(std::max<int16_t>(WINDY1, 1)), uint8_t(WINDX2),
                                 uint8_t(WINDY2), true, EDOPTINSERT + EDOPTINDENT, ".BAT",
                                 EXITCOMMANDS, nullptr, INITBINCALLED);
@@ -248,7 +242,7 @@ void STARTEDITOR(int EXITLINE) {
   } while (RUNEDITOR);
 }
 
-void CHECKTOSAVEEDITORFILE() {
+bool CHECKTOSAVEEDITORFILE() {
   CURSOFF();
   SHOWCOLOR(11);
   FRAME(18, 8, 66, 10);
@@ -267,16 +261,16 @@ void CHECKTOSAVEEDITORFILE() {
     key = GETKEY();
     if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
   } while (key != 'Y' && key != 'N');
-  if (key == 'Y') {
-    EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
-    CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
-  }
+  if (key != 'Y') return true;
+  EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
+  return CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
 }
 
 void EDITFROMBAR() {
   if (CALLEDONCE && FILEMODIFIED) {
     EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
-    CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
+    // Not saved: the job goes on with the text in memory, not the old file.
+    if (!CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA))) gResumeText = true;
   }
   if (CALLEDONCE) {
     STARTEDITOR(0);

@@ -20,7 +20,7 @@ extern bool JUNK;             // the editing pass is over
 extern int16_t WINDX1, WINDY1, WINDX2, WINDY2;
 
 // Start-up: INITBINCALLED and CALLEDONCE cleared, the editor initialised once
-// (cursor offset 1 for the first job).
+// (the first job starts at the start of its text).
 void EDITORINITIALIZE();
 // One editing job on BATFILE, repeated while RUNEDITOR. EXITLINE is 0 when
 // CALLEDONCE is set, else 1.
@@ -29,16 +29,18 @@ void STARTEDITOR(int EXITLINE);
 void CALLEDITOR(std::string_view F);
 // Acts on an exit code of the editor; true ends the pass.
 bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE);
-// The result of a read or a save: 0 goes on; a failure shows its message and
-// ends the IDE with exit code 1 (a missing file becomes a new, empty text).
-void CHECKREADFILE(uint16_t CODE, std::string_view NAME);
-void CHECKSAVEFILE(uint16_t CODE, std::string_view NAME);
+// The result of a read or a save: true for 0 (and a read's 1, a new file);
+// a failure shows its message, waits for a key and returns false. VORNAX
+// goes on with the text in memory as it was.
+bool CHECKREADFILE(uint16_t CODE, std::string_view NAME);
+bool CHECKSAVEFILE(uint16_t CODE, std::string_view NAME);
 // A one-line message box.
 void WRITESTATUS(std::string_view MSG);
 // The menu bar and the editor's key line.
 void FIXSCREEN();
-// Asks "File in editor has been modified, save?" and saves on Y.
-void CHECKTOSAVEEDITORFILE();
+// Asks "File in editor has been modified, save?" and saves on Y. False when
+// the save failed (the text is still unsaved).
+bool CHECKTOSAVEEDITORFILE();
 // Esc at the menu bar: saves pending changes of a started job and continues
 // it, or starts the first job on NONAME.BAT in the current directory.
 void EDITFROMBAR();

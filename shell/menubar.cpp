@@ -286,7 +286,11 @@ int VORNAXMAIN() {
   HELLO();
   BOTTOMLINE();
   FINISHED = false;
-  while (!FINISHED) SIDEWAYS();
-  CLOSEDOWN();
-  return 0;
+  for (;;) {
+    while (!FINISHED) SIDEWAYS();
+    if (CLOSEDOWN()) return 0;
+    // The text could not be saved: VORNAX goes on, the text kept.
+    FINISHED = FINCODE = false;
+    SHOWSCREEN(10);
+  }
 }

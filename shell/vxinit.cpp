@@ -158,8 +158,8 @@ void GLOBALINITIALIZATION() {
   COLORLINE = 1;
 }
 
-void CLOSEDOWN() {
-  if (FILEMODIFIED) EDITORCLOSEDOWN();
+bool CLOSEDOWN() {
+  if (FILEMODIFIED && !EDITORCLOSEDOWN()) return false;
   if (SAVEPICK) {
     CURSOFF();
     SHOWCOLOR(11);
@@ -172,6 +172,7 @@ void CLOSEDOWN() {
   NORMAL();
   LOWVIDEO();
   CLRSCR();
+  return true;
 }
 
 // ==== The Options pull-down ====

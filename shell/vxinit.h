@@ -13,8 +13,9 @@
 // exist. A damaged or missing file leaves the defaults.
 void GLOBALINITIALIZATION();
 // The end: offers to save a modified editor text and writes the pick file
-// when SAVEPICK is on; leaves a cleared screen.
-void CLOSEDOWN();
+// when SAVEPICK is on; leaves a cleared screen. False, with nothing else
+// done, when the text could not be saved: the program goes on.
+bool CLOSEDOWN();
 // The Options pull-down, opened with key CHR: toggles the four settings,
 // opens the colour screen, or saves the settings to "VORNAX.DTA".
 void OPTIONSMENU(uint8_t CHR);

@@ -29,7 +29,8 @@ void EDITORFROMBAR();
 // start one on BATFILE. The pull-down redraws itself afterwards.
 void EDITORFROMMENU();
 // The end of the program with FILEMODIFIED set: offer to save the text.
-void EDITORCLOSEDOWN();
+// False when the save failed, so the program must not end.
+bool EDITORCLOSEDOWN();
 // Help at topic TOPIC (menu * 10 + line; 0 general help).
 void HELPTOPIC(int16_t TOPIC);
 // Options > Colors: the colour customisation screen.

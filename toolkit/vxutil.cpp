@@ -179,6 +179,12 @@ bool EXISTS(std::string_view FILENAME) {
   return DOSERROR == 0;
 }
 
+std::string SHORTENED(std::string_view TEXT, size_t WIDTH) {
+  if (TEXT.size() <= WIDTH) return std::string(TEXT);
+  if (WIDTH <= 3) return std::string(TEXT.substr(TEXT.size() - WIDTH));
+  return "..." + std::string(TEXT.substr(TEXT.size() - (WIDTH - 3)));
+}
+
 void DISKFREE(char DRIVE, double& TOTSPACE, double& TOTFREE) noexcept {
   TOTSPACE = 0;
   TOTFREE = 0;

@@ -55,7 +55,7 @@ TEST_F(DosPath, ResolvesComponentByComponent) {
       {"bad\x01name", false, 2, nullptr},
       {"bad\x01name", true, 3, nullptr},
       {"C:\\do\x1b" "cs\\readme.txt", false, 3, nullptr},
-      {"C:\\" + std::string(300, 'a'), false, 3, nullptr},
+      {"C:\\" + std::string(300, 'a'), false, 2, nullptr},   // longer than a host name can be
       {"C:\\" + std::string(300, 'a'), true, 3, nullptr},
       {"*.txt", true, 3, nullptr},
       {"C:\\", false, 0, ""},
@@ -77,6 +77,13 @@ TEST_F(DosPath, ResolvesComponentByComponent) {
       EXPECT_EQ(r.hostPath, want) << k.dos;
     }
   }
+  // A path far longer than a DOS string is resolved whole; only the host's
+  // own limit on a path stops it.
+  const std::string a(120, 'a'), b(120, 'b');
+  std::filesystem::create_directories(c.path() / a / b / a);
+  const console::ResolvedPath deep = console::resolveDosPath("C:\\" + a + "\\" + b + "\\" + a + "\\NEW.BAT", true);
+  EXPECT_EQ(deep.error, 0);
+  EXPECT_EQ(deep.hostPath, (c.path() / a / b / a / "NEW.BAT").string());
 }
 
 TEST_F(DosPath, EachDriveKeepsItsDirectoryAndTheHostFollows) {

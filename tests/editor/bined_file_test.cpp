@@ -1,7 +1,16 @@
 // Loading, saving, backups, full paths and the rescue file of the engine.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +21,19 @@
 namespace {
 
 using FileTest = EditorTest;
+
+constexpr int SKIPPED = 254;
+
+// Runs `body` in a child process (for limits, identities and mounts that
+// must not touch the test process) and returns its exit code.
+int inChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 TEST_F(FileTest, UnchangedTextSavesAsItCameWithOneEndMark) {
   struct Case {
@@ -140,16 +162,208 @@ TEST_F(FileTest, SavingLeavesAFileOfTheTemporaryNameAlone) {
   EXPECT_FALSE(dir.exists("X.$$0"));
 }
 
-TEST_F(FileTest, FailedSaveLeavesTheOldFileWhole) {
+// A directory that cannot take a temporary file (here every temporary name
+// is taken by a directory) does not stop the save: the file is written in
+// place, as DOS writes it.
+TEST_F(FileTest, WithNoRoomForATemporaryFileTheFileIsWrittenInPlace) {
   load("keep\r\n");
   edit("x<F10>");
-  // Directories on every temporary name: no temporary file can be created.
   std::filesystem::create_directory(dir.path() / "X.$$$");
   for (char c = '0'; c <= '9'; ++c)
     std::filesystem::create_directory(dir.path() / (std::string("X.$$") + c));
-  EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, false), 1);
-  EXPECT_EQ(dir.read("X.BAT"), "keep\r\n");
-  EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(ed));
+  EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, true), 0);
+  EXPECT_EQ(dir.read("X.BAT"), "xkeep\r\n\x1A");
+  EXPECT_EQ(dir.read("X.BAK"), "keep\r\n");
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+}
+
+// Each failed save keeps the text, its modified flag and the old file whole,
+// and leaves no temporary file. The limits and identities are set in a
+// child process; root ignores permissions, so the child runs as nobody.
+TEST_F(FileTest, AFailedSaveKeepsTheTextAndTheOldFile) {
+  struct Case {
+    const char* name;
+    uint16_t result;
+    std::function<int()> prepare;  // in the child, before the save; SKIPPED when impossible
+    bool unprivileged = false;
+  };
+  const auto asNobody = [] { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); };
+  const Case cases[] = {
+      {"full disk (file-size limit)", 2,
+       [] {
+         rlimit lim{};
+         getrlimit(RLIMIT_FSIZE, &lim);
+         lim.rlim_cur = 64;
+         return setrlimit(RLIMIT_FSIZE, &lim) == 0 ? 0 : SKIPPED;
+       }},
+      {"read-only file", 1, [this] { return chmod((dir.path() / "X.BAT").c_str(), 0444) == 0 ? 0 : 1; }},
+      {"read-only file in a read-only directory", 1,
+       [this] { return chmod((dir.path() / "X.BAT").c_str(), 0444) == 0 ? 0 : 1; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = "old\r\n" + std::string(100, 'o') + "\r\n";
+    ASSERT_EQ(load(old), 0);
+    ed.CURSORPOS = 0;
+    edit("new <F10>");
+    const std::string text = this->text();
+    chmod(dir.path().c_str(), 0777);
+    const int r = inChild([&] {
+      if (const int p = c.prepare(); p != 0) return p;
+      if (c.unprivileged) {
+        if (chmod(dir.path().c_str(), 0555) != 0 || !asNobody()) return SKIPPED;
+      }
+      const uint16_t saved = SAVEFILEBINARYEDITOR(ed, true);
+      return saved == c.result && MODIFIEDFILEBINARYEDITOR(ed) && this->text() == text ? 0 : 100 + saved;
+    });
+    chmod(dir.path().c_str(), 0755);
+    chmod((dir.path() / "X.BAT").c_str(), 0644);
+    if (r == SKIPPED) continue;
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(dir.read("X.BAT"), old);
+    EXPECT_FALSE(dir.exists("X.$$$"));
+    EXPECT_FALSE(dir.exists("X.BAK"));
+  }
+}
+
+// In a read-only directory a writable file is still saved (in place); a new
+// file there cannot be made.
+TEST_F(FileTest, AReadOnlyDirectoryTakesTheTextOfAWritableFile) {
+  ASSERT_EQ(load("old\r\n"), 0);
+  ed.CURSORPOS = 0;
+  edit("new <F10>");
+  const int r = inChild([&] {
+    if (chmod(dir.path().c_str(), 0555) != 0 || chmod((dir.path() / "X.BAT").c_str(), 0666) != 0)
+      return SKIPPED;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return SKIPPED;
+    if (SAVEFILEBINARYEDITOR(ed, true) != 0) return 1;
+    std::strcpy(ed.FILESTR, "D:\\NEW.BAT");
+    ed.STATUS = EDSTATTEXTMOD;
+    return SAVEFILEBINARYEDITOR(ed, false) == 1 ? 0 : 2;
+  });
+  chmod(dir.path().c_str(), 0755);
+  if (r == SKIPPED) GTEST_SKIP() << "cannot run as an unprivileged user";
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(dir.read("X.BAT"), "new old\r\n\x1A");
+  EXPECT_FALSE(dir.exists("NEW.BAT"));
+  EXPECT_FALSE(dir.exists("X.$$$"));
+}
+
+// A small file system, where the suite may mount one: the disk really fills.
+TEST_F(FileTest, ASaveOnAFullDiskKeepsTheOldFile) {
+  const std::string mountPoint = (dir.path() / "small").string();
+  std::filesystem::create_directory(mountPoint);
+  const int r = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return SKIPPED;
+    std::string old(20000, 'o');
+    old += "\r\n";
+    if (!(std::ofstream(mountPoint + "/X.BAT") << old)) return 1;
+    // Fill the rest of the disk.
+    {
+      std::ofstream fill(mountPoint + "/FILL");
+      const std::string block(4096, 'f');
+      while (fill << block && fill.flush()) {
+      }
+    }
+    if (READFILEBINARYEDITOR(ed, "D:\\SMALL\\X.BAT") != 0) return 2;
+    RESETBINARYEDITOR(ed);
+    ed.STATUS = EDSTATTEXTMOD;
+    const uint16_t saved = SAVEFILEBINARYEDITOR(ed, false);
+    std::ifstream in(mountPoint + "/X.BAT", std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (saved != 2) return 10 + saved;
+    if (now != old) return 3;
+    if (std::filesystem::exists(mountPoint + "/X.$$$")) return 4;
+    return MODIFIEDFILEBINARYEDITOR(ed) ? 0 : 5;
+  });
+  if (r == SKIPPED) GTEST_SKIP() << "no small file system can be mounted here (needs a mount namespace)";
+  EXPECT_EQ(r, 0);
+}
+
+// The saved file keeps what the file was: its permissions (not the set-user
+// bit), and a link stays a link whose target gets the text, with the backup
+// on (a copy of the old content, not the link renamed) and off.
+TEST_F(FileTest, ASaveKeepsPermissionsAndLinks) {
+  for (const bool backup : {true, false}) {
+    SCOPED_TRACE(backup);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path() / "real");
+    dir.write("PRIVATE.BAT", "private\r\n");
+    chmod((dir.path() / "PRIVATE.BAT").c_str(), 04600);
+    dir.write("real/target.bat", "linked\r\n");
+    std::filesystem::create_symlink("real/target.bat", dir.path() / "LINK.BAT");
+    for (const char* name : {"PRIVATE", "LINK"}) {
+      ASSERT_EQ(READFILEBINARYEDITOR(ed, name), 0);
+      RESETBINARYEDITOR(ed);
+      ed.CURSORPOS = 0;
+      edit("new <F10>");
+      ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, backup), 0) << name;
+    }
+    struct stat st;
+    ASSERT_EQ(stat((dir.path() / "PRIVATE.BAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.read("PRIVATE.BAT"), "new private\r\n\x1A");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "LINK.BAT"));
+    EXPECT_EQ(dir.read("real/target.bat"), "new linked\r\n\x1A");
+    EXPECT_EQ(dir.exists("PRIVATE.BAK"), backup);
+    EXPECT_EQ(dir.exists("LINK.BAK"), backup);
+    if (backup) {
+      EXPECT_EQ(dir.read("PRIVATE.BAK"), "private\r\n");
+      EXPECT_EQ(dir.read("LINK.BAK"), "linked\r\n");
+      EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "LINK.BAK"));
+      ASSERT_EQ(stat((dir.path() / "PRIVATE.BAK").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    for (const char* temp : {"PRIVATE.$$$", "LINK.$$$", "real/target.$$$"}) EXPECT_FALSE(dir.exists(temp));
+  }
+}
+
+// What the editor saved it can load again: a full buffer gets its 1Ah.
+TEST_F(FileTest, AFullBufferSavedLoadsAgain) {
+  std::string big(57758, 'a');
+  for (size_t i = 70; i < big.size(); i += 72) big.replace(i, 2, "\r\n");
+  ASSERT_EQ(load(big), 0);
+  ed.STATUS = EDSTATTEXTMOD;
+  ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);
+  EXPECT_EQ(dir.read("X.BAT").size(), 57759u);
+  ASSERT_EQ(READFILEBINARYEDITOR(ed, "X.BAT"), 0);
+  EXPECT_EQ(ed.EOTEXT, 57758);
+  dir.write("X.BAT", big + "b");
+  EXPECT_EQ(READFILEBINARYEDITOR(ed, "X.BAT"), 2);
+}
+
+// A file that cannot be read leaves the text in memory and its name as they
+// were, so nothing typed is lost and no later save goes to the wrong file.
+TEST_F(FileTest, AFailedReadKeepsTheTextAndItsName) {
+  ASSERT_EQ(load("mine\r\n", "MINE.BAT"), 0);
+  dir.write("BIG.BAT", std::string(60000, 'b'));
+  dir.write("SECRET.BAT", "secret");
+  chmod((dir.path() / "SECRET.BAT").c_str(), 0);
+  chmod(dir.path().c_str(), 0755);
+  struct Case {
+    const char* name;
+    uint16_t result;
+    bool unprivileged;
+  };
+  const Case cases[] = {
+      {"BIG", 2, false},
+      {"NOSUCH\\X.BAT", 4, false},
+      {"A*B.BAT", 4, false},
+      {"SECRET", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int r = inChild([&] {
+      if (c.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return SKIPPED;
+      const uint16_t got = READFILEBINARYEDITOR(ed, c.name);
+      return got == c.result && text() == "mine\r\n" && FILENAMEBINARYEDITOR(ed) == "D:\\MINE.BAT" ? 0
+                                                                                             : 100 + got;
+    });
+    if (r != SKIPPED) EXPECT_EQ(r, 0);
+  }
+  EXPECT_FALSE(dir.exists("A*B.BAT"));
 }
 
 TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
@@ -180,12 +394,26 @@ TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
   EXPECT_EQ(EXPANDPATH("x", ".BAT"), "D:\\X.BAT");
 }
 
-TEST_F(FileTest, ANameTooLongToKeepIsNoNameAndIsNeverSaved) {
-  EXPECT_EQ(READFILEBINARYEDITOR(ed, "D:\\" + std::string(300, 'd') + "\\X.BAT"), 1);
-  EXPECT_EQ(FILENAMEBINARYEDITOR(ed), "");
+// Names are whole: a path far past 255 characters is loaded and saved under
+// its own name; one longer than the host takes is no name and is never cut
+// into another.
+TEST_F(FileTest, LongPathsAreKeptWholeAndTooLongOnesAreNoName) {
+  const std::string a(120, 'a');
+  std::filesystem::create_directories(dir.path() / a / a / a);
+  const std::string deep = "D:\\" + a + "\\" + a + "\\" + a + "\\a-long-file-name-of-forty-characters.bat";
+  dir.write(a + "/" + a + "/" + a + "/a-long-file-name-of-forty-characters.bat", "deep\r\n");
+  ASSERT_EQ(READFILEBINARYEDITOR(ed, deep), 0);
+  std::string upper = deep;
+  for (char& ch : upper) ch = char(std::toupper(uint8_t(ch)));
+  EXPECT_EQ(FILENAMEBINARYEDITOR(ed), upper);
   RESETBINARYEDITOR(ed);
   edit("x<F10>");
-  EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, false), 1);
+  ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);
+  EXPECT_EQ(dir.read(a + "/" + a + "/" + a + "/a-long-file-name-of-forty-characters.bat"), "xdeep\r\n\x1A");
+
+  ASSERT_EQ(load("mine"), 0);
+  EXPECT_EQ(READFILEBINARYEDITOR(ed, "D:\\" + std::string(5000, 'd') + "\\X.BAT"), 4);
+  EXPECT_EQ(FILENAMEBINARYEDITOR(ed), "D:\\X.BAT");
 }
 
 TEST_F(FileTest, ReplaceExtensionFollowsTheLastDotOfTheName) {
@@ -200,8 +428,10 @@ TEST_F(FileTest, ShutdownWritesTheModifiedTextBesideItsFile) {
   edit("<F10>");
   RUNSHUTDOWNHOOK();
   EXPECT_FALSE(dir.exists("X.SAV"));
-  // Modified, the line being typed included, an older .SAV replaced.
+  // Modified, the line being typed included; older rescues are kept and the
+  // next free name is taken.
   dir.write("X.SAV", "older and longer");
+  dir.write("X.SA1", "older still");
   ASSERT_EQ(INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT, ".BAT",
                              EXITCOMMANDS, nullptr, initCalled),
             0);
@@ -209,7 +439,9 @@ TEST_F(FileTest, ShutdownWritesTheModifiedTextBesideItsFile) {
   console::headless::keys("ab<Enter>cd");
   console::headless::run([&] { USEBINARYEDITOR(ed, ""); });
   RUNSHUTDOWNHOOK();
-  EXPECT_EQ(dir.read("X.SAV"), "ab\r\ncdfirst\r\n\x1A");
+  EXPECT_EQ(dir.read("X.SAV"), "older and longer");
+  EXPECT_EQ(dir.read("X.SA1"), "older still");
+  EXPECT_EQ(dir.read("X.SA2"), "ab\r\ncdfirst\r\n\x1A");
   EXPECT_EQ(dir.read("X.BAT"), "first\r\n");
 }
 

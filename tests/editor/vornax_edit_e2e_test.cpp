@@ -2,6 +2,8 @@
 // terminal sends and saved, read back from the disk.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <string>
 
@@ -30,7 +32,7 @@ TEST(EditorEndToEnd, EditsAndSavesWithTerminalKeys) {
   s.send("\x1b[6~");  // PgDn
   ASSERT_TRUE(s.waitForText("Line 22")) << s.screenText();
   EXPECT_EQ(s.text(1, 3, 8), "line 22 ");
-  s.send("\x1b[1;5D\x1b[1;5D");  // Ctrl-Left twice: line start, then the end of the line above
+  s.send("\x1b[1;5D");  // Ctrl-Left at the line start: the end of the line above
   ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 21   Col 8   "; })) << s.screenText();
   s.send("\x1b[C\x1b[A");  // Right, Up
   ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 20   Col 9   "; })) << s.screenText();
@@ -58,11 +60,11 @@ TEST(EditorEndToEnd, SignalsFromOutsideKeepTheUnsavedText) {
     testsupport::TempDir dir;
     dir.write("NONAME.BAT", "echo one\r\n");
     dir.write("NONAME.SAV", "an older rescue");
+    dir.write("NONAME.SA1", "another older rescue");
     PtyScreen s(testsupport::buildDir() / "vornax", vornaxOptions(dir));
     ASSERT_TRUE(pastBanner(s));
     s.send("\x1b");
     ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 3, 8) == "echo one"; })) << s.screenText();
-    s.send("\x1b[H");  // Home: the first job starts at offset 1, as the control block says
     ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 1    Col 1   "; })) << s.screenText();
     s.send("REM typed\r");
     ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 7) == "Line 2 "; })) << s.screenText();
@@ -71,24 +73,45 @@ TEST(EditorEndToEnd, SignalsFromOutsideKeepTheUnsavedText) {
     EXPECT_EQ(s.termSignal(), sig);
     EXPECT_FALSE(s.altScreen()) << "the terminal is given back";
     EXPECT_EQ(dir.read("NONAME.BAT"), "echo one\r\n");
-    EXPECT_NE(dir.read("NONAME.SAV").find("REM typed\r\necho one"), std::string::npos)
-        << dir.read("NONAME.SAV");
+    // Earlier rescues are kept; this one takes the next free name.
+    EXPECT_EQ(dir.read("NONAME.SAV"), "an older rescue");
+    EXPECT_EQ(dir.read("NONAME.SA1"), "another older rescue");
+    EXPECT_EQ(dir.read("NONAME.SA2"), "REM typed\r\necho one\r\n\x1A");
   }
 }
 
-// A file error ends VORNAX with exit code 1; its message box would vanish
-// with the full-screen display, so the message stays on the terminal's own
-// screen.
-TEST(EditorEndToEnd, AFileErrorLeavesItsMessageOnTheTerminal) {
+// With a file-size limit (ulimit -f) a save that passes it is an ordinary
+// write error: the message, then the editor again with the text, the old
+// file whole and no temporary file; VORNAX is not killed by SIGXFSZ.
+TEST(EditorEndToEnd, AFileSizeLimitIsAWriteErrorAndTheTextStays) {
   testsupport::TempDir dir;
-  dir.write("NONAME.BAT", std::string(60000, 'a'));
+  std::string original;
+  for (int i = 0; i < 30; ++i) original += std::string(98, 'o') + "\r\n";
+  dir.write("NONAME.BAT", original);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit lim = saved;
+  lim.rlim_cur = 3100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
   PtyScreen s(testsupport::buildDir() / "vornax", vornaxOptions(dir));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   ASSERT_TRUE(pastBanner(s));
   s.send("\x1b");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "F10"; })) << s.screenText();
+  s.send(std::string(120, 'n'));
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 18) == "Line 1    Col 121 "; })) << s.screenText();
+  s.send("\x0bs");  // ^K S
+  ASSERT_TRUE(s.waitForText("Error while writing output to ")) << s.screenText();
+  s.send(" ");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(1, 25, 3) == "F10" && s.text(7, 2, 18) == "Line 1    Col 121 "; }))
+      << s.screenText();
+  EXPECT_EQ(s.text(1, 3, 3), "nnn");
+  EXPECT_EQ(dir.read("NONAME.BAT"), original);
+  EXPECT_FALSE(dir.exists("NONAME.$$$"));
+  s.send("\x1b[21~\x1bqn");  // F10, Alt-Q, and no save
   ASSERT_TRUE(s.waitForExit()) << s.screenText();
-  EXPECT_EQ(s.exitCode(), 1);
-  EXPECT_FALSE(s.altScreen());
-  EXPECT_NE(s.screenText().find("Insufficient text buffer size"), std::string::npos) << s.screenText();
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_EQ(dir.read("NONAME.BAT"), original);
 }
 
 // The same while a batch file loops at File > Os shell: the loop does not keep

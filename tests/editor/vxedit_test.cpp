@@ -1,7 +1,9 @@
 // The IDE's editing jobs: entering the editor from the menu bar and from a
 // pull-down, the exit keys, saving, the question at the end, and the error
-// reports that end the IDE.
+// reports after which VORNAX goes on.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cctype>
 #include <string>
@@ -14,6 +16,12 @@
 namespace {
 
 namespace hl = console::headless;
+
+// A path as the editor names its file: in upper case.
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(uint8_t(c)));
+  return s;
+}
 
 class EditJob : public vxtest::Scenario {
  protected:
@@ -127,33 +135,66 @@ TEST_F(EditJob, TheFramedWindowShowsTheFileOnItsFrame) {
   EXPECT_EQ(BATFILE, upper);
 }
 
-TEST_F(EditJob, AFileLargerThanTheBufferEndsTheIdeWithCode1) {
+// A file that cannot be read shows its message and, after a key, VORNAX
+// goes on where the user came from; the text in memory stays.
+TEST_F(EditJob, AFileThatCannotBeReadIsReportedAndVornaxGoesOn) {
   dir.write("NONAME.BAT", std::string(60000, 'a'));
-  const hl::RunResult r = vornax("<Esc>");
-  EXPECT_TRUE(r.halted);
-  EXPECT_EQ(r.exitCode, 1);
+  hl::RunResult r = vornax("<Esc>");
+  EXPECT_NE(r.failure, "");  // the message waits for a key
   EXPECT_EQ(hl::text(7, 9, 29), "Insufficient text buffer size");
+  hl::start();
+  GLOBALINITIALIZATION();
+  r = vornax("<Esc>x<Alt-Q>");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_FALSE(r.halted);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(dir.read("NONAME.BAT"), std::string(60000, 'a'));
 }
 
-TEST_F(EditJob, AnIllegalNameEndsTheIdeWithCode1) {
+TEST_F(EditJob, AnIllegalNameIsReportedWithTheName) {
   BATFILE = "NOSUCH\\X.BAT";
+  hl::keys("x");
   const hl::RunResult r = hl::run([] { STARTEDITOR(1); });
-  EXPECT_TRUE(r.halted);
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(hl::text(7, 9, 18), "Illegal file name ");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_FALSE(r.halted);
+  hl::start();
+  hl::keys("");
+  EXPECT_NE(hl::run([] { STARTEDITOR(1); }).failure, "");
+  const std::string shown = "Illegal file name " + upper(dosDir()) + "\\NOSUCH\\X.BAT";
+  EXPECT_EQ(hl::text(7, 9, int(shown.size())), shown.substr(0, 73));
 }
 
-TEST_F(EditJob, AFailedSaveEndsTheIdeWithCode1AndKeepsTheOldFile) {
+// A failed save shows its message, then the editor comes back with the text
+// and the cursor as they were; at the end the question comes again and
+// VORNAX does not end with the text unsaved.
+TEST_F(EditJob, AFailedSaveReturnsToTheEditorWithTheText) {
   dir.write("NONAME.BAT", "old");
-  // Directories on every temporary name: the new text cannot be written.
-  std::filesystem::create_directory(dir.path() / "NONAME.$$$");
-  for (char c = '0'; c <= '9'; ++c)
-    std::filesystem::create_directory(dir.path() / (std::string("NONAME.$$") + c));
-  const hl::RunResult r = vornax("<Esc>x<Ctrl-K>s");
-  EXPECT_TRUE(r.halted);
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(hl::text(7, 9, 29), "Unable to create output file ");
+  chmod((dir.path() / "NONAME.BAT").c_str(), 0444);
+  hl::RunResult r = vornax("<Esc><End>x<Ctrl-K>s");
+  EXPECT_NE(r.failure, "");
+  const std::string shown = "Unable to create output file " + upper(dosDir()) + "\\NONAME.BAT";
+  EXPECT_EQ(hl::text(7, 9, int(shown.size())), shown.substr(0, 73));
+  hl::start();
+  GLOBALINITIALIZATION();
+  r = vornax("<Esc><End>x<Ctrl-K>s ");
+  EXPECT_NE(r.failure, "");
+  EXPECT_EQ(hl::text(7, 2, 18), "Line 1    Col 5   ");
+  hl::start();
+  GLOBALINITIALIZATION();
+  r = vornax("<Esc><End>x<Ctrl-K>s y<F10><Alt-Q>y <Alt-Q>n");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(edited(), "oldxy");
   EXPECT_EQ(dir.read("NONAME.BAT"), "old");
+  EXPECT_FALSE(dir.exists("NONAME.$$$"));
+  EXPECT_FALSE(dir.exists("NONAME.BAK"));
+}
+
+// The first job starts at the start of the text.
+TEST_F(EditJob, TheFirstJobStartsAtLineOneColumnOne) {
+  dir.write("NONAME.BAT", "echo\r\n");
+  EXPECT_NE(vornax("<Esc>").failure, "");
+  EXPECT_EQ(hl::text(7, 2, 18), "Line 1    Col 1   ");
 }
 
 }  // namespace
