@@ -81,7 +81,7 @@ TEST_F(DosPath, ResolvesComponentByComponent) {
   // own limit on a path stops it.
   const std::string a(120, 'a'), b(120, 'b');
   std::filesystem::create_directories(c.path() / a / b / a);
-  const console::ResolvedPath deep = console::resolveDosPath("C:\\" + a + "\\" + b + "\\" + a + "\\NEW.BAT", true);
+  const dos::ResolvedPath deep = dos::resolveDosPath("C:\\" + a + "\\" + b + "\\" + a + "\\NEW.BAT", true);
   EXPECT_EQ(deep.error, 0);
   EXPECT_EQ(deep.hostPath, (c.path() / a / b / a / "NEW.BAT").string());
 }

@@ -361,7 +361,9 @@ TEST_F(FileTest, AFailedReadKeepsTheTextAndItsName) {
       return got == c.result && text() == "mine\r\n" && FILENAMEBINARYEDITOR(ed) == "D:\\MINE.BAT" ? 0
                                                                                              : 100 + got;
     });
-    if (r != SKIPPED) EXPECT_EQ(r, 0);
+    if (r != SKIPPED) {
+      EXPECT_EQ(r, 0);
+    }
   }
   EXPECT_FALSE(dir.exists("A*B.BAT"));
 }
