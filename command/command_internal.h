@@ -107,6 +107,23 @@ struct Match {
   bool directory = false;
 };
 std::vector<Match> findMatches(std::string_view pattern, bool withDirectories);
+// The directory part of a pattern (with its separator) and the mask after it.
+void splitPattern(std::string_view pattern, std::string& dir, std::string& mask);
+// A directory part as resolveDosDir takes it: "." for none, no trailing
+// separator except for a root ("C:\", "\").
+std::string dirArgument(std::string dir);
+// A directory and a mask joined with one separator.
+std::string joinPattern(const std::string& dir, std::string_view mask);
+// A DOS name made from a wildcard template ("*.BAK", "A?C.*") and a name.
+std::string applyTemplate(std::string_view tmpl, std::string_view name);
+bool sameFile(const std::string& hostA, const std::string& hostB);
+bool isDirectory(const std::string& hostPath);
+
+// What the user types at the console for COPY CON and the filters: lines up
+// to a ^Z or the end of the input, CR LF ending each line typed at a
+// terminal, as CP437. False after a Ctrl-C (the session is then
+// interrupted).
+bool readConsoleText(int fd, std::string& text);
 bool hasWildcards(std::string_view name);
 std::string upper(std::string_view s);
 

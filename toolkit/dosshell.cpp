@@ -58,7 +58,7 @@ int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG) {
 }
 
 std::string QUOTEDNAME(std::string_view NAME) {
-  if (!NAME.empty() && NAME.find_first_of(" \t;,=|<>\"%") == std::string_view::npos) return std::string(NAME);
+  if (!NAME.empty() && NAME.find_first_of(" \t;,=+|<>\"%") == std::string_view::npos) return std::string(NAME);
   std::string QUOTED = "\"";
   for (const char C : NAME) {
     QUOTED += C;

@@ -15,5 +15,5 @@
 int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG);
 
 // NAME as one word of a command line: in double quotes when it holds a blank
-// or any of ; , = | < > " % (a quote inside doubled), else as it stands.
+// or any of ; , = + | < > " % (a quote inside doubled), else as it stands.
 std::string QUOTEDNAME(std::string_view NAME);

@@ -132,7 +132,7 @@ TEST(QuotedName, QuotesWhatTheInterpreterWouldSplit) {
   const Case cases[] = {
       {"PLAIN.BAT", "PLAIN.BAT"}, {"C:\\BATS\\X.BAT", "C:\\BATS\\X.BAT"}, {"my file", "\"my file\""},
       {"a;b", "\"a;b\""}, {"a,b", "\"a,b\""}, {"a=b", "\"a=b\""}, {"x|y", "\"x|y\""}, {"x<y", "\"x<y\""},
-      {"x>y", "\"x>y\""}, {"50%", "\"50%\""}, {"say\"hi", "\"say\"\"hi\""}, {"", "\"\""},
+      {"x>y", "\"x>y\""}, {"a+b.scr", "\"a+b.scr\""}, {"50%", "\"50%\""}, {"say\"hi", "\"say\"\"hi\""}, {"", "\"\""},
   };
   for (const Case& c : cases) EXPECT_EQ(QUOTEDNAME(c.name), c.quoted) << c.name;
 }
