@@ -528,4 +528,14 @@ int runCommandLine(std::string_view line) {
   return fresh.errorlevel;
 }
 
+bool findsCommand(std::string_view name) {
+  cmd::Session fresh;
+  cmd::Session* outer = gSession;
+  for (char** e = environ; e && *e; ++e) fresh.env.emplace_back(*e);
+  gSession = &fresh;
+  const bool found = !cmd::findProgram(name).empty();
+  gSession = outer;
+  return found;
+}
+
 }  // namespace command

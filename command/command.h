@@ -24,4 +24,9 @@ void setCommandStreams(const CommandStreams& streams);
 // Returns the ERRORLEVEL at the end (the last program's exit code).
 int runCommandLine(std::string_view line);
 
+// Whether a command line naming the command `name` would find a program or
+// batch file to start, searching as the interpreter does: the current
+// directory, the running program's, then PATH.
+bool findsCommand(std::string_view name);
+
 }  // namespace command

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/crt.h"
+#include "menudesign/menumenu.h"
 #include "toolkit/vxscrn.h"
 #include "shell/hello.h"
 #include "toolkit/int24.h"

@@ -16,12 +16,3 @@ void EDITMENU(uint8_t CHR) {
   SHOWCOLOR(4);
   GENMENU(22, 3, WORDS, CHR, 3, 8);
 }
-
-void MENUMENU(uint8_t CHR) {
-  WORDS[1] = " Enter data for menu   ";
-  WORDS[2] = " Run personalized menu ";
-  WORDS[3] = " Check menu batch file ";
-  WORDS[4] = " Print menu data       ";
-  WORDS[5] = " Menu text height      ";
-  GENMENU(35, 3, WORDS, CHR, 4, 5);
-}

@@ -1,7 +1,7 @@
-// The Edit and Menu pull-downs of the menu bar (the Screens pull-down is the
-// screen unit's own). Each fills WORDS with its item texts, runs GENMENU with
-// the key that opened it and returns; their items are carried out by the
-// editor and menu-design units.
+// The Edit pull-down of the menu bar (the Screens and Menu pull-downs are
+// their units' own). It fills WORDS with its item texts, runs GENMENU with
+// the key that opened it and returns; its items are carried out by the
+// editor unit.
 #pragma once
 
 #include <cstdint>
@@ -9,4 +9,3 @@
 #include "screens/screensmenu.h"
 
 void EDITMENU(uint8_t CHR);
-void MENUMENU(uint8_t CHR);
