@@ -1,10 +1,12 @@
-# The two commands a newcomer needs: `make run` and `make test`.
+# The two commands a newcomer needs: `make run` and `make test`; and
+# `make install` (PREFIX, DESTDIR) and `make deb` to install the package.
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
+            ansilove groff-base libpng-dev \
             libgmock-dev libvterm-dev libbenchmark-dev tmux
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 
-.PHONY: run test deps build
+.PHONY: run test deps build install deb
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -31,3 +33,14 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, build/vornax_<version>_<arch>.deb; dpkg-shlibdeps
+# (package dpkg-dev) works out what it depends on.
+deb: build
+	@command -v dpkg-shlibdeps >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq dpkg-dev; } || \
+	  { echo "Install dpkg-dev first: sudo apt-get install dpkg-dev"; exit 1; }
+	cd $(BUILD) && cpack -G DEB

@@ -1,5 +1,7 @@
 #include "console/ansi.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "console/crt.h"
 
@@ -11,6 +13,25 @@ int ansiColour(int cga) { return (cga & 2) | ((cga & 1) << 2) | ((cga & 4) >> 2)
 
 // Whether a monochrome attribute shows nothing at all (black on black).
 bool monoBlank(uint8_t attr) { return (attr & 0x77) == 0; }
+
+// SGR parameters of ANSI.SYS for an attribute: bold for the bright
+// foreground, blink for bit 7, the eight colours each way.
+std::string ansiSysSgr(uint8_t attr) {
+  std::string s = "0";
+  if (attr & 0x08) s += ";1";
+  if (attr & 0x80) s += ";5";
+  s += ";" + std::to_string(30 + ansiColour(attr & 7));
+  s += ";" + std::to_string(40 + ansiColour((attr >> 4) & 7));
+  return s;
+}
+
+// The bytes an ANSI.SYS stream reads as controls rather than glyphs.
+bool ansiSysControl(uint8_t ch) { return ch == 0x09 || ch == 0x0A || ch == 0x0D || ch == 0x1A || ch == 0x1B; }
+
+// A little-endian field of a SAUCE record.
+void putLittleEndian(std::string& s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
 
 }  // namespace
 
@@ -50,6 +71,43 @@ std::string renderScreen(const uint8_t* cells, bool mono) {
   }
   out += "\x1b[0m\x1b" "8";
   return out;
+}
+
+std::string renderAnsiSys(const uint8_t* cells, bool saveCursor) {
+  std::string out = saveCursor ? "\x1b[s" : "";
+  int last = -1;
+  for (int row = 0; row < SCREENROWS; ++row) {
+    out += "\x1b[" + std::to_string(row + 1) + ";1H";
+    for (int col = 0; col < SCREENCOLS; ++col) {
+      const uint8_t ch = cells[(row * SCREENCOLS + col) * 2];
+      const uint8_t attr = cells[(row * SCREENCOLS + col) * 2 + 1];
+      if (attr != last) {
+        out += "\x1b[" + ansiSysSgr(attr) + "m";
+        last = attr;
+      }
+      out += ansiSysControl(ch) ? ' ' : char(ch);
+    }
+  }
+  out += "\x1b[0m";
+  if (saveCursor) out += "\x1b[u";
+  return out;
+}
+
+std::string sauceRecord(size_t dataSize, std::string_view date) {
+  std::string s = "\x1a" "SAUCE00";
+  s += std::string(35 + 20 + 20, ' ');  // title, author, group
+  s += std::string(date.substr(0, 8)) + std::string(8 - std::min<size_t>(8, date.size()), ' ');
+  putLittleEndian(s, uint32_t(dataSize), 4);
+  s += char(1);  // data type: character
+  s += char(1);  // file type: ANSi
+  putLittleEndian(s, SCREENCOLS, 2);
+  putLittleEndian(s, SCREENROWS, 2);
+  putLittleEndian(s, 0, 2);
+  putLittleEndian(s, 0, 2);
+  s += char(0);  // no comment lines
+  s += char(0);  // flags: blink as blink, the font's own spacing and aspect
+  s += std::string(22, '\0');
+  return s;
 }
 
 }  // namespace console

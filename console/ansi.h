@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -16,5 +17,19 @@ std::string sgrForAttribute(uint8_t attr, bool mono);
 // a cursor restore, each row addressed absolutely; attributes change only
 // where they differ from the previous cell.
 std::string renderScreen(const uint8_t* cells, bool mono);
+
+// The 25 rows of a screen as an ANSI.SYS stream, the form of an .ANS file:
+// the characters as CP437 bytes and only the sequences ANSI.SYS knows (CUP,
+// SGR 0, 1, 5, 30-37 and 40-47), each row addressed absolutely. The five
+// bytes that an ANSI.SYS stream cannot hold as glyphs (TAB, LF, CR, 1Ah and
+// ESC, which move the cursor, end the file or start a sequence) are written
+// as blanks. With `saveCursor` the rows sit between ANSI.SYS's cursor save
+// and restore (ESC [s, ESC [u).
+std::string renderAnsiSys(const uint8_t* cells, bool saveCursor);
+
+// The SAUCE record that ends an .ANS file, with the end-of-file byte before
+// it: 80x25 characters of the ANSi file type, `dataSize` bytes of data before
+// it, made on `date` (eight digits, CCYYMMDD).
+std::string sauceRecord(size_t dataSize, std::string_view date);
 
 }  // namespace console

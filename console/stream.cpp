@@ -24,8 +24,9 @@ void STARTSTREAMCONSOLE() {
   console::setAdapter(console::colourFromEnvironment(colours));
 }
 
-bool PRESENTTOSTDOUT() {
-  const std::string out = console::renderScreen(DISPLAYMEMORY(), MONOCHROMEADAPTER());
+namespace {
+
+bool writeStdout(const std::string& out) {
   size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
@@ -34,4 +35,15 @@ bool PRESENTTOSTDOUT() {
     done += size_t(n);
   }
   return true;
+}
+
+}  // namespace
+
+bool PRESENTTOSTDOUT() { return writeStdout(console::renderScreen(DISPLAYMEMORY(), MONOCHROMEADAPTER())); }
+
+bool PRESENTANSISYS(std::string_view date) {
+  const bool terminal = isatty(STDOUT_FILENO);
+  std::string out = console::renderAnsiSys(DISPLAYMEMORY(), terminal);
+  if (!terminal) out += console::sauceRecord(out.size(), date);
+  return writeStdout(out);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/terminal.h"
+#include "dos/options.h"
 #include "qnt/qnt.h"
 
 namespace {
@@ -12,9 +13,23 @@ namespace {
 // again, as they would stay on the display of a PC.
 void ShowClosingLines() { std::fputs(ClosingLines.c_str(), stdout); }
 
+constexpr const char* Usage =
+    "Usage: qnt [--help | --version]\n"
+    "\n"
+    "QNT, a contact manager: contacts with addresses and two phone numbers,\n"
+    "phone messages with call-back dates, a call list, modem dialing, lists to\n"
+    "the printer or a file, search and purge. It reads QNT.CFG in the current\n"
+    "directory; the data files QNT1.DBF, QNT2.DBF and QNT3.DBF live in its data\n"
+    "path. It needs a terminal of at least 80x25. E at the main menu ends it.\n"
+    "\n"
+    "Environment: DOS_COM1 ... DOS_COM4 (the modem), DOS_LPT1 (the printer),\n"
+    "DOS_DRIVE_C ... DOS_DRIVE_Z, DOS_DISPLAY, DOS_CLOCK, DOS_SOUND, NO_COLOR,\n"
+    "TERM, COLORTERM. Exit status: 0. See qnt(1).\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (STANDARDOPTION(argc, argv, "qnt", Usage)) return 0;
   std::atexit(ShowClosingLines);
   return console::runOnTerminal(RunQnt);
 }

@@ -5,6 +5,7 @@
 // n is the record number (0 the template, 1 the first screen), file the screen
 // file. The record goes onto the display in one move; nothing else changes.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,10 +13,38 @@
 #include "console/crt.h"
 #include "console/stream.h"
 #include "dos/dos.h"
+#include "dos/options.h"
 #include "toolkit/int24.h"
 #include "vxshow/vxshow.h"
 
+namespace {
+
+constexpr const char* HELP =
+    "Usage: vxshow N FILE\n"
+    "       vxshow --help | --version\n"
+    "\n"
+    "Shows screen N of the screen file FILE (0 is the template, 1 the first\n"
+    "screen) on the terminal and ends, leaving the cursor where it was; batch\n"
+    "files call it as VXSHOW 3 MYSCRNS.SCR. With its output redirected it\n"
+    "writes the screen as an ANSI file (DOS_ANSI=cp437: CP437 bytes for the\n"
+    "ANSI-art tools).\n"
+    "\n"
+    "Exit status: 0 done, 1 usage text, N after \"Runtime error N at ...\"\n"
+    "(2 no such file, 3 no such path, 100 no such screen). See vxshow(1).\n";
+
+// The date for the SAUCE record of an ANSI file, CCYYMMDD.
+std::string TODAY() {
+  uint16_t year, month, day, weekday;
+  GETDATE(year, month, day, weekday);
+  char text[9];
+  std::snprintf(text, sizeof text, "%04u%02u%02u", unsigned(year % 10000), unsigned(month % 100), unsigned(day % 100));
+  return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (STANDARDOPTION(argc, argv, "vxshow", HELP)) return 0;
   EDINT24ON();
   const int params = argc - 1;
   if (params < 2) {
@@ -29,5 +58,6 @@ int main(int argc, char** argv) {
   uint8_t record[SCREENBYTES];
   READSCREENRECORD(argv[2], SCREENNUMBER(argv[1]), record);
   std::memcpy(DISPLAYMEMORY(), record, SCREENBYTES);
+  if (GETENV("DOS_ANSI") == "cp437") return PRESENTANSISYS(TODAY()) ? 0 : 101;
   return PRESENTTOSTDOUT() ? 0 : 101;
 }

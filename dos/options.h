@@ -1,0 +1,11 @@
+// The two options every program of the package answers as Linux programs do,
+// before anything else starts: --help and --version.
+#pragma once
+
+#include <string_view>
+
+// When the only argument is "--help" or "--version", writes the usage text
+// USAGE, or "NAME VERSION" and the package line, to standard output and
+// returns true: the program then ends with exit code 0 at once. Otherwise it
+// writes nothing and returns false.
+bool STANDARDOPTION(int argc, const char* const* argv, std::string_view NAME, std::string_view USAGE);

@@ -1,0 +1,165 @@
+// VXSHOW's ANSI files for the ANSI-art tools: the .ANS file that
+// DOS_ANSI=cp437 makes of a screen, drawn by a real renderer (ansilove), is
+// the same picture, pixel for pixel, as the screen's raw 4000-byte record
+// drawn by the renderer's binary format.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+#include "tests/support/tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAnsilove = "/usr/bin/ansilove";
+
+// The bytes an .ANS file cannot hold as glyphs.
+bool control(int ch) { return ch == 0x09 || ch == 0x0A || ch == 0x0D || ch == 0x1A || ch == 0x1B; }
+
+std::string plainScreen() {
+  std::string rec(4000, '\0');
+  const std::string text = "Welcome to the menu";
+  for (int i = 0; i < 2000; ++i) {
+    rec[size_t(i * 2)] = ' ';
+    rec[size_t(i * 2 + 1)] = 0x1F;
+  }
+  for (size_t k = 0; k < text.size(); ++k) rec[size_t((12 * 80 + 30 + int(k)) * 2)] = text[k];
+  return rec;
+}
+
+// Every character an .ANS file can hold as a glyph, in every attribute,
+// blinking ones included.
+std::string busyScreen() {
+  std::vector<int> glyphs;
+  for (int ch = 0; ch < 256; ++ch)
+    if (!control(ch)) glyphs.push_back(ch);
+  std::string rec(4000, '\0');
+  for (int i = 0; i < 2000; ++i) {
+    rec[size_t(i * 2)] = char(glyphs[size_t(i) % glyphs.size()]);
+    rec[size_t(i * 2 + 1)] = char((i * 37 + i / 80) % 256);
+  }
+  return rec;
+}
+
+// The picture of a PNG file as RGB bytes, with its size.
+struct Picture {
+  unsigned width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+Picture readPng(const fs::path& file) {
+  Picture p;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
+    p.rgb.clear();
+    return p;
+  }
+  p.width = image.width;
+  p.height = image.height;
+  return p;
+}
+
+Picture draw(const testsupport::TempDir& dir, const std::vector<std::string>& args) {
+  const auto r = testsupport::runProgram(kAnsilove, args, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  return readPng(dir.path() / args[args.size() - 2]);
+}
+
+struct Case {
+  const char* name;
+  std::string record;
+};
+
+}  // namespace
+
+TEST(VxshowAnsiFile, DrawnByAnAnsiRendererItIsTheRawRecordPixelForPixel) {
+  if (!fs::exists(kAnsilove)) GTEST_SKIP() << "ansilove is not installed (apt-get install ansilove)";
+  for (const Case& c : {Case{"plain", plainScreen()}, Case{"busy", busyScreen()}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    dir.write("SHOW.SCR", std::string(4000, '\0') + c.record);
+    dir.write("raw.bin", c.record);
+    const auto shown = testsupport::runProgram(testsupport::buildDir() / "vxshow", {"1", "SHOW.SCR"}, dir.path(),
+                                               {{"DOS_ANSI", "cp437"}});
+    ASSERT_EQ(shown.exitCode, 0) << shown.out;
+    dir.write("screen.ans", shown.out);
+
+    const Picture ans = draw(dir, {"-i", "-o", "ans.png", "screen.ans"});
+    const Picture bin = draw(dir, {"-i", "-t", "bin", "-c", "80", "-o", "bin.png", "raw.bin"});
+    ASSERT_FALSE(ans.rgb.empty());
+    EXPECT_EQ(ans.width, 640u);
+    EXPECT_EQ(ans.height, 400u);
+    EXPECT_EQ(ans.width, bin.width);
+    EXPECT_EQ(ans.height, bin.height);
+    EXPECT_TRUE(ans.rgb == bin.rgb) << "the two pictures differ";
+  }
+}
+
+TEST(VxshowAnsiFile, IsCp437WithOnlyAnsiSysSequencesAndASauceRecord) {
+  testsupport::TempDir dir;
+  std::string rec = busyScreen();
+  const int controls[] = {0x09, 0x0A, 0x0D, 0x1A, 0x1B};
+  for (int k = 0; k < 5; ++k) rec[size_t(k * 2)] = char(controls[k]);
+  dir.write("SHOW.SCR", std::string(4000, '\0') + rec);
+  const auto r = testsupport::runProgram(testsupport::buildDir() / "vxshow", {"1", "SHOW.SCR"}, dir.path(),
+                                         {{"DOS_ANSI", "cp437"}, {"DOS_CLOCK", "2026-12-24 10:00:00"}});
+  ASSERT_EQ(r.exitCode, 0);
+  const std::string& out = r.out;
+  ASSERT_GT(out.size(), 129u);
+  const std::string data = out.substr(0, out.size() - 129);
+  const std::string sauce = out.substr(out.size() - 129);
+
+  // The data: CP437 glyph bytes and ESC [ params H / m only, never a cursor
+  // save or restore and never one of the five control bytes as a glyph.
+  std::string glyphs;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const unsigned char ch = data[i];
+    if (ch == 0x1B) {
+      ASSERT_EQ(data[i + 1], '[') << "at " << i;
+      size_t j = i + 2;
+      std::string params;
+      while (j < data.size() && (std::isdigit(static_cast<unsigned char>(data[j])) || data[j] == ';')) params += data[j++];
+      ASSERT_LT(j, data.size());
+      ASSERT_TRUE(data[j] == 'H' || data[j] == 'm') << "sequence ending in " << data[j] << " at " << i;
+      if (data[j] == 'm') {
+        size_t start = 0;
+        while (start <= params.size()) {
+          const size_t end = std::min(params.find(';', start), params.size());
+          const int p = std::stoi(params.substr(start, end - start));
+          EXPECT_TRUE(p == 0 || p == 1 || p == 5 || (p >= 30 && p <= 37) || (p >= 40 && p <= 47)) << "SGR " << p;
+          start = end + 1;
+        }
+      }
+      i = j;
+      continue;
+    }
+    glyphs += char(ch);
+  }
+  // Every cell is one CP437 byte (box characters included), the five control
+  // bytes written as blanks.
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) expected += control(uint8_t(rec[size_t(i * 2)])) ? ' ' : rec[size_t(i * 2)];
+  EXPECT_TRUE(glyphs == expected);
+  EXPECT_EQ(glyphs.substr(0, 6), std::string("     ") + rec[10]);
+
+  // The SAUCE record: end-of-file byte, id, date, data size, ANSi 80x25.
+  EXPECT_EQ(sauce.substr(0, 8), std::string("\x1aSAUCE00"));
+  EXPECT_EQ(sauce.substr(1 + 82, 8), "20261224");
+  const auto word = [&](size_t at) { return unsigned(uint8_t(sauce[at])) | unsigned(uint8_t(sauce[at + 1])) << 8; };
+  EXPECT_EQ(word(1 + 90) | word(1 + 92) << 16, data.size());
+  EXPECT_EQ(sauce[1 + 94], 1);  // character data
+  EXPECT_EQ(sauce[1 + 95], 1);  // ANSi
+  EXPECT_EQ(word(1 + 96), 80u);
+  EXPECT_EQ(word(1 + 98), 25u);
+}
