@@ -48,6 +48,6 @@ std::filesystem::path buildDir() {
   if (const char* v = std::getenv("VORNAX_BUILD_DIR")) return std::filesystem::absolute(v);
   return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
 }
-std::filesystem::path sourceDir() { return fromEnv("VORNAX_SOURCE_DIR", "."); }
+std::filesystem::path sourceDir() { return fromEnv("VORNAX_SOURCE_DIR", VORNAX_SOURCE_TREE); }
 
 }  // namespace testsupport
