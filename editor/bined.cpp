@@ -108,6 +108,11 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t 
   // video and the buffer.
   w.MI.EISTRUCT = &INSTALLEDKEYS;
   SETUPVIDEO(w);
+  w.FINDSTR.clear();
+  w.REPLSTR.clear();
+  w.OPTSTR.clear();
+  w.BLOCKNAME.clear();
+  w.REPLACING = false;
   EDDATA.BUFFER = w.TEXT.data();
   EDDATA.BUFSIZE = bufsize;
   EDDATA.EOTEXT = std::min(EDDATA.EOTEXT, bufsize);
@@ -152,6 +157,7 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
   w.POS[PCURLINE] = LINESTART(w, w.POS[PCURLINE]);
   w.RUNNING = true;
   w.WARNING = false;
+  w.EXITREQUEST = -1;
   w.PENDING.clear();
   // The text may have changed since the last run: the line comes from it anew.
   w.LOADED = false;
@@ -195,6 +201,12 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
         }
         historyShift(w);
         RUNCOMMAND(w, key.VALUE);
+        // An exit key typed at a prompt ends the run at once.
+        if (w.EXITREQUEST >= 0) {
+          const uint16_t code = uint16_t(w.EXITREQUEST);
+          w.EXITREQUEST = -1;
+          if (leave(w)) return code;
+        }
         break;
       case KEYRESULT::NONE:
         break;

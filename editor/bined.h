@@ -50,10 +50,12 @@ uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP);
 // Frees the work area.
 void RELEASEBINARYEDITORHEAP(EDCB& EDDATA);
 
-// The full upper-case path of FNAME with DEFEXT appended when it has no
-// extension. `stopped` (when given) tells whether the name ended at a space or
-// a character DOS forbids rather than at its end.
-std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped = nullptr);
+// The full path of FNAME with DEFEXT appended when it has no extension, in
+// upper case unless UPPER is false (block file names keep their case).
+// `stopped` (when given) tells whether the name ended at a space or a
+// character DOS forbids rather than at its end.
+std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped = nullptr,
+                       bool UPPER = true);
 
 // The name of FNAME with its extension replaced by EXT ("BAK", "SAV").
 std::string REPLACEEXTENSION(std::string_view FNAME, std::string_view EXT);

@@ -1,6 +1,6 @@
 // The editor's commands: cursor movement, scrolling, editing, modes, the
-// position history, markers and the error list. Find, replace and the block
-// commands have numbers and keys but no action yet.
+// position history, markers and the error list; find, replace and the block
+// commands are handed to their own files.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,15 +17,11 @@ enum : uint16_t {
   PAGEUP, PAGEDOWN, LINEHOME, LINEENDCMD, WINDOWTOP, WINDOWBOTTOM, FILETOP, FILEBOTTOM,
   PREVERROR = 19, NEXTERROR, BLOCKTOP, BLOCKBOTTOM, PREVPOSITION, GOMARKER0,
   TOGGLEINSERT = 28, INSERTLINE, DELETELINE, DELETEEOL, DELETEWORD, DELETECHAR, DELETELEFT,
-  SETMARKER0 = 39, TABCMD = 51, TOGGLEINDENT, TOGGLETAB, RESTORELINE = 58, LITERAL = 62
+  SETMARKER0 = 39, TABCMD = 51, TOGGLEINDENT, TOGGLETAB, RESTORELINE = 58, FIND, REPLACE,
+  FINDNEXT, LITERAL
 };
 
 void setModified(WORK& w) { w.ED->STATUS |= EDSTATTEXTMOD; }
-
-bool isDelimiter(uint16_t c) {
-  static const char delims[] = "<>,[].*+-/$:=(){}^#\\';\t ";
-  return c == FILLER || (c < 0x80 && c != 0 && std::strchr(delims, int(c)) != nullptr);
-}
 
 bool isBlank(uint16_t c) { return c == ' ' || c == FILLER; }
 
@@ -155,7 +151,7 @@ void joinNext(WORK& w) {
 
 void wordLeft(WORK& w) {
   int j = std::min(w.CX, LINELEN(w)) - 1;
-  while (j >= 0 && isDelimiter(w.LB[j])) --j;
+  while (j >= 0 && ISDELIMITER(w.LB[j])) --j;
   if (w.CX == 0 || j < 0) {
     const uint32_t s = w.POS[PCURLINE];
     if (s == 0) return;
@@ -165,7 +161,7 @@ void wordLeft(WORK& w) {
     }
     return;
   }
-  while (j >= 0 && !isDelimiter(w.LB[j])) --j;
+  while (j >= 0 && !ISDELIMITER(w.LB[j])) --j;
   w.CX = j + 1;
 }
 
@@ -173,8 +169,8 @@ void wordRight(WORK& w) {
   const int len = LINELEN(w);
   if (w.CX < len) {
     int i = w.CX;
-    while (i < len && !isDelimiter(w.LB[i])) ++i;
-    while (i < len && isDelimiter(w.LB[i])) ++i;
+    while (i < len && !ISDELIMITER(w.LB[i])) ++i;
+    while (i < len && ISDELIMITER(w.LB[i])) ++i;
     w.CX = i;
     offFiller(w);
     return;
@@ -185,7 +181,7 @@ void wordRight(WORK& w) {
     const uint32_t ce = CONTENTEND(w, p);
     const int width = std::min(EXPANDCELLS(w.TEXT.data() + p, ce - p, cells.data(), LBCELLS), LBCELLS);
     for (int i = 0; i < width; ++i) {
-      if (!isDelimiter(cells[i])) {
+      if (!ISDELIMITER(cells[i])) {
         gotoLine(w, p, i);
         return;
       }
@@ -204,8 +200,8 @@ void deleteWord(WORK& w) {
   size_t e = k + 1;
   if (c == ' ') {
     while (e < bytes.size() && bytes[e] == ' ') ++e;
-  } else if (!isDelimiter(c)) {
-    while (e < bytes.size() && !isDelimiter(uint8_t(bytes[e]))) ++e;
+  } else if (!ISDELIMITER(c)) {
+    while (e < bytes.size() && !ISDELIMITER(uint8_t(bytes[e]))) ++e;
   }
   bytes.erase(k, e - k);
   relayLine(w, bytes, k);
@@ -300,6 +296,11 @@ void errorJump(WORK& w, bool next) {
 }
 
 }  // namespace
+
+bool ISDELIMITER(uint16_t c) {
+  static const char delims[] = "<>,[].*+-/$:=(){}^#\\';\t ";
+  return c == FILLER || (c < 0x80 && c != 0 && std::strchr(delims, int(c)) != nullptr);
+}
 
 ERRORENTRY* ERRORLIST(WORK& w) { return w.ED ? w.ED->RESERVED1 : nullptr; }
 
@@ -456,9 +457,12 @@ void RUNCOMMAND(WORK& w, uint16_t command) {
       if (b != ' ') TYPECHAR(w, b);
       break;
     }
+    case FIND: FINDCOMMAND(w); break;
+    case REPLACE: REPLACECOMMAND(w); break;
+    case FINDNEXT: FINDNEXTCOMMAND(w); break;
     default:
-      // No action: unbound numbers, and find, replace and the block
-      // commands, which are not part of this editor yet.
+      // The block commands; the numbers without an action do nothing.
+      BLOCKCOMMAND(w, command);
       break;
   }
 }

@@ -22,17 +22,6 @@ uint8_t* cellAt(const WORK& w, int col, int row) {
   return DISPLAYMEMORY() + ((w.ED->Y1 + row) * SCREENCOLS + w.ED->X1 + col) * 2;
 }
 
-// Writes text on the status row from window column `col`, clipped to the window.
-void statusWrite(WORK& w, int col, const std::string& text, uint8_t attr) {
-  for (size_t i = 0; i < text.size() && col + int(i) <= w.WIDTH; ++i) {
-    uint8_t* c = cellAt(w, col + int(i), 0);
-    c[0] = uint8_t(text[i]);
-    c[1] = attr;
-  }
-}
-
-void blankStatus(WORK& w, uint8_t attr) { statusWrite(w, 0, std::string(w.WIDTH + 1, ' '), attr); }
-
 // One cell of text as shown: control characters 40h higher in the status
 // attribute, FFh as 01h.
 void showByte(const WORK& w, uint8_t* cell, uint8_t b, uint8_t attr) {
@@ -142,6 +131,23 @@ std::string statusFileName(const WORK& w) {
 
 }  // namespace
 
+void STATUSWRITE(WORK& w, int col, const std::string& text, uint8_t attr) {
+  for (size_t i = 0; i < text.size() && col + int(i) <= w.WIDTH; ++i) {
+    uint8_t* c = cellAt(w, col + int(i), 0);
+    c[0] = uint8_t(text[i]);
+    c[1] = attr;
+  }
+}
+
+void BLANKSTATUS(WORK& w, uint8_t attr) { STATUSWRITE(w, 0, std::string(w.WIDTH + 1, ' '), attr); }
+
+void STATUSCURSOR(WORK& w, int col) {
+  REGISTERS r;
+  r.setAH(0x02);
+  r.DX = uint16_t(w.ED->Y1 << 8 | (w.ED->X1 + std::clamp(col, 0, w.WIDTH)));
+  INTR(0x10, r);
+}
+
 void SETUPVIDEO(WORK& w) {
   uint8_t mode = w.CI.CRTMODE;
   if (mode == 0xFF) {
@@ -190,25 +196,25 @@ void UPDATESTATUS(WORK& w) {
   const uint8_t a = w.ATTR.STATUS;
   const uint16_t opt = w.ED->OPTIONS;
   if (!w.STATUSDRAWN) {
-    blankStatus(w, a);
-    statusWrite(w, 6, "Line ", a);
-    statusWrite(w, 16, "Col ", a);
-    if (opt & EDOPTINSERT) statusWrite(w, 24, "Insert", a);
-    if ((opt & EDOPTINDENT) && w.WIDTH >= 36) statusWrite(w, 31, "Indent", a);
-    if ((opt & EDOPTTAB) && w.WIDTH >= 40) statusWrite(w, 38, "Tab", a);
-    if (w.WIDTH >= 55) statusWrite(w, 42, statusFileName(w), a);
+    BLANKSTATUS(w, a);
+    STATUSWRITE(w, 6, "Line ", a);
+    STATUSWRITE(w, 16, "Col ", a);
+    if (opt & EDOPTINSERT) STATUSWRITE(w, 24, "Insert", a);
+    if ((opt & EDOPTINDENT) && w.WIDTH >= 36) STATUSWRITE(w, 31, "Indent", a);
+    if ((opt & EDOPTTAB) && w.WIDTH >= 40) STATUSWRITE(w, 38, "Tab", a);
+    if (w.WIDTH >= 55) STATUSWRITE(w, 42, statusFileName(w), a);
     w.STATUSDRAWN = true;
     w.PREFIXCELLS = 0;
     w.SHOWNLINE = w.SHOWNCOL = -1;
   }
   const long line = countLine(w);
   if (line >= 0 && line != w.SHOWNLINE) {
-    statusWrite(w, 11, padded(line, 5), a);
+    STATUSWRITE(w, 11, padded(line, 5), a);
     w.SHOWNLINE = line;
   }
   const long col = w.CX + 1;
   if (col != w.SHOWNCOL) {
-    statusWrite(w, 20, padded(col, 3), a);
+    STATUSWRITE(w, 20, padded(col, 3), a);
     w.SHOWNCOL = col;
   }
 }
@@ -298,27 +304,24 @@ void SETCURRENTLINE(WORK& w, uint32_t s) {
 }
 
 void SHOWMESSAGE(WORK& w, const std::string& text) {
-  blankStatus(w, w.ATTR.TEXT);
-  statusWrite(w, 0, text, w.ATTR.MESSAGE);
+  BLANKSTATUS(w, w.ATTR.TEXT);
+  STATUSWRITE(w, 0, text, w.ATTR.MESSAGE);
   w.STATUSDRAWN = false;
   w.PREFIXCELLS = 0;
   w.WARNING = false;
-  REGISTERS r;
-  r.setAH(0x02);
-  r.DX = uint16_t(w.ED->Y1 << 8 | (w.ED->X1 + std::min<int>(int(text.size()), w.WIDTH)));
-  INTR(0x10, r);
+  STATUSCURSOR(w, int(text.size()));
 }
 
 void SHOWPREFIX(WORK& w, const std::string& keys) {
   if (!w.STATUSDRAWN) UPDATESTATUS(w);
   CLEARPREFIX(w);
-  statusWrite(w, 0, keys, w.ATTR.STATUS);
+  STATUSWRITE(w, 0, keys, w.ATTR.STATUS);
   w.PREFIXCELLS = int(keys.size());
 }
 
 void CLEARPREFIX(WORK& w) {
   if (w.PREFIXCELLS == 0) return;
-  statusWrite(w, 0, std::string(size_t(w.PREFIXCELLS), ' '), w.ATTR.STATUS);
+  STATUSWRITE(w, 0, std::string(size_t(w.PREFIXCELLS), ' '), w.ATTR.STATUS);
   w.PREFIXCELLS = 0;
 }
 

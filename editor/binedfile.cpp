@@ -106,7 +106,7 @@ std::string REPLACEEXTENSION(std::string_view FNAME, std::string_view EXT) {
   return std::string(FNAME) + "." + std::string(EXT);
 }
 
-std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped) {
+std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped, bool UPPER) {
   std::string r;
   size_t i = 0;
   char drive;
@@ -146,6 +146,7 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
   }
   const size_t slash = r.find_last_of('\\');
   if (r.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) r += DEFEXT;
+  if (!UPPER) return r;
   for (char& c : r)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return r;

@@ -97,9 +97,17 @@ bool STORELINE(WORK& w) {
   std::string bytes = LINEBYTES(w, 0, LBCELLS);
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
   const uint32_t end = w.PARTIAL ? w.PARTEND : CONTENTEND(w, s);
-  if (bytes.size() == end - s && std::memcmp(w.TEXT.data() + s, bytes.data(), bytes.size()) == 0)
-    return true;
-  if (!REPLACETEXT(w, s, end - s, bytes)) return false;
+  const uint8_t* t = w.TEXT.data();
+  const size_t oldLen = end - s, newLen = bytes.size();
+  // The change goes where the old and the new line differ, so that a block
+  // end or a marker behind it in this line moves with its text.
+  size_t a = 0;
+  while (a < oldLen && a < newLen && t[s + a] == uint8_t(bytes[a])) ++a;
+  if (a == oldLen && a == newLen) return true;
+  size_t b = 0;
+  while (b < oldLen - a && b < newLen - a && t[end - 1 - b] == uint8_t(bytes[newLen - 1 - b])) ++b;
+  if (!REPLACETEXT(w, s + uint32_t(a), uint32_t(oldLen - a - b), bytes.substr(a, newLen - a - b)))
+    return false;
   if (w.PARTIAL) w.PARTEND = s + uint32_t(bytes.size());
   // A line end typed with ^P makes this line two: the rows below move down.
   if (bytes.find(char(LF)) != std::string::npos) MARKFROM(w, w.CROW);

@@ -92,6 +92,13 @@ void DELETESPACE(WORK& w, uint32_t p, uint32_t n) {
   shiftPositions(w, p, -int64_t(n), p + n);
 }
 
+void SHIFTFORREPLACE(WORK& w, uint32_t p, uint32_t n, uint32_t m) {
+  if (m > n) shiftPositions(w, p + n, int64_t(m - n), 0);
+  else if (m < n) shiftPositions(w, p + m, -int64_t(n - m), p + n);
+}
+
+uint32_t TEXTEND(const WORK& w) { return w.END - (TERMLEN(w) - 1); }
+
 bool REPLACETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes) {
   const uint32_t m = uint32_t(bytes.size());
   if (m > n) {

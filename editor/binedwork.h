@@ -21,11 +21,17 @@ constexpr uint8_t CR = 0x0D, LF = 0x0A, TABCHAR = 0x09, EOFMARK = 0x1A, ESCKEY =
 constexpr int MAXROWS = 25;
 
 // Text positions kept right through every insertion and deletion. PTARGET
-// carries a command's destination through the store of the line it leaves.
+// carries a command's destination through the store of the line it leaves;
+// PSEARCH, PSEARCHSTART and PMATCH are where a search goes on, where the
+// last search started and the match being replaced.
 enum POSITION {
   PBLOCKSTART, PBLOCKEND, PMARK0, PMARK1, PMARK2, PMARK3, PTOP, PCURLINE,
-  PHISTNEW, PHISTOLD, PCOUNTED, PTARGET, NPOS
+  PHISTNEW, PHISTOLD, PCOUNTED, PTARGET, PSEARCH, PSEARCHSTART, PMATCH, NPOS
 };
+
+// The longest answers the prompts keep. A block file name is a host path and
+// is kept whole.
+constexpr size_t FINDMAX = 30, OPTIONSMAX = 10, FILENAMEMAX = 255;
 
 // What a key sequence turned out to be.
 struct KEYRESULT {
@@ -84,6 +90,13 @@ struct WORK {
   uint16_t SAVEDWINDMIN = 0, SAVEDWINDMAX = 0;
   bool RUNNING = false;
 
+  // The prompt strings: kept for the life of the work area and offered as
+  // the defaults of the next prompt. REPLACING: the last search replaced.
+  std::string FINDSTR, REPLSTR, OPTSTR, BLOCKNAME;
+  bool REPLACING = false;
+  // An exit key typed at a prompt: the run ends with this code (-1: none).
+  int32_t EXITREQUEST = -1;
+
   // Key input: bytes owed (the scan code of an extended key, a key read
   // ahead while a warning waited).
   std::vector<uint8_t> PENDING;
@@ -105,6 +118,11 @@ bool INSERTSPACE(WORK& w, uint32_t p, uint32_t n);
 void DELETESPACE(WORK& w, uint32_t p, uint32_t n);
 // Replaces n bytes at p by `bytes`, the size change made behind the common part.
 bool REPLACETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes);
+// What REPLACETEXT does to the tracked positions, without touching the text:
+// for a caller that rebuilds the text itself in one pass.
+void SHIFTFORREPLACE(WORK& w, uint32_t p, uint32_t n, uint32_t m);
+// The end of the searchable text: the final line end (its CR, or its LF).
+uint32_t TEXTEND(const WORK& w);
 
 // ==== Line buffer (binedline.cpp) ====
 
@@ -140,6 +158,11 @@ void SCROLLTEXT(WORK& w, int firstRow, int lines);  // lines > 0 up, < 0 down
 // the scrolling rules.
 void SETCURRENTLINE(WORK& w, uint32_t s);
 void SHOWMESSAGE(WORK& w, const std::string& text);
+// Writes on the status row from window column `col`, clipped to the window.
+void STATUSWRITE(WORK& w, int col, const std::string& text, uint8_t attr);
+void BLANKSTATUS(WORK& w, uint8_t attr);
+// The hardware cursor to window column `col` of the status row.
+void STATUSCURSOR(WORK& w, int col);
 void SHOWPREFIX(WORK& w, const std::string& keys);
 void CLEARPREFIX(WORK& w);
 // Shows text and ". Press <ESC>" and waits for ESC.
@@ -164,10 +187,35 @@ KEYRESULT READKEYSEQUENCE(WORK& w);
 // ==== Commands (binedcmds.cpp) ====
 
 void RUNCOMMAND(WORK& w, uint16_t command);
+// The word delimiters of the word commands (the filler cell among them).
+bool ISDELIMITER(uint16_t c);
 void TYPECHAR(WORK& w, uint8_t c);
 // Moves to a text offset: the line is stored, the offset clamped to the final
 // line end; false when the line could not be stored.
 bool GOTOOFFSET(WORK& w, uint32_t p);
+
+// ==== Prompts (binedprompt.cpp) ====
+
+// Asks for a value on the status line: the prompt, ": " and the previous
+// value as the default. True when accepted with Enter (the value updated);
+// false after ^U ("*** INTERRUPTED" shown and answered) or an exit key (then
+// EXITREQUEST holds its code).
+bool PROMPT(WORK& w, const std::string& text, std::string& value, size_t max);
+// The question and " (Y/N)? " on the status line; true for Y, false for N.
+bool ASKYESNO(WORK& w, const std::string& question);
+// How a control byte is shown: "^" and its letter.
+std::string SHOWNBYTES(const std::string& bytes);
+
+// ==== Find and replace (binedfind.cpp) ====
+
+void FINDCOMMAND(WORK& w);     // ^Q F
+void REPLACECOMMAND(WORK& w);  // ^Q A
+void FINDNEXTCOMMAND(WORK& w); // ^L
+
+// ==== Blocks (binedblock.cpp) ====
+
+// Runs block command `command` (35-38, 43-47, 49); other numbers do nothing.
+void BLOCKCOMMAND(WORK& w, uint16_t command);
 
 // ==== Files (binedfile.cpp) ====
 

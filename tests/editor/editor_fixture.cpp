@@ -32,17 +32,21 @@ uint16_t EditorTest::load(const std::string& bytes, const std::string& name) {
   return r;
 }
 
-uint16_t EditorTest::edit(const std::string& keys, unsigned gapMs) {
-  std::string script;
+std::string EditorTest::script(const std::string& keys) {
+  std::string s;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] == '^' && i + 1 < keys.size() && std::isalpha(uint8_t(keys[i + 1]))) {
-      script += std::string("<Ctrl-") + char(std::toupper(uint8_t(keys[i + 1]))) + ">";
+      s += std::string("<Ctrl-") + char(std::toupper(uint8_t(keys[i + 1]))) + ">";
       ++i;
     } else {
-      script += keys[i];
+      s += keys[i];
     }
   }
-  hl::keys(script, gapMs);
+  return s;
+}
+
+uint16_t EditorTest::edit(const std::string& keys, unsigned gapMs) {
+  hl::keys(script(keys), gapMs);
   uint16_t code = 0xEEEE;
   const hl::RunResult r = hl::run([&] { code = USEBINARYEDITOR(ed, ""); });
   EXPECT_EQ(r.failure, "");

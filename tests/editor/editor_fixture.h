@@ -22,6 +22,8 @@ class EditorTest : public ::testing::Test {
   // a run that reads past the keys fails the test. "^X" in the keys stands for
   // <Ctrl-X> (either case).
   uint16_t edit(const std::string& keys, unsigned gapMs = 50);
+  // The keys as a script of the headless back-end, "^X" made <Ctrl-X>.
+  static std::string script(const std::string& keys);
   // The text after a run (without the 1Ah behind it).
   std::string text() const;
   // A row of the screen (1-based), as UTF-8.

@@ -1,0 +1,295 @@
+// The block commands: marking, hiding, copying, moving and deleting the
+// block, reading a file in as a new block, writing the block to a file and
+// printing it. The block is two tracked positions, so every change of the
+// text keeps it right.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/dos.h"
+#include "console/replacefile.h"
+#include "editor/bined.h"
+#include "editor/binedwork.h"
+
+namespace bined {
+
+namespace {
+
+enum : uint16_t {
+  WORDLEFT = 3, WORDRIGHT = 4, BEGINBLOCK = 35, ENDBLOCK, MARKWORD, HIDEBLOCK, COPYBLOCK = 43,
+  MOVEBLOCK, DELETEBLOCK, READBLOCK, WRITEBLOCK, PRINTBLOCK = 49
+};
+
+bool shown(const WORK& w) { return w.ED->OPTIONS & EDOPTBLOCK; }
+void show(WORK& w) {
+  w.ED->OPTIONS |= EDOPTBLOCK;
+  MARKALL(w);
+}
+void setModified(WORK& w) { w.ED->STATUS |= EDSTATTEXTMOD; }
+
+// The text changed under the line buffer: the line comes from the text anew.
+void textChanged(WORK& w) {
+  w.LOADED = false;
+  w.PARTIAL = false;
+  w.POS[PTOP] = LINESTART(w, w.POS[PTOP]);
+  MARKALL(w);
+}
+
+// The insertion point of copy, move and read: the cursor's text position. A
+// cursor beyond the end of its line first gets blanks up to it, so that the
+// inserted text starts at the cursor's column. The line must be stored.
+bool insertionPoint(WORK& w, uint32_t& p) {
+  const uint32_t s = w.POS[PCURLINE];
+  const uint32_t ce = CONTENTEND(w, s);
+  const int width = EXPANDCELLS(w.TEXT.data() + s, ce - s, nullptr, 0);
+  if (w.CX <= width) {
+    p = s + std::min<uint32_t>(uint32_t(BYTESBEFORE(w, w.CX)), ce - s);
+    return true;
+  }
+  const uint32_t pad = uint32_t(w.CX - width);
+  // A block that begins right at the line end stays behind the blanks.
+  const bool blockHere = w.POS[PBLOCKSTART] == ce;
+  if (!INSERTSPACE(w, ce, pad)) return false;
+  std::memset(w.TEXT.data() + ce, ' ', pad);
+  if (blockHere) w.POS[PBLOCKSTART] += pad;
+  textChanged(w);
+  p = ce + pad;
+  return true;
+}
+
+// Copy and Move: a copy of the block at the insertion point, which becomes
+// the block. Nothing when the block is hidden or empty, or the point lies
+// strictly inside it. Returns the place the old block now has, or false.
+bool copyBlock(WORK& w, uint32_t& oldStart) {
+  if (!shown(w) || w.POS[PBLOCKSTART] >= w.POS[PBLOCKEND]) return false;
+  if (!STORELINE(w)) return false;
+  const uint32_t here = CURSOROFFSET(w);
+  if (w.POS[PBLOCKSTART] < here && here < w.POS[PBLOCKEND]) return false;
+  setModified(w);
+  uint32_t p = 0;
+  if (!insertionPoint(w, p)) return false;
+  const uint32_t bs = w.POS[PBLOCKSTART];
+  const uint32_t len = w.POS[PBLOCKEND] - bs;
+  if (!INSERTSPACE(w, p, len)) return false;
+  // The block moved up when it lay at or behind the insertion point.
+  oldStart = bs >= p ? bs + len : bs;
+  std::memmove(w.TEXT.data() + p, w.TEXT.data() + oldStart, len);
+  w.POS[PBLOCKSTART] = p;
+  w.POS[PBLOCKEND] = p + len;
+  textChanged(w);
+  return true;
+}
+
+void moveBlock(WORK& w) {
+  const uint32_t bs = w.POS[PBLOCKSTART], be = w.POS[PBLOCKEND];
+  if (shown(w) && bs < be && w.POS[PTOP] >= bs && w.POS[PTOP] < be) w.POS[PTOP] = be;
+  uint32_t oldStart = 0;
+  const uint32_t len = be - bs;
+  if (!copyBlock(w, oldStart)) return;
+  DELETESPACE(w, oldStart, len);
+  textChanged(w);
+  GOTOOFFSET(w, w.POS[PBLOCKSTART]);
+}
+
+void deleteBlock(WORK& w) {
+  if (!STORELINE(w) || !shown(w)) return;
+  setModified(w);
+  const uint32_t bs = w.POS[PBLOCKSTART], be = w.POS[PBLOCKEND];
+  const uint32_t line = LINESTART(w, bs);
+  if (w.POS[PHISTNEW] >= bs && w.POS[PHISTNEW] < be) w.POS[PHISTNEW] = line;
+  if (be > bs) DELETESPACE(w, bs, be - bs);
+  w.POS[PBLOCKSTART] = w.POS[PBLOCKEND] = line;
+  textChanged(w);
+  const int col = w.CX;
+  SETCURRENTLINE(w, line);
+  LOADLINE(w);
+  w.CX = col;
+}
+
+void markWord(WORK& w) {
+  RUNCOMMAND(w, WORDRIGHT);
+  RUNCOMMAND(w, WORDLEFT);
+  ENSURELINE(w);
+  int e = w.CX;
+  while (e < LBLASTCOL && !ISDELIMITER(w.LB[e])) ++e;
+  const int startBytes = BYTESBEFORE(w, w.CX);
+  const int endBytes = BYTESBEFORE(w, e);
+  if (!STORELINE(w)) return;
+  const uint32_t s = w.POS[PCURLINE];
+  const uint32_t ce = CONTENTEND(w, s);
+  w.POS[PBLOCKSTART] = std::min(s + uint32_t(startBytes), ce);
+  w.POS[PBLOCKEND] = std::min(s + uint32_t(endBytes), ce);
+  show(w);
+}
+
+// A block file name from the prompt, completed to a full path in its own
+// case; false when the answer is empty, stops at a character not allowed in
+// names, or the prompt was abandoned.
+bool askFileName(WORK& w, const std::string& prompt, std::string& name) {
+  if (!PROMPT(w, prompt, w.BLOCKNAME, FILENAMEMAX) || w.BLOCKNAME.empty()) return false;
+  bool stopped = false;
+  name = EXPANDPATH(w.BLOCKNAME, w.DEFEXTBUF, &stopped, false);
+  return !stopped;
+}
+
+void readBlock(WORK& w) {
+  if (!STORELINE(w)) return;
+  std::string name;
+  DOSFILE f;
+  for (;;) {
+    if (!askFileName(w, "Read block from file", name)) return;
+    ASSIGN(f, name);
+    RESET(f, 1);
+    if (IORESULT() == 0) break;
+    NOTICE(w, "File " + name + " not found");
+  }
+  uint32_t p = 0;
+  const bool room = FREEBYTES(w) >= WARNFREE;
+  const bool placed = room && insertionPoint(w, p);
+  if (!placed || FREEBYTES(w) < WARNFREE) {
+    CLOSE(f);
+    IORESULT();
+    // A failed insertion point has told the user already.
+    if (!room || placed) NOTICE(w, "ERROR: Out of space");
+    return;
+  }
+  // One read of the room there is, less 500 bytes: a file that fills it
+  // all does not fit.
+  const uint32_t gap = FREEBYTES(w) - WARNFREE;
+  std::vector<uint8_t> data(size_t(gap) + 1);
+  uint16_t done = 0;
+  if (gap > 0) BLOCKREAD(f, data.data(), uint16_t(std::min<uint32_t>(gap, 0xFFFF)), &done);
+  const bool readOk = IORESULT() == 0;
+  CLOSE(f);
+  IORESULT();
+  if (!readOk) {
+    NOTICE(w, "Error reading file " + name);
+    return;
+  }
+  if (done >= gap) {
+    NOTICE(w, "ERROR: Out of space");
+    return;
+  }
+  const void* eof = std::memchr(data.data(), EOFMARK, done);
+  const uint32_t len = eof ? uint32_t(static_cast<const uint8_t*>(eof) - data.data()) : done;
+  if (!INSERTSPACE(w, p, len)) return;
+  std::memcpy(w.TEXT.data() + p, data.data(), len);
+  w.POS[PBLOCKSTART] = p;
+  w.POS[PBLOCKEND] = p + len;
+  setModified(w);
+  textChanged(w);
+  show(w);
+  GOTOOFFSET(w, p);
+}
+
+// Writes bytes to NAME through a temporary file beside it, so an old file is
+// replaced in one step and a failed write leaves it as it was. 0 written,
+// 1 cannot create, 2 the write failed (disk full).
+int writeFile(const std::string& name, const std::string& bytes, bool replace) {
+  const std::string temp = UNUSEDNAME(REPLACEEXTENSION(name, "$$$"));
+  DOSFILE f;
+  ASSIGN(f, temp);
+  REWRITE(f, 1);
+  if (IORESULT() != 0) return 1;
+  uint16_t done = 0;
+  BLOCKWRITE(f, bytes.data(), uint16_t(bytes.size()), &done);
+  const bool written = IORESULT() == 0 && done == bytes.size();
+  CLOSE(f);
+  const bool closed = IORESULT() == 0;
+  if (written && closed) {
+    if (replace) REPLACEFILE(f, name);
+    else RENAME(f, name);  // refuses a file that appeared meanwhile
+    if (IORESULT() == 0) return 0;
+  }
+  ERASE(f);
+  IORESULT();
+  return written && closed ? 1 : 2;
+}
+
+void writeBlock(WORK& w) {
+  if (!STORELINE(w)) return;
+  const uint32_t bs = w.POS[PBLOCKSTART], be = w.POS[PBLOCKEND];
+  if (!shown(w) || bs >= be) return;
+  for (;;) {
+    std::string name;
+    if (!askFileName(w, "Write block to file", name)) return;
+    DOSFILE f;
+    ASSIGN(f, name);
+    RESET(f, 1);
+    const bool exists = IORESULT() == 0;
+    if (exists) {
+      CLOSE(f);
+      IORESULT();
+      if (!ASKYESNO(w, "Overwrite old " + name)) continue;
+    }
+    // The block and the 1Ah that ends a written file.
+    std::string bytes(reinterpret_cast<const char*>(w.TEXT.data()) + bs, be - bs);
+    bytes += char(EOFMARK);
+    const int r = writeFile(name, bytes, exists);
+    if (r == 1) {
+      NOTICE(w, "Unable to create " + name);
+      continue;
+    }
+    if (r == 2) NOTICE(w, "Disk full");
+    return;
+  }
+}
+
+void printBlock(WORK& w) {
+  if (!STORELINE(w)) return;
+  BLANKSTATUS(w, w.ATTR.TEXT);
+  STATUSWRITE(w, 0, "Printing", w.ATTR.STATUS);
+  w.STATUSDRAWN = false;
+  uint32_t from = 0, to = TEXTEND(w) + 1;
+  if (shown(w) && w.POS[PBLOCKSTART] < w.POS[PBLOCKEND]) {
+    from = w.POS[PBLOCKSTART];
+    to = w.POS[PBLOCKEND];
+  }
+  IORESULT();
+  DOSFILE& printer = LST();
+  bool failed = IORESULT() != 0;
+  for (uint32_t p = from; p < to && !failed; ++p) {
+    // A key waiting before the next byte is read and ends the printing.
+    if (p > from && KEYWAITING(w)) {
+      if (READBYTE(w) == 0) READBYTE(w);
+      break;
+    }
+    WRITETEXT(printer, std::string(1, char(w.TEXT[p])));
+    failed = IORESULT() != 0;
+  }
+  CLOSE(printer);
+  failed = (IORESULT() != 0) || failed;
+  if (failed) NOTICE(w, "Printer error");
+}
+
+}  // namespace
+
+void BLOCKCOMMAND(WORK& w, uint16_t command) {
+  switch (command) {
+    case BEGINBLOCK:
+    case ENDBLOCK:
+      if (!STORELINE(w)) return;
+      w.POS[command == BEGINBLOCK ? PBLOCKSTART : PBLOCKEND] = CURSOROFFSET(w);
+      show(w);
+      return;
+    case MARKWORD: markWord(w); return;
+    case HIDEBLOCK:
+      w.ED->OPTIONS ^= EDOPTBLOCK;
+      MARKALL(w);
+      return;
+    case COPYBLOCK: {
+      uint32_t oldStart = 0;
+      copyBlock(w, oldStart);
+      return;
+    }
+    case MOVEBLOCK: moveBlock(w); return;
+    case DELETEBLOCK: deleteBlock(w); return;
+    case READBLOCK: readBlock(w); return;
+    case WRITEBLOCK: writeBlock(w); return;
+    case PRINTBLOCK: printBlock(w); return;
+    default: return;
+  }
+}
+
+}  // namespace bined
