@@ -17,7 +17,7 @@ namespace bined {
 namespace {
 
 enum : uint16_t {
-  WORDLEFT = 3, WORDRIGHT = 4, BEGINBLOCK = 35, ENDBLOCK, MARKWORD, HIDEBLOCK, COPYBLOCK = 43,
+  WORDRIGHT = 4, BEGINBLOCK = 35, ENDBLOCK, MARKWORD, HIDEBLOCK, COPYBLOCK = 43,
   MOVEBLOCK, DELETEBLOCK, READBLOCK, WRITEBLOCK, PRINTBLOCK = 49
 };
 
@@ -107,10 +107,15 @@ void deleteBlock(WORK& w) {
   w.CX = col;
 }
 
+// The word at the cursor, or the next one, becomes the block.
 void markWord(WORK& w) {
-  RUNCOMMAND(w, WORDRIGHT);
-  RUNCOMMAND(w, WORDLEFT);
   ENSURELINE(w);
+  if (w.CX < LINELEN(w) && !ISDELIMITER(w.LB[w.CX])) {
+    while (w.CX > 0 && !ISDELIMITER(w.LB[w.CX - 1])) --w.CX;
+  } else {
+    RUNCOMMAND(w, WORDRIGHT);
+    ENSURELINE(w);
+  }
   int e = w.CX;
   while (e < LBLASTCOL && !ISDELIMITER(w.LB[e])) ++e;
   const int startBytes = BYTESBEFORE(w, w.CX);
