@@ -1,0 +1,114 @@
+// Find and replace: replacing every match of a one-character pattern without
+// questions in texts of three sizes up to 57000 bytes (forwards, the one-pass
+// rebuild, and backwards, a move of the text's tail per match, for
+// comparison), and the bytes VORNAX sends to a pseudo-terminal per confirmed
+// replacement.
+//   ninja -C build find_bench vornax && build/bench/find_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "console/dos.h"
+#include "console/dospath.h"
+#include "console/headless.h"
+#include "editor/bined.h"
+#include "tests/support/pty_screen.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace hl = console::headless;
+
+// Lines of 58 characters up to about `bytes`: "echo line n" and dots.
+std::string TEXTOF(size_t bytes) {
+  std::string t;
+  for (int n = 1; t.size() + 60 <= bytes; ++n) {
+    std::string line = "echo line " + std::to_string(n);
+    line.resize(58, '.');
+    t += line + "\r\n";
+  }
+  return t;
+}
+
+// The seconds of real time one ^Q A run takes on a text of `bytes` bytes,
+// with `options`; every "." is taken out. `matches` gets their number.
+double REPLACEALL(size_t bytes, const std::string& options, size_t& matches) {
+  testsupport::TempDir dir;
+  hl::start();
+  setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
+  console::resetDosState();
+  CHDIR("D:\\");
+  IORESULT();
+  EDCB ed;
+  bool init = false;
+  INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+                   EXITCOMMANDS, nullptr, init);
+  const std::string text = TEXTOF(bytes);
+  matches = size_t(std::count(text.begin(), text.end(), '.'));
+  dir.write("X.BAT", text);
+  READFILEBINARYEDITOR(ed, "X.BAT");
+  RESETBINARYEDITOR(ed);
+  hl::keys("<Ctrl-Q>a.<Enter><Enter>" + options + "<Enter><F10>", 0);
+  const auto start = std::chrono::steady_clock::now();
+  hl::run([&] { USEBINARYEDITOR(ed, ""); });
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (ed.EOTEXT != text.size() - matches) matches = 0;
+  RELEASEBINARYEDITORHEAP(ed);
+  unsetenv("DOS_DRIVE_D");
+  return s;
+}
+
+void REPLACEBENCH(benchmark::State& state, const std::string& options) {
+  size_t matches = 0;
+  for (auto _ : state) state.SetIterationTime(REPLACEALL(size_t(state.range(0)), options, matches));
+  if (matches == 0) return state.SkipWithError("the replacements were not all made");
+  state.counters["matches"] = double(matches);
+  state.counters["ns_per_text_byte"] = benchmark::Counter(
+      double(state.range(0)) / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReplaceAllForward(benchmark::State& state) { REPLACEBENCH(state, "GN"); }
+BENCHMARK(BM_ReplaceAllForward)->Arg(14250)->Arg(28500)->Arg(57000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllBackward(benchmark::State& state) { REPLACEBENCH(state, "BGN"); }
+BENCHMARK(BM_ReplaceAllBackward)->Arg(14250)->Arg(28500)->Arg(57000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ==== Bytes to the terminal ====
+
+// VORNAX in a pty on a 400-line NONAME.BAT, asked to replace each "echo" by
+// "ECHO"; every Y is done when the replaced line shows and the next question
+// stands on the status line.
+void BM_VornaxBytesPerConfirmedReplacement(benchmark::State& state) {
+  testsupport::TempDir dir;
+  dir.write("NONAME.BAT", TEXTOF(400 * 60));
+  testsupport::PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", "color"}, {"COLORTERM", "truecolor"}, {"DOS_SOUND", "off"}};
+  testsupport::PtyScreen s(testsupport::buildDir() / "vornax", o);
+  if (!s.waitForText("V O R N A X")) return state.SkipWithError("no banner");
+  s.send("x");
+  if (!s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) return state.SkipWithError("no bar");
+  s.send("\x1b");
+  if (!s.waitUntil([&] { return s.text(7, 2, 5) == "Line "; })) return state.SkipWithError("no editor");
+  s.send("\x11" "aecho\rECHO\rG\r");
+  auto asking = [&] { return s.text(1, 2, 14) == "Replace (Y/N):"; };
+  if (!s.waitUntil(asking)) return state.SkipWithError("no question");
+  const size_t startBytes = s.bytesWritten();
+  int done = 0;
+  for (auto _ : state) {
+    s.send("y");
+    ++done;
+    const std::string shown = "ECHO line " + std::to_string(done) + ".";
+    if (!s.waitUntil([&] { return asking() && s.screenText().find(shown) != std::string::npos; }))
+      return state.SkipWithError("the replacement did not show");
+  }
+  state.counters["bytes_per_replacement"] = double(s.bytesWritten() - startBytes) / double(done);
+}
+BENCHMARK(BM_VornaxBytesPerConfirmedReplacement)->Iterations(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();
