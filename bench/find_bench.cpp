@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/dos.h"
-#include "console/dospath.h"
+#include "dos/dos.h"
+#include "dos/dospath.h"
 #include "console/headless.h"
 #include "editor/bined.h"
 #include "tests/support/pty_screen.h"
@@ -39,7 +39,7 @@ double REPLACEALL(size_t bytes, const std::string& options, size_t& matches) {
   testsupport::TempDir dir;
   hl::start();
   setenv("DOS_DRIVE_D", dir.path().c_str(), 1);
-  console::resetDosState();
+  dos::resetDosState();
   CHDIR("D:\\");
   IORESULT();
   EDCB ed;

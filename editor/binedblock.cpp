@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dos.h"
-#include "console/replacefile.h"
+#include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "editor/bined.h"
 #include "editor/binedwork.h"
 
@@ -188,30 +188,6 @@ void readBlock(WORK& w) {
   GOTOOFFSET(w, p);
 }
 
-// Writes bytes to NAME through a temporary file beside it, so an old file is
-// replaced in one step and a failed write leaves it as it was. 0 written,
-// 1 cannot create, 2 the write failed (disk full).
-int writeFile(const std::string& name, const std::string& bytes, bool replace) {
-  const std::string temp = UNUSEDNAME(REPLACEEXTENSION(name, "$$$"));
-  DOSFILE f;
-  ASSIGN(f, temp);
-  REWRITE(f, 1);
-  if (IORESULT() != 0) return 1;
-  uint16_t done = 0;
-  BLOCKWRITE(f, bytes.data(), uint16_t(bytes.size()), &done);
-  const bool written = IORESULT() == 0 && done == bytes.size();
-  CLOSE(f);
-  const bool closed = IORESULT() == 0;
-  if (written && closed) {
-    if (replace) REPLACEFILE(f, name);
-    else RENAME(f, name);  // refuses a file that appeared meanwhile
-    if (IORESULT() == 0) return 0;
-  }
-  ERASE(f);
-  IORESULT();
-  return written && closed ? 1 : 2;
-}
-
 void writeBlock(WORK& w) {
   if (!STORELINE(w)) return;
   const uint32_t bs = w.POS[PBLOCKSTART], be = w.POS[PBLOCKEND];
@@ -231,12 +207,15 @@ void writeBlock(WORK& w) {
     // The block and the 1Ah that ends a written file.
     std::string bytes(reinterpret_cast<const char*>(w.TEXT.data()) + bs, be - bs);
     bytes += char(EOFMARK);
-    const int r = writeFile(name, bytes, exists);
-    if (r == 1) {
+    // Written beside the old file and put in its place in one step, so a
+    // failed write leaves an old file as it was.
+    const uint16_t r = SAVEFILE(name, bytes);
+    IORESULT();
+    if (r == SAVECREATE) {
       NOTICE(w, "Unable to create " + name);
       continue;
     }
-    if (r == 2) NOTICE(w, "Disk full");
+    if (r != SAVEDONE) NOTICE(w, "Disk full");
     return;
   }
 }
