@@ -226,8 +226,8 @@ void SIDEWAYS() {
       HIGHVIDEO();
       HELLO();
     }
-    if (key == ALTF1) HELPTOPIC(int16_t(n * 10 + LINE[n]));
-    if (key == CTRLF1) HELPTOPIC(n);
+    if (key == ALTF1) HELPONLINE(LINE[n], n);
+    if (key == CTRLF1) HELPONLINE(n, 0);
     if (key == F10) STATSDISPLAY();
     if (key == RIGHT) PLACE = NEXTPLACE(PLACE);
     if (key == LEFT) PLACE = PREVIOUSPLACE(PLACE);

@@ -1,6 +1,7 @@
 #include "toolkit/vxhooks.h"
 
 #include "editor/vxedit.h"
+#include "help/vxhelp.h"
 #include "shell/hello.h"
 #include "shell/menubar.h"
 #include "shell/vxcolors.h"
@@ -15,5 +16,6 @@ void EDITORSETUP() { EDITORINITIALIZE(); }
 void EDITORFROMBAR() { EDITFROMBAR(); }
 void EDITORFROMMENU() { EDITFROMMENU(); }
 bool EDITORCLOSEDOWN() { return CHECKTOSAVEEDITORFILE(); }
-void HELPTOPIC(int16_t) {}
+void HELPTOPIC(int16_t TOPIC) { HELPDISPLAY(TOPIC); }
+void HELPONLINE(int16_t LINENO, int16_t MENUNO) { CALLHELPSCREEN(LINENO, MENUNO); }
 void COLORSCREEN() { CHANGECOLORS(); }

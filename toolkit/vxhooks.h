@@ -31,7 +31,9 @@ void EDITORFROMMENU();
 // The end of the program with FILEMODIFIED set: offer to save the text.
 // False when the save failed, so the program must not end.
 bool EDITORCLOSEDOWN();
-// Help at topic TOPIC (menu * 10 + line; 0 general help).
+// Help at topic TOPIC (0 the main help menu, 6 the editor, 7 the pick lists).
 void HELPTOPIC(int16_t TOPIC);
+// Help on line LINENO of pull-down MENUNO; with MENUNO 0 on pull-down LINENO.
+void HELPONLINE(int16_t LINENO, int16_t MENUNO);
 // Options > Colors: the colour customisation screen.
 void COLORSCREEN();

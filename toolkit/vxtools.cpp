@@ -151,8 +151,8 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
       if (key == CTRLV) BANNER();
       else if (key == F1) HELPTOPIC(0);
       else if (key == F10) STATISTICS();
-      else if (key == ALTF1) HELPTOPIC(int16_t(WHICH * 10 + line));
-      else HELPTOPIC(WHICH);
+      else if (key == ALTF1) HELPONLINE(line, WHICH);
+      else HELPONLINE(WHICH, 0);
       SHOWSCREEN(WHICH);
       WINDOW(X, Y, SCREENCOLS, SCREENROWS);
     }
