@@ -87,7 +87,7 @@ TEST_F(EditJob, CtrlKSSavesAndGoesOnEditing) {
 }
 
 TEST_F(EditJob, HelpResumesOnTheUnsavedText) {
-  const hl::RunResult r = vornax("<Esc>abc<F1>d<F10><Alt-Q>n");
+  const hl::RunResult r = vornax("<Esc>abc<F1><Esc>d<F10><Alt-Q>n");
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(edited(), "abcd");
   EXPECT_FALSE(dir.exists("NONAME.BAT"));

@@ -112,8 +112,8 @@ TEST_F(FileMenu, PickMakesTheChosenEntryTheFileInUseAndCountsItsScreens) {
   dir.write("b.scr", std::string(4000, 'b'));
   const std::string a = dosDir() + "\\sub\\a.scr";
   const std::string b = dosDir() + "\\b.scr";
-  // Load both, then Pick: the list, padded to its widest entry; F1 (help) shows it again.
-  EXPECT_NE(RUN("xl" + a + "<Enter>lb.scr<Enter>p<F1>"), "");
+  // Load both, then Pick: the list, padded to its widest entry; after help (F1, Esc) it shows again.
+  EXPECT_NE(RUN("xl" + a + "<Enter>lb.scr<Enter>p<F1><Esc>"), "");
   ASSERT_EQ(PICK, 2);
   const int w = int(a.size());
   EXPECT_EQ(hl::text(4, 6, w + 2), " " + a + " ");
