@@ -1,7 +1,7 @@
 #include "help/helptexts.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 #include "console/crt.h"
 #include "help/helptexts.h"
-#include "shell/vxcolors.h"
-#include "shell/vxvars.h"
+#include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
 
 int16_t CODE = 0;
