@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
-#include "shell/recordfile.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxutil.h"
 
@@ -45,7 +45,10 @@ bool LOADMENUDATA(int X, int Y, MENUDATAREC& REC) {
 bool SAVEMENUDATA(const MENUDATAREC& REC) {
   std::array<uint8_t, MENUDATASIZE> BYTES{};
   ENCODEMENUDATA(REC, BYTES.data());
-  const bool SAVED = WRITERECORDFILE(MENUDATANAME, BYTES.data(), uint16_t(MENUDATASIZE));
+  EDINT24RESULT();
+  const bool SAVED =
+      SAVEFILE(MENUDATANAME, std::string_view(reinterpret_cast<const char*>(BYTES.data()), BYTES.size())) == SAVEDONE;
+  EDINT24RESULT();
   SHOWSCREEN(4);
   return SAVED;
 }

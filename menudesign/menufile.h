@@ -19,6 +19,7 @@ bool LOADMENUDATA(int X, int Y, MENUDATAREC& REC);
 // The message box of a menu data file that exists but cannot be read.
 void UNREADABLEMENUDATA(int X, int Y);
 // Writes REC as the whole new menu data file, through a temporary file that
-// takes the name in one step, then puts slot 4 back on the display. On a
-// failure the old file stays as it was and the result is false.
+// is made durable and then takes the name in one step (a link is followed,
+// the old file's permissions kept), then puts slot 4 back on the display. On
+// a failure the old file stays as it was and the result is false.
 bool SAVEMENUDATA(const MENUDATAREC& REC);

@@ -125,6 +125,19 @@ TEST_F(MenuEntry, AFailedSaveSaysSoAndTheFormComesBackWithWhatWasTyped) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "VxMenu.dta"));
 }
 
+TEST_F(MenuEntry, AReadOnlyFileIsShownButNotReplaced) {
+  const std::string before = BYTESOF(RECORDOF("Kept", {{"1", "x"}}, 5));
+  dir.write("VxMenu.dta", before);
+  std::filesystem::permissions(dir.path() / "VxMenu.dta", std::filesystem::perms::owner_read);
+  auto r = menu('E', "<End> more<Esc>Y");
+  EXPECT_NE(r.failure, "");
+  EXPECT_TRUE(onScreen(" Cannot save VxMenu.dta, hit any key to return to the form. "));
+  r = menu('E', "<End> more<Esc>Y <Esc>N");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(dir.read("VxMenu.dta"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST_F(MenuEntry, ASaveThroughALinkReplacesTheFileItLeadsTo) {
   dir.write("menus/real.dta", BYTESOF(RECORDOF("Old", {{"1", "x"}})));
   std::filesystem::create_symlink("menus/real.dta", dir.path() / "VxMenu.dta");
