@@ -47,7 +47,11 @@ void PRINTMENUDATA() {
   MENUDATAREC REC;
   if (!LOADMENUDATA(13, 7, REC)) return;
   SHOWSCREEN(4);
-  WRITETEXT(LST(), MENUPRINTOUT(REC));
+  // Closed at once, so that a printer command (DOS_LPT1 "|lp") gets its job
+  // whole now rather than when VORNAX ends.
+  DOSFILE& PRINTER = LST();
+  WRITETEXT(PRINTER, MENUPRINTOUT(REC));
+  CLOSE(PRINTER);
   // Printer errors are not reported; the pending result must not stop the
   // next file step.
   EDINT24RESULT();

@@ -112,6 +112,17 @@ TEST_F(MenuItems, PrintoutBytesExactlyAndTheFileKeepsItsHeight) {
   EXPECT_EQ(hl::text(36, 6, 15), "Print menu data");
 }
 
+TEST_F(MenuItems, APrinterCommandGetsTheWholeJobAtOnce) {
+  dir.write("VxMenu.dta", BYTESOF(RECORDOF("My menu", {{"1", "Word"}, {"2", "Games"}, {"3", "Quit"}})));
+  setenv("DOS_LPT1", ("|/bin/cat > " + (dir.path() / "piped.out").string()).c_str(), 1);
+  CLOSE(LST());
+  EDINT24RESULT();
+  auto r = menu('P', "");
+  EXPECT_EQ(r.failure, "");
+  // The printer was closed, and the command waited for, before the item ended.
+  EXPECT_EQ(dir.read("piped.out"), THREEROWSPRINTOUT);
+}
+
 TEST_F(MenuItems, RowOneIsPrintedEvenWithoutAKey) {
   EXPECT_EQ(MENUPRINTOUT(RECORDOF("T", {{"", "lonely"}, {"2", "b"}})),
             "\x1B" "E" "\x0E" "   T" "\x1B" "F" "\r\n\r\n"
