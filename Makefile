@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 
-.PHONY: run test deps build install deb
+.PHONY: run test deps build install deb examples
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -44,3 +44,8 @@ deb: build
 	@command -v dpkg-shlibdeps >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq dpkg-dev; } || \
 	  { echo "Install dpkg-dev first: sudo apt-get install dpkg-dev"; exit 1; }
 	cd $(BUILD) && cpack -G DEB
+
+# Paints examples/MENUS.SCR and enters examples/VxMenu.dta with VORNAX itself,
+# driven through the pseudo-terminal harness, so they can be made again.
+examples: build
+	$(BUILD)/tools/paint_examples examples
