@@ -520,7 +520,7 @@ constexpr HELPPAGE FINDPAGE[] = {{.TEXT = {}, .KEYS = FINDREPLACE, .SPOTS = FIND
 
 struct CODEDTOPIC {
   int16_t CODE;
-  HELPTOPIC TOPIC;
+  PAGETOPIC TOPIC;
 };
 
 constexpr CODEDTOPIC TOPICS[] = {
@@ -671,7 +671,7 @@ const HELPMENU* FINDHELPMENU(int16_t CODE) noexcept {
   return &MENUS[CODE];
 }
 
-const HELPTOPIC* FINDHELPTOPIC(int16_t CODE) noexcept {
+const PAGETOPIC* FINDPAGETOPIC(int16_t CODE) noexcept {
   const auto* found = std::find_if(std::begin(TOPICS), std::end(TOPICS),
                                    [CODE](const CODEDTOPIC& t) { return t.CODE == CODE; });
   return found == std::end(TOPICS) ? nullptr : &found->TOPIC;

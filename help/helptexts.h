@@ -57,7 +57,8 @@ enum class PAGEKEYS : uint8_t {
   RAWESC,  // Esc alone, read as a raw key: the pick lists' topic
 };
 
-struct HELPTOPIC {
+// A topic of pages, as every topic is that is not a help menu.
+struct PAGETOPIC {
   std::string_view TITLE;
   std::string_view FOOTER;
   PAGEKEYS KEYSET;
@@ -94,4 +95,4 @@ struct HELPMENU {
 const HELPMENU* FINDHELPMENU(int16_t CODE) noexcept;
 // The page topic of CODE: an item topic, the pick lists (7), "Help On" or an
 // editor key page; nullptr when the code has no such topic.
-const HELPTOPIC* FINDHELPTOPIC(int16_t CODE) noexcept;
+const PAGETOPIC* FINDPAGETOPIC(int16_t CODE) noexcept;

@@ -70,7 +70,7 @@ void DRAWPAGE(const HELPPAGE& PAGE) {
 
 // Shows the topic's pages from the first and waits on each for the keys its
 // kind accepts. F1 runs the main help menu over the topic, which then ends.
-void SHOWTOPIC(const HELPTOPIC& TOPIC) {
+void SHOWTOPIC(const PAGETOPIC& TOPIC) {
   size_t page = 0;
   for (;;) {
     const HELPPAGE& shown = TOPIC.PAGES[page];
@@ -133,7 +133,7 @@ void SHOWMENU(const HELPMENU& HM, bool MAINMENU) {
 void SHOWENTRY(int16_t ENTRY) {
   if (const HELPMENU* menu = FINDHELPMENU(ENTRY)) {
     SHOWMENU(*menu, ENTRY == 0);
-  } else if (const HELPTOPIC* topic = FINDHELPTOPIC(ENTRY)) {
+  } else if (const PAGETOPIC* topic = FINDPAGETOPIC(ENTRY)) {
     SHOWTOPIC(*topic);
   }
 }
