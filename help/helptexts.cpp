@@ -248,9 +248,9 @@ constexpr HELPPAGE PRINTBATCHPAGE[] = {
      "the file as it is on disk, not the editor's\n"
      "text. Without an extension .BAT is assumed.\n"
      "\n"
-     "Labels are printed emphasised. Every 58 lines\n"
-     "end with the page number and the file's name\n"
-     "and a new page. Esc stops the printing.\n"
+     "Labels are printed emphasised. After every 58\n"
+     "lines the page number and the file's name end\n"
+     "the page. Esc stops the printing.\n"
      "\n"
      "The printer is LPT1; DOS_LPT1 says where its\n"
      "output goes."}};
@@ -284,19 +284,20 @@ constexpr HELPPAGE RUNMENUPAGE[] = {
      "CustMenu.bat with the key you type, until\n"
      "the answer is empty.\n"
      "\n"
-     "The menu program, its data file VxMenu.dta\n"
-     "and the batch file CustMenu.bat must all be\n"
-     "in the same directory, the current one."}};
+     "The data file VxMenu.dta and the batch file\n"
+     "CustMenu.bat must be in the current\n"
+     "directory. VXMENU itself is looked for there,\n"
+     "then beside VORNAX, then on the PATH."}};
 
 constexpr HELPPAGE CHECKMENUPAGES[] = {
     {"Check menu batch file lists all labels of\n"
      "CustMenu.bat in the order of the file. A\n"
      "numeric label is listed by its number, any\n"
-     "other by its first letter.\n"
+     "other by its first letter (:END as E).\n"
      "\n"
-     "The file is OK when it has as many numeric\n"
-     "labels as your menu has keys. Only the\n"
-     "counts are compared, not the names.\n"
+     "The file is OK when it has at least as many\n"
+     "numeric labels as your menu has keys. Only\n"
+     "the counts are compared, not the names.\n"
      "\n"
      "PgDn shows which keys and labels to use."},
     {"Use only numbers as the keys of your menu,\n"
@@ -344,10 +345,9 @@ constexpr HELPPAGE WINDOWMODEPAGE[] = {
 
 constexpr HELPPAGE BACKUPPAGE[] = {
     {"Auto back-up turns the backup copy on or\n"
-     "off. ON, saving in the editor first renames\n"
-     "the existing file to the same name with the\n"
-     "extension .BAK, so the text before the save\n"
-     "is kept.\n"
+     "off. ON, saving in the editor keeps the file\n"
+     "as it was before under the same name with the\n"
+     "extension .BAK.\n"
      "\n"
      "Enter or A toggles it. Save set up keeps it\n"
      "for the next start."}};
