@@ -6,10 +6,16 @@
 
 #include "console/crt.h"
 
-std::string READCONSOLELINE(size_t capacity) {
+std::string READCONSOLELINE(size_t capacity, bool* escaped) {
   std::string line;
+  if (escaped) *escaped = false;
   for (;;) {
     const uint8_t c = uint8_t(READKEY());
+    if (c == 0x1B && escaped) {
+      *escaped = true;
+      WRITE("\r\n");
+      return {};
+    }
     if (c == 0) {
       READKEY();  // the scan code of an extended key, which a line ignores
     } else if (c == '\r') {
@@ -27,10 +33,11 @@ std::string READCONSOLELINE(size_t capacity) {
   }
 }
 
-bool READLNINTEGER(int16_t& n) {
+bool READLNINTEGER(int16_t& n, bool* escaped) {
   n = 0;
   for (;;) {
-    const std::string line = READCONSOLELINE();
+    const std::string line = READCONSOLELINE(127, escaped);
+    if (escaped && *escaped) return false;
     const size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
     size_t end = line.find_first_of(" \t", start);

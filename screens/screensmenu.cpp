@@ -62,8 +62,8 @@ struct NUMBERPROMPT {
 };
 
 // Draws the number prompt and reads the number; false when the entry was not
-// a whole number.
-bool ASKNUMBER(const NUMBERPROMPT& P, int16_t& n) {
+// a whole number or Esc was pressed (ESCAPED).
+bool ASKNUMBER(const NUMBERPROMPT& P, int16_t& n, bool& ESCAPED) {
   SHOWCOLOR(7);
   FRAME(9, P.TOP, 35, P.TOP + 2);
   SHOWCOLOR(6);
@@ -71,16 +71,19 @@ bool ASKNUMBER(const NUMBERPROMPT& P, int16_t& n) {
   GOTOXY(11, P.TOP + 1);
   CURSON();
   TEXTATTR = P.ENTRYATTR;
-  return READLNINTEGER(n);
+  return READLNINTEGER(n, &ESCAPED);
 }
 
 // Asks for a screen number of the file in use (in its directory, whose bare
-// name comes back in NAME) until it is valid (true) or 100 (false).
+// name comes back in NAME) until it is valid (true), or Esc or 100 (false):
+// 100 leaves only when it is not a screen of the file.
 bool VALIDNUMBER(const NUMBERPROMPT& P, const std::string& NAME, int16_t& n) {
   SAVESCREEN(PROMPTSLOT);
   for (;;) {
     RECNUM = GETRECORDS(NAME);
-    const bool number = ASKNUMBER(P, n);
+    bool escaped = false;
+    const bool number = ASKNUMBER(P, n, escaped);
+    if (escaped) return false;
     if (number && n >= 0 && n <= RECNUM) return true;
     if (number && n == LEAVENUMBER) return false;
     MSG(10, P.TOP + 2, 7);
@@ -128,8 +131,7 @@ void DELETESCREEN() {
     MSG(30, 11, 9);
     if (YESNO() == 'Y') {
       CLRSCR();
-      RECORDSCREEN(n, name);
-      EDINT24RESULT();
+      if (const uint16_t r = RECORDSCREEN(n, name); r != 0) NOTSAVED(r);
     }
   }
   LEAVEFILEDIRECTORY(saved);
@@ -216,8 +218,7 @@ bool COPYATTEMPT(std::string& SOURCE, std::string& DESTINATION, std::string& NUM
         ANSWERBOX(10, 10, FILEFULLTEXT);
         return true;
       }
-      RECORDSCREEN(int16_t(last + 1), dname);
-      EDINT24RESULT();
+      if (const uint16_t r = RECORDSCREEN(int16_t(last + 1), dname); r != 0) NOTSAVED(r);
       return true;
     }
     MSG(9, 10, 1);

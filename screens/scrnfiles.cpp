@@ -4,8 +4,16 @@
 #include "console/crt.h"
 #include "dos/dos.h"
 #include "toolkit/int24.h"
+#include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
+
+void NOTSAVED(uint16_t CODE) {
+  constexpr std::string_view HEAD = " Screen not saved: ", TAIL = ", hit any key to continue. ";
+  const std::string reason = IOERRORTEXT(uint16_t(CODE & 0xFF));
+  const size_t room = size_t(SCREENCOLS - 7) - HEAD.size() - TAIL.size();
+  ANSWERBOX(5, 10, std::string(HEAD) + reason.substr(0, room) + std::string(TAIL));
+}
 
 std::string FULLNAMEOF(std::string_view PATH) {
   if (PATH.size() >= 3 && PATH[1] == ':' && PATH[2] == '\\') return std::string(PATH);

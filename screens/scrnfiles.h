@@ -13,6 +13,10 @@ constexpr int16_t MAXSCREENS = 255;
 constexpr std::string_view FILEFULLTEXT =
     " The file already holds 255 screens, hit any key to continue.";
 
+// A screen that could not be written (CODE an EDINT24RESULT): the reason in
+// a box, the warning, and a key. The file is as it was.
+void NOTSAVED(uint16_t CODE);
+
 // PATH with its drive and directory added when it has none ("X.SCR" in
 // C:\WORK gives "C:\WORK\X.SCR").
 std::string FULLNAMEOF(std::string_view PATH);

@@ -250,6 +250,7 @@ void SAVEGENERATORSSCREEN(int16_t& NUM) {
   std::string name, saved;
   bool written = false;
   bool full = false;
+  uint16_t failure = 0;
   if (ENTERFILEDIRECTORY(INUSE, name, saved)) {
     int16_t record = NUM;
     if (NUM == 0) {
@@ -260,8 +261,8 @@ void SAVEGENERATORSSCREEN(int16_t& NUM) {
       record = 0;
     }
     if (!full) {
-      RECORDSCREEN(record, name);
-      written = EDINT24RESULT() == 0;
+      failure = RECORDSCREEN(record, name);
+      written = failure == 0;
       if (written) NUM = record == 0 ? TEMPLATENUM : record;
     }
   }
@@ -269,6 +270,9 @@ void SAVEGENERATORSSCREEN(int16_t& NUM) {
   if (written) return;
   if (full) {
     ANSWERBOX(10, 10, FILEFULLTEXT);
+  } else if (failure != 0 && failure != 2 && failure != 3) {
+    // The file is there but the record could not be written.
+    NOTSAVED(failure);
   } else {
     MSG(10, 10, 5);
     WARNING();

@@ -14,6 +14,9 @@ namespace {
 // The banner waits this long for a key, polling every BANNERSTEPMS.
 constexpr unsigned BANNERMS = 3000;
 constexpr unsigned BANNERSTEPMS = 10;
+// The room for the values of the statistics inside their frame (columns 16
+// to 64): a longer path is shortened from the left.
+constexpr size_t INUSEWIDTH = 31, DISKWIDTH = 41;
 
 std::string EDGELINE(char LEFT, char FILL, char RIGHT) {
   return std::string(1, LEFT) + std::string(41, FILL) + std::string(1, RIGHT);
@@ -69,7 +72,7 @@ void STATSDISPLAY() {
   HIGHVIDEO();
   POSWRITE(16, 9, " File in use .... ");
   LOWVIDEO();
-  WRITE(INUSE);
+  WRITE(SHORTENED(INUSE, INUSEWIDTH));
   HIGHVIDEO();
   POSWRITE(16, 11, " Screens ........ ");
   LOWVIDEO();
@@ -96,7 +99,7 @@ void STATSDISPLAY() {
   DISKFREE(current.empty() ? '@' : current[0], total, free);
   POSWRITE(16, 14, " Disk - ");
   LOWVIDEO();
-  WRITE(current);
+  WRITE(SHORTENED(current, DISKWIDTH));
   HIGHVIDEO();
   POSWRITE(16, 15, "      - Space .... ");
   LOWVIDEO();

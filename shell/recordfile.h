@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-// Writes SIZE bytes as the whole new content of NAME: first to a temporary
-// file beside it, which then takes the name in one step. On any failure NAME
-// is left as it was and the temporary file is removed. Errors are consumed,
-// never shown; returns whether NAME now holds the bytes.
-bool WRITERECORDFILE(std::string_view NAME, const uint8_t* DATA, uint16_t SIZE);
+// Writes SIZE bytes as the whole new content of NAME (SAVEFILE: through a
+// temporary file that takes the name in one step, the old file's permissions
+// and links kept). On any failure NAME is left as it was and no temporary
+// file stays. Returns 0, or the EDINT24RESULT of the failure.
+uint16_t WRITERECORDFILE(std::string_view NAME, const uint8_t* DATA, uint16_t SIZE);

@@ -67,7 +67,7 @@ void PICKFROMLIST() {
     for (int i = 1; i <= PICK; ++i) width = std::max(width, RECENT[i].size());
     width = std::min(width, PICKWIDTH);
     for (int i = 1; i <= PICK; ++i) {
-      std::string entry = RECENT[i].substr(0, width);
+      std::string entry = SHORTENED(RECENT[i], width);
       entry.resize(width, ' ');
       WORDS[i] = " " + entry + " ";
     }
@@ -140,7 +140,8 @@ bool REPLACEWITHTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR
 bool CREATEEMPTY(const std::string& NAME) {
   DOSFILE f;
   ASSIGN(f, NAME);
-  REWRITE(f, 1);
+  // Never over a file that has appeared under the name since the question.
+  CREATENEW(f, 1);
   CLOSE(f);
   if (EDINT24RESULT() == 0) return true;
   CANNOTCREATE();

@@ -10,6 +10,7 @@
 #include "toolkit/int24.h"
 #include "shell/recordfile.h"
 #include "toolkit/vxhooks.h"
+#include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
 
@@ -63,6 +64,18 @@ bool READRECORD(DOSFILE& F, std::string_view NAME, uint8_t* REC, uint16_t SIZE) 
   return true;
 }
 
+// Whether a settings or pick file was written (CODE 0); otherwise says so
+// with the reason and waits for a key. The old file is as it was.
+bool WRITTEN(std::string_view NAME, uint16_t CODE) {
+  if (CODE == 0) return true;
+  const std::string head = " Cannot write " + std::string(NAME) + ": ";
+  constexpr std::string_view TAIL = ", hit any key to continue. ";
+  const std::string reason = IOERRORTEXT(uint16_t(CODE & 0xFF));
+  const size_t room = size_t(SCREENCOLS - 7) - head.size() - TAIL.size();
+  ANSWERBOX(5, 10, head + reason.substr(0, room) + std::string(TAIL));
+  return false;
+}
+
 std::string_view ONOFF(bool SETTING) { return SETTING ? "  ON " : " OFF "; }
 
 }  // namespace
@@ -96,12 +109,22 @@ void DECODESETTINGS(const DATARECORDTYPE& REC) {
   }
 }
 
+// Only entries that fit their field whole are stored: a cut one would name
+// another file, or none. A longer entry stays in memory for this run.
 void ENCODEPICKS(PICKRECTYPE& REC) {
-  const int picks = std::clamp<int>(PICK, 0, PICKENTRIES);
-  for (int i = 1; i <= picks; ++i) PUTSTRING(&REC[RECENTAT + RECENTSIZE * (i - 1)], STRING80LEN, RECENT[i]);
+  int picks = 0;
+  for (int i = 1; i <= std::clamp<int>(PICK, 0, PICKENTRIES); ++i) {
+    if (RECENT[i].size() > STRING80LEN) continue;
+    PUTSTRING(&REC[RECENTAT + RECENTSIZE * picks], STRING80LEN, RECENT[i]);
+    ++picks;
+  }
   PUTWORD(&REC[PICKAT], int16_t(picks));
-  const int bats = std::min<int>(RECBATSCOUNT, PICKENTRIES);
-  for (int i = 1; i <= bats; ++i) PUTSTRING(&REC[RECBATSAT + RECBATSSIZE * (i - 1)], STRING255LEN, RECBATS[i]);
+  int bats = 0;
+  for (int i = 1; i <= std::min<int>(RECBATSCOUNT, PICKENTRIES); ++i) {
+    if (RECBATS[i].size() > STRING255LEN) continue;
+    PUTSTRING(&REC[RECBATSAT + RECBATSSIZE * bats], STRING255LEN, RECBATS[i]);
+    ++bats;
+  }
   PUTWORD(&REC[RECBATSCOUNTAT], int16_t(bats));
 }
 
@@ -117,12 +140,12 @@ void DECODEPICKS(const PICKRECTYPE& REC) {
 
 bool SAVESETTINGS() {
   ENCODESETTINGS(DTA);
-  return WRITERECORDFILE(DATANAME, DTA.data(), uint16_t(DTA.size()));
+  return WRITTEN(DATANAME, WRITERECORDFILE(DATANAME, DTA.data(), uint16_t(DTA.size())));
 }
 
 bool SAVEPICKFILE() {
   ENCODEPICKS(PICKREC);
-  return WRITERECORDFILE(PICKNAME, PICKREC.data(), uint16_t(PICKREC.size()));
+  return WRITTEN(PICKNAME, WRITERECORDFILE(PICKNAME, PICKREC.data(), uint16_t(PICKREC.size())));
 }
 
 // ==== Pick lists ====

@@ -33,6 +33,7 @@ void DECODEPICKS(const PICKRECTYPE& REC);
 
 // Write the current settings to "VORNAX.DTA" / the pick lists to "VORNAX.PCK"
 // in the current directory, replacing the old file only once the new one is
-// complete. Returns whether the file was written.
+// complete. Returns whether the file was written; when it was not, a box
+// has said so with the reason and a key has been pressed.
 bool SAVESETTINGS();
 bool SAVEPICKFILE();

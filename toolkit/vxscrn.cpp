@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "console/crt.h"
 #include "toolkit/int24.h"
@@ -22,7 +23,7 @@ uint8_t* LOCATEDISPLAY() noexcept {
 bool VALIDSLOT(int16_t SCRNO) noexcept { return SCRNO >= 1 && SCRNO <= 10; }
 
 void OPENSCREENFILE(std::string_view FNAME) noexcept {
-  ASSIGN(SCREENFILE, FNAME.substr(0, STRING12LEN));
+  ASSIGN(SCREENFILE, FNAME);
   RESET(SCREENFILE, SCREENRECSIZE);
 }
 
@@ -38,12 +39,36 @@ void SHOWSCREEN(int16_t SCRNO) noexcept {
   std::memcpy(LOCATEDISPLAY(), SCREEN[SCRNO].data(), SCREENRECSIZE);
 }
 
-void RECORDSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept {
+uint16_t RECORDSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept {
+  // What the record's place holds now (nothing past the end, or a trailing
+  // part of less than a record), so that a failed write can be undone.
+  const int32_t at = int32_t(SCRNO) * SCREENRECSIZE;
+  DOSFILE bytes;
+  ASSIGN(bytes, FNAME);
+  RESET(bytes, 1);
+  const int32_t size = FILESIZE(bytes);
+  std::string before(size_t(std::clamp<int32_t>(size - at, 0, SCREENRECSIZE)), '\0');
+  SEEK(bytes, at);
+  if (!before.empty()) BLOCKREAD(bytes, before.data(), uint16_t(before.size()));
+  CLOSE(bytes);
+  if (const uint16_t r = EDINT24RESULT(); r != 0) return r;
+
   OPENSCREENFILE(FNAME);
   SEEK(SCREENFILE, SCRNO);
   std::memcpy(SCRNS.data(), LOCATEDISPLAY(), SCREENRECSIZE);
   BLOCKWRITE(SCREENFILE, SCRNS.data(), 1);
   CLOSE(SCREENFILE);
+  const uint16_t r = EDINT24RESULT();
+  if (r == 0) return 0;
+  // Not written whole: the file goes back to exactly what it was.
+  RESET(bytes, 1);
+  SEEK(bytes, at);
+  if (!before.empty()) BLOCKWRITE(bytes, before.data(), uint16_t(before.size()));
+  SEEK(bytes, size);
+  TRUNCATE(bytes);
+  CLOSE(bytes);
+  EDINT24RESULT();
+  return r;
 }
 
 void READSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept {

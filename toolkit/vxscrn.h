@@ -23,12 +23,14 @@ void SAVESCREEN(int16_t SCRNO) noexcept;
 void SHOWSCREEN(int16_t SCRNO) noexcept;
 
 // Screen files: headerless runs of 4000-byte records, record 0 the template,
-// screen n record n. FNAME is a bare name in the current directory, cut to 12
-// characters. Failures stay pending for the next EDINT24RESULT.
+// screen n record n. FNAME is a bare name in the current directory, taken
+// whole. Failures of reads stay pending for the next EDINT24RESULT.
 
 // Writes the display as record SCRNO of the existing file FNAME (an existing
-// record, or the one just past the end).
-void RECORDSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept;
+// record, or the one just past the end). Returns 0, or the EDINT24RESULT of
+// the failure: a record that cannot be written whole leaves the file exactly
+// as it was (no part of a record at its end).
+uint16_t RECORDSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept;
 // Reads record SCRNO of FNAME into SCRNS and copies it onto the display.
 void READSCREEN(int16_t SCRNO, std::string_view FNAME) noexcept;
 // The number of screens in FNAME: (size div 4000) - 1, so -1 for an empty

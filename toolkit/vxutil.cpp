@@ -172,10 +172,9 @@ void SEP(std::string_view FILENAME, std::string& DIR, std::string& FNAME) {
 }
 
 bool EXISTS(std::string_view FILENAME) {
-  const std::string_view name = FILENAME.substr(0, 12);
-  if (name.find_first_of("?*") != std::string_view::npos) return false;
+  if (FILENAME.empty() || FILENAME.find_first_of("?*") != std::string_view::npos) return false;
   SEARCHREC found;
-  FINDFIRST(name, READONLY | HIDDEN | SYSFILE, found);
+  FINDFIRST(FILENAME, READONLY | HIDDEN | SYSFILE, found);
   return DOSERROR == 0;
 }
 

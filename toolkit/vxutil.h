@@ -57,7 +57,7 @@ int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN);
 // "X.SCR"); a path without a drive stays one name with an empty directory.
 void SEP(std::string_view FILENAME, std::string& DIR, std::string& FNAME);
 // Whether a file (read-only, hidden and system ones included, directories
-// not) of the first 12 characters of FILENAME exists; a pattern never does.
+// not) of the whole name FILENAME exists; a pattern never does.
 bool EXISTS(std::string_view FILENAME);
 // TEXT as it fits WIDTH columns: whole when it does, else "..." and its end
 // (a long path keeps its file name in view).

@@ -37,7 +37,7 @@ int SCREENNUMBER(std::string_view param) {
 
 void READSCREENRECORD(std::string_view file, int n, uint8_t* record) {
   DOSFILE f;
-  ASSIGN(f, file.substr(0, 12));
+  ASSIGN(f, file);
   RESET(f, SCREENBYTES);
   SEEK(f, n);
   BLOCKREAD(f, record, 1);

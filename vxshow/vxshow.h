@@ -12,7 +12,7 @@ void WRITEUSAGE(bool errorLine);
 // leading blanks; anything that is not entirely such a number gives 0.
 int SCREENNUMBER(std::string_view param);
 
-// Reads record n of the screen file (its name cut to 12 characters) into
+// Reads record n of the screen file (its whole name) into
 // `record` with checked I/O: a failing step ends the program with the run
 // time's I/O error.
 void READSCREENRECORD(std::string_view file, int n, uint8_t* record);

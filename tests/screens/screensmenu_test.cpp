@@ -98,15 +98,18 @@ TEST_F(ScreensMenu, EditRefusesNumbersOutsideTheFile) {
   EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(4)));
 }
 
-TEST_F(ScreensMenu, HundredLeavesThePromptSilently) {
-  hl::clearTones();
-  auto r = menu('e', "100<Enter>");
-  EXPECT_EQ(r.failure, "");
-  EXPECT_TRUE(hl::tones().empty());
-  EXPECT_EQ(hl::text(11, 8, 40), std::string(40, ' '));
-  r = menu('d', "100<Enter>");
-  EXPECT_EQ(r.failure, "");
-  EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(4)));
+TEST_F(ScreensMenu, HundredOrEscLeavesThePromptSilently) {
+  for (const char* keys : {"100<Enter>", "<Esc>", "12<Esc>"}) {
+    SCOPED_TRACE(keys);
+    hl::clearTones();
+    auto r = menu('e', keys);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_TRUE(hl::tones().empty());
+    EXPECT_EQ(hl::text(11, 8, 40), std::string(40, ' '));
+    r = menu('d', keys);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(4)));
+  }
 }
 
 TEST_F(ScreensMenu, EditWithoutAFileAsksForOneFirst) {

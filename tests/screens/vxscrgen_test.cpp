@@ -1,6 +1,9 @@
 // The screen generator: keys and wraps, box drawing, the command menu with
 // the colour menus, colour table and statistics, and saving.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -318,6 +321,31 @@ TEST_F(Generator, AFailedSaveSaysSoAndKeepsTheDesign) {
   r = generate("x" + COMMAND(5) + "<Space>", 0, false);
   EXPECT_EQ(hl::text(1, 10, 40), std::string(40, ' '));
   EXPECT_EQ(hl::charAt(1, 1), 'x');
+}
+
+// A full disk (here a file-size limit, in a child process): the box says why
+// and the file keeps exactly its old bytes.
+TEST_F(Generator, AScreenThatCannotBeWrittenSaysWhyAndLeavesTheFile) {
+  useFile("MY.SCR", FILEOF(2));
+  BLANK();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    rlimit lim{};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = 10000;
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
+    generate("x" + COMMAND(5), 0, false);
+    _exit(hl::rowText(11).find(" Screen not saved: Disk full, hit any key to continue. ") !=
+                  std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(2)));
 }
 
 TEST_F(Generator, ASecondNewScreenPastTwoHundredFiftyFiveIsRefused) {

@@ -327,7 +327,10 @@ TEST_F(MenuBar, StatisticsCountTheRecordsOfTheFileInUseWithItsTemplate) {
     auto r = hl::run([] { STATSDISPLAY(); });
     EXPECT_EQ(r.failure, "") << inuse;
     EXPECT_EQ(hl::text(16, 11, 20), std::string(" Screens ........ ") + count + " ") << inuse;
-    EXPECT_EQ(hl::text(16, 9, 18 + int(inuse.size())), " File in use .... " + inuse);
+    // A long path is shortened from the left to stay inside the frame.
+    const std::string shown = inuse.size() <= 31 ? inuse : "..." + inuse.substr(inuse.size() - 28);
+    EXPECT_EQ(hl::text(16, 9, 18 + int(shown.size())), " File in use .... " + shown);
+    EXPECT_EQ(hl::text(65, 9, 1), "║") << inuse;
     EXPECT_EQ(dosDir(), here);
     EXPECT_EQ(EDINT24RESULT(), 0);
   }

@@ -2,6 +2,8 @@
 // rules, the end of the program and the Options pull-down.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -93,7 +95,7 @@ TEST_F(Settings, ASavedSettingsRecordIsExactAndReadsBackIdentically) {
   ASSERT_TRUE(SAVESETTINGS());
   const std::string written = dir.read("VORNAX.DTA");
   EXPECT_EQ(written, SETTINGSRECORD(true, false, true, false, 3));
-  EXPECT_FALSE(dir.exists("VORNAX.DT$"));
+  EXPECT_FALSE(dir.exists("VORNAX.$$$"));
 
   GLOBALINITIALIZATION();
   EXPECT_TRUE(SAVEPICK);
@@ -126,17 +128,37 @@ TEST_F(Settings, SavingLeavesAFileOfTheTemporaryNameAlone) {
   EXPECT_FALSE(dir.exists("VORNAX.DT0"));
 }
 
-TEST_F(Settings, AFailedSaveLeavesTheOldFile) {
+// A settings or pick file that cannot be written says so, and the old file
+// stays as it was.
+TEST_F(Settings, AFailedSaveSaysSoAndLeavesTheOldFile) {
   const std::string old = SETTINGSRECORD(true, true, true, true, 5);
-  dir.write("VORNAX.DTA", old);
-  // Directories on every temporary name make the temporary file's creation fail.
-  std::filesystem::create_directory(dir.path() / "VORNAX.DT$");
+  for (const char* name : {"VORNAX.DTA", "VORNAX.PCK"}) {
+    SCOPED_TRACE(name);
+    dir.write(name, old);
+    chmod((dir.path() / name).c_str(), 0444);  // read-only, for root too
+    hl::keys("x");
+    bool saved = true;
+    const hl::RunResult r =
+        hl::run([&] { saved = std::string(name) == "VORNAX.DTA" ? SAVESETTINGS() : SAVEPICKFILE(); });
+    EXPECT_EQ(r.failure, "");
+    EXPECT_FALSE(saved);
+    EXPECT_NE(hl::rowText(11).find(std::string(" Cannot write ") + name + ": "), std::string::npos)
+        << hl::rowText(11);
+    EXPECT_EQ(dir.read(name), old);
+    EXPECT_FALSE(dir.exists("VORNAX.$$$"));
+    EXPECT_EQ(EDINT24RESULT(), 0);
+  }
+}
+
+// With no room for a temporary file beside it, the file is written in place.
+TEST_F(Settings, WithTheTemporaryNamesTakenTheFileIsWrittenInPlace) {
+  dir.write("VORNAX.DTA", SETTINGSRECORD(true, true, true, true, 5));
+  std::filesystem::create_directory(dir.path() / "VORNAX.$$$");
   for (char c = '0'; c <= '9'; ++c)
-    std::filesystem::create_directory(dir.path() / (std::string("VORNAX.DT") + c));
-  EXPECT_FALSE(SAVESETTINGS());
-  EXPECT_EQ(dir.read("VORNAX.DTA"), old);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "VORNAX.DT$"));
-  EXPECT_EQ(EDINT24RESULT(), 0);
+    std::filesystem::create_directory(dir.path() / (std::string("VORNAX.$$") + c));
+  EXPECT_TRUE(SAVESETTINGS());
+  EXPECT_EQ(dir.read("VORNAX.DTA").size(), 64u);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "VORNAX.$$$"));
 }
 
 TEST_F(Settings, DamagedFilesLeaveTheDefaults) {

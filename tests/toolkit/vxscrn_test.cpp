@@ -1,6 +1,10 @@
 // Screen slots and the screen file store.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -117,17 +121,72 @@ TEST_F(ScreenStore, ReadScreenPutsTheRecordOnTheDisplay) {
   EXPECT_EQ(EDINT24RESULT(), 0);
 }
 
-TEST_F(ScreenStore, NamesAreCutToTwelveCharacters) {
-  dir.write("ABCDEFGH.SCR", std::string(8000, 'q'));
-  EXPECT_EQ(GETRECORDS("ABCDEFGH.SCRXYZ"), 1);
-  RECORDOF(3);
-  RECORDSCREEN(2, "ABCDEFGH.SCRIGNORED");
-  EXPECT_EQ(dir.read("ABCDEFGH.SCR").size(), 12000u);
-  EXPECT_FALSE(dir.exists("ABCDEFGH.SCRIGNORED"));
+// Names are whole: long ones, blanks, CP437 letters (é is 82h), and never
+// the file whose name is the first twelve characters of the one asked for.
+TEST_F(ScreenStore, NamesAreWhole) {
+  dir.write("longscreenfi", "notes");
+  EXPECT_EQ(GETRECORDS("longscreenfile.scr"), 0);
+  EXPECT_NE(RECORDSCREEN(1, "longscreenfile.scr"), 0);
+  EXPECT_EQ(dir.read("longscreenfi"), "notes");
+  const std::string names[][2] = {
+      {"longscreenfile.scr", "longscreenfile.scr"},
+      {std::string(40, 'f') + ".scr", std::string(40, 'f') + ".scr"},
+      {std::string(200, 'g'), std::string(200, 'g')},
+      {"my screens.scr", "my screens.scr"},
+      {"caf\x82.scr", "caf\xc3\xa9.scr"},
+  };
+  for (const auto& [dos, host] : names) {
+    SCOPED_TRACE(host);
+    const std::string r0 = RECORDOF(1);
+    dir.write(host, r0);
+    const std::string r1 = RECORDOF(2);
+    EXPECT_EQ(RECORDSCREEN(1, dos), 0);
+    EXPECT_EQ(GETRECORDS(dos), 1);
+    EXPECT_EQ(dir.read(host), r0 + r1);
+    PAINT(5);
+    READSCREEN(1, dos);
+    EXPECT_EQ(DISPLAYBYTES(), r1);
+  }
+  EXPECT_EQ(dir.read("longscreenfi"), "notes");
 }
 
 TEST_F(ScreenStore, RecordScreenNeverCreatesAFile) {
-  RECORDSCREEN(0, "ABSENT.SCR");
-  EXPECT_NE(EDINT24RESULT(), 0);
+  EXPECT_NE(RECORDSCREEN(0, "ABSENT.SCR"), 0);
+  EXPECT_EQ(EDINT24RESULT(), 0);
   EXPECT_FALSE(dir.exists("ABSENT.SCR"));
+}
+
+// A record that cannot be written whole leaves the file exactly as it was:
+// no fragment of a record at its end, the record overwritten put back.
+TEST_F(ScreenStore, AFailedWriteLeavesTheFileAsItWas) {
+  const std::string old = RECORDOF(1) + RECORDOF(2) + std::string(100, 't');
+  dir.write("FULL.SCR", old);
+  struct Case {
+    const char* name;
+    int16_t record;
+    rlim_t limit;  // the file-size limit that makes the write fail
+  };
+  const Case cases[] = {
+      {"append", 2, 8400},
+      {"overwrite of the last record", 1, 6000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PAINT(7);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit lim{};
+      getrlimit(RLIMIT_FSIZE, &lim);
+      lim.rlim_cur = c.limit;
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
+      _exit(RECORDSCREEN(c.record, "FULL.SCR") == 101 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read("FULL.SCR"), old);
+  }
 }

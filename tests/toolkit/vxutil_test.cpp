@@ -174,8 +174,12 @@ TEST_F(Util, ExistsFindsFilesButNeitherPatternsNorDirectories) {
   EXPECT_FALSE(EXISTS("SUB"));
   EXPECT_FALSE(EXISTS("TWO.SCR"));
   EXPECT_TRUE(EXISTS("SUB\\IN.SCR"));
-  // Only the first twelve characters count.
-  EXPECT_TRUE(EXISTS("TWELVECHARS1.SCR"));
+  // Names are whole: a file whose name is the first twelve characters of
+  // another name is not that name.
+  EXPECT_FALSE(EXISTS("TWELVECHARS1.SCR"));
+  EXPECT_TRUE(EXISTS("TWELVECHARS1"));
+  dir.write("a long screen file name with blanks.scr", "x");
+  EXPECT_TRUE(EXISTS("A LONG SCREEN FILE NAME WITH BLANKS.SCR"));
   EXPECT_FALSE(EXISTS("ABSENTLONGNAME.SCR"));
 }
 
