@@ -190,9 +190,9 @@ bool COPYATTEMPT(std::string& SOURCE, std::string& DESTINATION, std::string& NUM
                  const std::string& START) {
   SHOWSCREEN(COPYSLOT);
   int16_t confirmed = 0;
-  POPUP(" Source file ", 9, 8, 60, 10, confirmed, SOURCE);
+  POPUP(" Source file ", 9, 8, 60, 10, confirmed, SOURCE, PATHLENGTH);
   if (confirmed == 0) return true;
-  POPUP(" Destination file ", 10, 10, 61, 12, confirmed, DESTINATION);
+  POPUP(" Destination file ", 10, 10, 61, 12, confirmed, DESTINATION, PATHLENGTH);
   if (confirmed == 0) return true;
   std::string sdir, sname, ddir, dname;
   SPLITFILE(SOURCE, sdir, sname);

@@ -162,7 +162,7 @@ void NEWFILE() {
   std::string answer;
   for (;;) {
     int16_t confirmed = 0;
-    POPUP(" File to start ", 3, 6, 53, 8, confirmed, answer);
+    POPUP(" File to start ", 3, 6, 53, 8, confirmed, answer, PATHLENGTH);
     if (confirmed == 0) return;
     std::string dir, name;
     SEP(answer, dir, name);
@@ -199,7 +199,7 @@ void WRITETO() {
   CURSOFF();
   std::string target;
   int16_t confirmed = 0;
-  POPUP(" File name to write to ", 3, 7, 53, 9, confirmed, target);
+  POPUP(" File name to write to ", 3, 7, 53, 9, confirmed, target, PATHLENGTH);
   if (confirmed == 0) return;
   std::string dir, name;
   SEP(target, dir, name);
@@ -233,7 +233,7 @@ void LISTDIRECTORY() {
   SAVESCREEN(1);
   std::string mask = JOINPATH(CURRENTDIR(), "*.*");
   int16_t confirmed = 0;
-  POPUP(" File mask ", 3, 8, 60, 10, confirmed, mask);
+  POPUP(" File mask ", 3, 8, 60, 10, confirmed, mask, PATHLENGTH);
   SHOWSCREEN(1);
   CURSOFF();
   if (confirmed != 0) SHOWDIR(mask);
@@ -246,7 +246,7 @@ void CHANGEDIR() {
     std::string path = CURRENTDIR();
     if (path.empty() || path.back() != '\\') path += '\\';
     int16_t confirmed = 0;
-    POPUP(" Path of directory ", 3, 9, 60, 11, confirmed, path);
+    POPUP(" Path of directory ", 3, 9, 60, 11, confirmed, path, PATHLENGTH);
     choice = 0;
     if (confirmed != 0) LOGDRIVE(4, 11, path, choice);
     SHOWSCREEN(1);

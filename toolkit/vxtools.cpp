@@ -10,52 +10,86 @@
 
 // ==== String entry and prompts ====
 
-bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int X, int Y) {
+namespace {
+
+// A key of the line editor: a typed character (any CP437 code, 80h-FFh
+// included) or an extended key as its scan code + 128, told apart.
+struct FIELDKEY {
+  uint8_t CODE;
+  bool TYPED;
+};
+
+FIELDKEY READFIELDKEY() {
+  for (;;) {
+    const uint8_t ch = uint8_t(READKEY());
+    if (ch != 0) return {ch, true};
+    const uint8_t scan = uint8_t(READKEY());
+    if (scan >= 1 && scan <= 127) return {uint8_t(scan + 128), false};
+  }
+}
+
+}  // namespace
+
+bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int X, int Y,
+                uint16_t LONGEST) {
+  // A field for a text longer than itself scrolls sideways; otherwise the
+  // text is as long as the field.
+  const bool scrolls = LONGEST > MAXLENGTH;
+  const size_t longest = scrolls ? LONGEST : MAXLENGTH;
   bool insertMode = true;
   SETCURSOR(5, 7);
   size_t p = 1;
+  size_t first = 0;  // the first character shown when the field scrolls
   // The field's window has three spare rows, so that a text as wide as the
   // field wraps inside it instead of scrolling the screen.
   WINDOW(X + 1, Y, std::min(X + int(MAXLENGTH), SCREENCOLS), std::min(Y + 3, SCREENROWS));
   LOWVIDEO();
-  uint8_t key = 0;
+  FIELDKEY key{0, false};
   for (;;) {
+    if (scrolls) {
+      p = std::min(p, S.size() + 1);
+      if (p - 1 < first) first = p - 1;
+      if (p - 1 >= first + MAXLENGTH) first = p - MAXLENGTH;
+    }
     GOTOXY(1, 1);
-    WRITE(S);
+    WRITE(scrolls ? std::string_view(S).substr(std::min(first, S.size()), MAXLENGTH) : std::string_view(S));
     // A text exactly as wide as the field has wrapped the cursor to the
     // start of the row below, the prompt box's border: nothing is left to
     // clear there. Otherwise the rest of the row the text ended on is cleared.
     if (WHEREX() != 1 || WHEREY() == 1) CLREOL();
-    GOTOXY(int(p), 1);
+    GOTOXY(int(p - first), 1);
     // Past the field's end the cursor jumps home; a field of no width has no
     // end to jump from and would otherwise never read a key.
-    key = (p > MAXLENGTH && MAXLENGTH > 0) ? HOME : GETKEY();
-    if (key == HOME) {
+    if (!scrolls && p > MAXLENGTH && MAXLENGTH > 0) key = {HOME, false};
+    else key = READFIELDKEY();
+    const uint8_t k = key.CODE;
+    if (!key.TYPED && k == HOME) {
       p = 1;
-    } else if (key == END_) {
+    } else if (!key.TYPED && k == END_) {
       p = S.size() + 1;
-    } else if (key == INS_) {
+    } else if (!key.TYPED && k == INS_) {
       insertMode = !insertMode;
       if (insertMode) SETCURSOR(5, 7); else SETCURSOR(6, 6);
-    } else if (key == LEFT) {
+    } else if (!key.TYPED && k == LEFT) {
       if (p > 1) --p;
-    } else if (key == RIGHT) {
-      if (p < MAXLENGTH) ++p;
-    } else if (key == BS) {
+    } else if (!key.TYPED && k == RIGHT) {
+      if (scrolls ? p <= S.size() : p < MAXLENGTH) ++p;
+    } else if (key.TYPED && k == BS) {
       if (p > 1 && p - 2 < S.size()) S.erase(p - 2, 1);
       if (p > 1) --p;
-    } else if (key == DEL) {
+    } else if (!key.TYPED && k == DEL) {
       if (p <= S.size()) S.erase(p - 1, 1);
-    } else if (key == RETURNKEY || key == ESC || key == UP || key == DOWN) {
+    } else if ((key.TYPED && (k == RETURNKEY || k == ESC)) || (!key.TYPED && (k == UP || k == DOWN))) {
       break;
-    } else if ((LEGAL.empty() || LEGAL.find(char(key)) != std::string_view::npos) && key >= 32 &&
-               key <= 126 && S.size() < MAXLENGTH) {
+    } else if (key.TYPED && (LEGAL.empty() || LEGAL.find(char(k)) != std::string_view::npos) && k >= 32 &&
+               k != 127 && S.size() < longest) {
+      // Every character code page 437 has is taken, not only ASCII.
       if (p > S.size()) {
-        S += char(key);
+        S += char(k);
       } else if (insertMode) {
-        S.insert(p - 1, 1, char(key));
+        S.insert(p - 1, 1, char(k));
       } else {
-        S[p - 1] = char(key);
+        S[p - 1] = char(k);
       }
       ++p;
     }
@@ -63,16 +97,16 @@ bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int 
   HIGHVIDEO();
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
   SETCURSOR(12, 13);
-  return key != ESC;
+  return !(key.TYPED && key.CODE == ESC);
 }
 
 void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESCCODE,
-           std::string& RETURN) {
+           std::string& RETURN, uint16_t LONGEST) {
   SHOWCOLOR(7);
   FRAME(X1, Y1, X2, Y2);
   SHOWCOLOR(6);
   POSWRITE(X1 + 1, Y1, PROMPT);
-  ESCCODE = EDITSTRING(RETURN, "", uint16_t(std::max(0, X2 - X1 - 2)), X1 + 1, Y1 + 1) ? 1 : 0;
+  ESCCODE = EDITSTRING(RETURN, "", uint16_t(std::max(0, X2 - X1 - 2)), X1 + 1, Y1 + 1, LONGEST) ? 1 : 0;
 }
 
 // ==== Pull-down menus ====
@@ -212,7 +246,7 @@ void LOADFILE(int X1, int Y1, int X2, int Y2, int16_t SCRN) {
   std::string answer;
   for (;;) {
     int16_t confirmed = 0;
-    POPUP(" File to load ", X1, Y1, X2, Y2, confirmed, answer);
+    POPUP(" File to load ", X1, Y1, X2, Y2, confirmed, answer, PATHLENGTH);
     if (confirmed == 0) {
       SHOWSCREEN(SCRN);
       return;

@@ -7,17 +7,24 @@
 
 #include "toolkit/vxvars.h"
 
+// The longest name or path a prompt takes: the host's limit.
+constexpr uint16_t PATHLENGTH = 4095;
+
 // Edits S in place in a field of MAXLENGTH columns whose first character is
-// at (X + 1, Y). LEGAL lists the accepted characters (empty: any printable
-// one). Enter, Up and Down confirm; Esc abandons. Returns false after Esc;
-// S holds the edited text either way.
-bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int X, int Y);
+// at (X + 1, Y). LEGAL lists the accepted characters (empty: any character
+// of code page 437 from 20h up but 7Fh). The text is at most MAXLENGTH long,
+// or LONGEST when that is larger: the field then scrolls sideways to keep
+// the cursor in view. Enter, Up and Down confirm; Esc abandons. Returns false
+// after Esc; S holds the edited text either way.
+bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int X, int Y,
+                uint16_t LONGEST = 0);
 
 // A framed prompt box (X1, Y1)-(X2, Y2), frame in colour entry 7, PROMPT on
 // the top border in entry 6, and the field on the row below the border.
 // RETURN holds the edited text; ESCCODE is 1 when confirmed, 0 after Esc.
+// LONGEST as EDITSTRING's (a name or a path: PATHLENGTH).
 void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESCCODE,
-           std::string& RETURN);
+           std::string& RETURN, uint16_t LONGEST = 0);
 
 // Runs pull-down WHICH (1..5) whose LA items are drawn from (X, Y) down; its
 // image is on the display and in slot WHICH already. CHR is the key that

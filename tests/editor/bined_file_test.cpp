@@ -418,6 +418,33 @@ TEST_F(FileTest, LongPathsAreKeptWholeAndTooLongOnesAreNoName) {
   EXPECT_EQ(FILENAMEBINARYEDITOR(ed), "D:\\X.BAT");
 }
 
+// Batch files of long and odd names load and save under their whole name,
+// with the backup beside them; a file named as the first twelve characters
+// is never touched.
+TEST_F(FileTest, LongAndOddBatchFileNamesLoadAndSaveWhole) {
+  dir.write("longbatchfil", "notes");
+  const std::string names[][3] = {
+      // typed, on the disk, the backup on the disk
+      {"abcdefghi.bat", "abcdefghi.bat", "abcdefghi.BAK"},
+      {std::string(36, 'f') + ".bat", std::string(36, 'f') + ".bat", std::string(36, 'f') + ".BAK"},
+      {std::string(196, 'g') + ".bat", std::string(196, 'g') + ".bat", std::string(196, 'g') + ".BAK"},
+      {"caf\x82.bat", "caf\xc3\xa9.bat", "caf\xc3\xa9.BAK"},
+      {"longbatchfile", "longbatchfile.bat", "longbatchfile.BAK"},
+  };
+  for (const auto& [typed, host, backup] : names) {
+    SCOPED_TRACE(host);
+    dir.write(host, "old\r\n");
+    ASSERT_EQ(READFILEBINARYEDITOR(ed, typed), 0);
+    RESETBINARYEDITOR(ed);
+    ed.CURSORPOS = 0;
+    edit("new <F10>");
+    ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, true), 0);
+    EXPECT_EQ(dir.read(host), "new old\r\n\x1A");
+    EXPECT_EQ(dir.read(backup), "old\r\n");
+  }
+  EXPECT_EQ(dir.read("longbatchfil"), "notes");
+}
+
 TEST_F(FileTest, ReplaceExtensionFollowsTheLastDotOfTheName) {
   EXPECT_EQ(REPLACEEXTENSION("C:\\BAT\\X.BAT", "BAK"), "C:\\BAT\\X.BAK");
   EXPECT_EQ(REPLACEEXTENSION("C:\\V.1\\X", "BAK"), "C:\\V.1\\X.BAK");

@@ -287,6 +287,21 @@ TEST_F(CopyScreens, ScreenAppendedToTheDestination) {
   EXPECT_EQ(dosDir(), "C:\\DST");
 }
 
+// Long and odd names are whole: a 200-character source, a destination with a
+// blank and a CP437 letter (é, 82h), and a file named as the first twelve
+// characters of the destination, which is left alone.
+TEST_F(CopyScreens, LongAndOddNamesAreWhole) {
+  const std::string source = std::string(196, 's') + ".scr";
+  dir.write("SRC/" + source, FILEOF(3));
+  dir.write("DST/my caf\xc3\xa9 screens.scr", RECORD('t', 0x70));
+  dir.write("DST/my caf\xc3\xa9 scr", "notes");
+  auto r = copy("C:\\SRC\\" + source + "<Enter>my caf\x82 screens.scr<Enter>1<Enter>");
+  EXPECT_EQ(r.failure, "");
+  ASSERT_EQ(sizeOf("DST/my caf\xc3\xa9 screens.scr"), 8000u);
+  EXPECT_TRUE(SAMEBYTES(record("DST/my caf\xc3\xa9 screens.scr", 1), RECORD('B', 0x11)));
+  EXPECT_EQ(dir.read("DST/my caf\xc3\xa9 scr"), "notes");
+}
+
 TEST_F(CopyScreens, PromptsAsDrawn) {
   auto r = copy("");
   EXPECT_EQ(hl::text(10, 8, 13), " Source file ");

@@ -86,6 +86,52 @@ void EXPECTBOX(int X, int Y, const std::string& text) {
 
 }  // namespace
 
+// Long and odd names (as typed in CP437, as kept on the disk), and one whose
+// first twelve characters are another file's name.
+struct ODDNAME {
+  std::string typed, host;
+};
+const ODDNAME ODDNAMES[] = {
+    {"thirteen.scrx", "thirteen.scrx"},
+    {std::string(36, 'f') + ".scr", std::string(36, 'f') + ".scr"},
+    {std::string(196, 'g') + ".scr", std::string(196, 'g') + ".scr"},
+    {"my screens.scr", "my screens.scr"},
+    {"caf\x82.scr", "caf\xc3\xa9.scr"},
+    {"longscreenfile.scr", "longscreenfile.scr"},
+};
+
+// ==== Names ====
+
+// Names are whole through New file, Load and Write to: nothing is cut to 12
+// characters, a file whose name is a prefix of the one typed is left alone,
+// and New file never replaces a file it has not asked about.
+TEST_F(FileMenu, LongAndOddNamesAreWholeThroughNewLoadAndWriteTo) {
+  dir.write("longscreenfi", "notes");
+  for (const ODDNAME& n : ODDNAMES) {
+    SCOPED_TRACE(n.host);
+    hl::start(false);
+    GLOBALINITIALIZATION();
+    EXPECT_NE(RUN("xn" + n.typed + "<Enter>"), "");
+    EXPECT_EQ(hl::rowText(9).find("File already exists"), std::string::npos);
+    EXPECT_TRUE(dir.exists(n.host));
+    EXPECT_EQ(dir.read(n.host), "");
+    EXPECT_EQ(INUSE, dosDir() + "\\" + n.typed);
+
+    dir.write(n.host, "SCREENS");
+    hl::start(false);
+    GLOBALINITIALIZATION();
+    EXPECT_NE(RUN("xl" + n.typed + "<Enter>w" + n.typed + ".copy<Enter>"), "");
+    EXPECT_EQ(INUSE, dosDir() + "\\" + n.typed);
+    EXPECT_EQ(dir.read(n.host + ".copy"), "SCREENS");
+    EXPECT_EQ(dir.read("longscreenfi"), "notes");
+  }
+  // An existing long name is asked about, and kept when the answer is N.
+  hl::start(false);
+  GLOBALINITIALIZATION();
+  EXPECT_NE(RUN("xnlongscreenfile.scr<Enter>N<Esc>"), "");
+  EXPECT_EQ(dir.read("longscreenfile.scr"), "SCREENS");
+}
+
 // ==== Pick ====
 
 TEST_F(FileMenu, PickWithAnEmptyListShowsTheBoxAndBeepsWhenTheSoundIsOn) {

@@ -57,6 +57,8 @@ TEST_F(Tools, EditStringKeys) {
       {"0123456789", "x<Enter>", "", "0123456789", true},
       {"0123456789", "<Ins>x<Enter>", "", "0123456789", true},
       {"012345678", "<End>9x<Enter>", "", "0123456789", true},
+      // Every CP437 character is typed, not only ASCII: caf\x82 is café.
+      {"caf", "<End>\x82\xE1<Enter>", "", "caf\x82\xE1", true},
   };
   for (const EditCase& c : cases) {
     std::string s = c.start;
@@ -98,6 +100,25 @@ TEST_F(Tools, ATextLongerThanTheFieldWrapsAndShrinksCleanly) {
   EXPECT_EQ(s, "BCDEFGHIJKL");
   EXPECT_EQ(hl::text(6, 10, 10), "BCDEFGHIJK");
   EXPECT_EQ(hl::text(6, 11, 3), "L  ");
+}
+
+// A field for a text longer than itself scrolls sideways and keeps the
+// cursor in view; the whole text is kept.
+TEST_F(Tools, ALongTextScrollsInItsField) {
+  std::string s;
+  const std::string typed = "C:\\a\\long\\path\\file.scr";
+  hl::keys(typed);
+  auto r = hl::run([&] { EDITSTRING(s, "", 10, 5, 10, 200); });
+  EXPECT_NE(r.failure, "");
+  EXPECT_EQ(s, typed);
+  EXPECT_EQ(hl::text(6, 10, 10), typed.substr(typed.size() - 9) + " ");
+  EXPECT_EQ(hl::cursorCol(), 15);
+  EXPECT_EQ(hl::text(6, 11, 10), std::string(10, ' '));
+  hl::keys("<Home>X<Enter>");
+  r = hl::run([&] { EXPECT_TRUE(EDITSTRING(s, "", 10, 5, 10, 200)); });
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(s, "X" + typed);
+  EXPECT_EQ(hl::text(6, 10, 10), ("X" + typed).substr(0, 10));
 }
 
 TEST_F(Tools, AFieldOfNoWidthStillReadsKeys) {
