@@ -1,0 +1,320 @@
+// The Edit pull-down: the eight items, the file dialog that five of them
+// share, the pick list of batch files, and printing a batch file.
+#include "editor/editmenu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+
+#include "console/crt.h"
+#include "dos/dos.h"
+#include "editor/vxedit.h"
+#include "shell/vxfile.h"
+#include "shell/vxinit.h"
+#include "toolkit/dosshell.h"
+#include "toolkit/vxhooks.h"
+#include "toolkit/vxmsg.h"
+#include "toolkit/vxscrn.h"
+#include "toolkit/vxtools.h"
+#include "toolkit/vxutil.h"
+#include "toolkit/vxvars.h"
+
+namespace {
+
+// The help topic of the pick menus.
+constexpr int16_t PICKHELP = 7;
+// The Edit menu's additions keep up to 15 names in memory.
+constexpr uint16_t EDITPICKS = 15;
+// The widest pick-list entry whose frame, from column 22, stays on the screen.
+constexpr size_t PICKWIDTH = SCREENCOLS - 25;
+// Printing: lines a page, characters a line, the margin before each line.
+constexpr int PAGELINES = 58;
+constexpr size_t PRINTWIDTH = 120;
+constexpr std::string_view MARGIN = "        ";
+
+// ==== Directories and names ====
+
+std::string CURRENTDIR() {
+  std::string dir;
+  GETDIR(0, dir);
+  IORESULT();
+  return dir;
+}
+
+void RETURNTO(const std::string& DIR) {
+  CHDIR(DIR);
+  IORESULT();
+}
+
+// Whether the file NAME is there (read-only, hidden and system files too),
+// by its whole name: a long name is not cut, and a pattern names no file.
+bool FILEEXISTS(const std::string& NAME) {
+  if (NAME.find_first_of("?*") != std::string::npos) return false;
+  SEARCHREC found;
+  FINDFIRST(NAME, READONLY | HIDDEN | SYSFILE, found);
+  return DOSERROR == 0;
+}
+
+std::string UPPERCASE(std::string S) {
+  for (char& c : S) c = char(std::toupper(uint8_t(c)));
+  return S;
+}
+
+// ==== The file dialog of Load, Begin new, Delete, Run and Print ====
+
+struct DIALOG {
+  std::string_view TITLE;
+  int Y;              // the prompt box from (22, Y) to (80, Y + 2)
+  int LOGX, LOGY;     // where a directory that does not exist is reported
+  int MSGX, MSGY;     // where message 1 reports a missing file (0: the item takes it)
+};
+
+// An answer: as typed, with the extension added; its directory and name;
+// the directory that was current before.
+struct ANSWER {
+  std::string TEXT, DIR, NAME, HOME;
+};
+
+enum class NEXT { DONE, AGAIN };
+
+// Asks for a file until the item's action is done or the user gives up. The
+// action runs in the file's directory with whether the file is there; the
+// directory before is current again afterwards and the pull-down is back.
+void FILEDIALOG(const DIALOG& D, const std::function<NEXT(const ANSWER&, bool)>& ACTION) {
+  std::string typed;
+  for (;;) {
+    int16_t confirmed = 0;
+    POPUP(D.TITLE, 22, D.Y, SCREENCOLS, D.Y + 2, confirmed, typed);
+    if (confirmed == 0 || typed.empty()) {
+      SHOWSCREEN(3);
+      return;
+    }
+    ANSWER A;
+    A.TEXT = typed;
+    GETEXTENSION(A.TEXT);
+    SEP(A.TEXT, A.DIR, A.NAME);
+    if (!A.DIR.empty() && A.DIR.back() == ':') A.DIR += '\\';
+    A.HOME = CURRENTDIR();
+    if (!A.DIR.empty()) {
+      int16_t choice = 0;
+      LOGDRIVE(D.LOGX, D.LOGY, A.DIR, choice);
+      if (choice != 0) {
+        SHOWSCREEN(3);
+        continue;
+      }
+    }
+    NEXT next = NEXT::DONE;
+    if (!A.NAME.empty()) {
+      const bool there = FILEEXISTS(A.NAME);
+      if (!there && D.MSGX != 0) {
+        MSG(D.MSGX, D.MSGY, 1);
+        WARNING();
+        CURSOFF();
+        next = GETKEY() == ESC ? NEXT::DONE : NEXT::AGAIN;
+      } else {
+        next = ACTION(A, there);
+      }
+    }
+    if (!A.DIR.empty()) RETURNTO(A.HOME);
+    SHOWSCREEN(3);
+    if (next == NEXT::DONE) return;
+  }
+}
+
+// The Edit menu's addition to the batch-file pick list: the count grows to
+// at most 15 and the slot goes back to 1 after 15. A name without directory
+// is stored with the current one; in upper case.
+void ADDEDITPICK(const ANSWER& A) {
+  RECBATSCOUNT = std::min<uint16_t>(RECBATSCOUNT + 1, EDITPICKS);
+  BATADDNO = int16_t(BATADDNO >= int16_t(EDITPICKS) ? 1 : BATADDNO + 1);
+  RECBATS[BATADDNO] = UPPERCASE(A.DIR.empty() ? JOINPATH(CURRENTDIR(), A.TEXT) : A.TEXT);
+}
+
+// A new editing job on the file of the answer, from its first character. A
+// modified text is offered for saving first; when that save fails the job
+// does not start, so the text stays.
+void EDITANEWFILE(const ANSWER& A) {
+  if (!A.DIR.empty()) RETURNTO(A.HOME);
+  BATFILE = A.TEXT;
+  if (FILEMODIFIED && !CHECKTOSAVEEDITORFILE()) return;
+  INITBINCALLED = false;
+  STARTEDITOR(CALLEDONCE ? 0 : 1);
+  ADDEDITPICK(A);
+}
+
+// ==== The items ====
+
+void LOADBATCH() {
+  FILEDIALOG({" File to load ", 5, 23, 7, 23, 7}, [](const ANSWER& A, bool) {
+    EDITANEWFILE(A);
+    return NEXT::DONE;
+  });
+}
+
+// Y or N, in either case.
+bool ANSWEREDYES() {
+  for (;;) {
+    const uint8_t key = uint8_t(std::toupper(GETKEY()));
+    if (key == 'Y') return true;
+    if (key == 'N') return false;
+  }
+}
+
+void BEGINNEW() {
+  FILEDIALOG({" File to start ", 7, 23, 9, 0, 0}, [](const ANSWER& A, bool there) {
+    if (there) {
+      MSG(20, 9, 4);
+      if (!ANSWEREDYES()) return NEXT::AGAIN;
+      EXECSHRINK("Del " + QUOTEDNAME(A.NAME), "", false);
+    }
+    EDITANEWFILE(A);
+    return NEXT::DONE;
+  });
+}
+
+void DELETEBATCH() {
+  FILEDIALOG({" File to delete ", 8, 23, 10, 22, 10}, [](const ANSWER& A, bool) {
+    CURSOFF();
+    MSG(23, 11, 10);
+    DELAY(200);
+    EXECSHRINK("Del " + QUOTEDNAME(A.NAME), "", false);
+    return NEXT::DONE;
+  });
+}
+
+void RUNBATCH() {
+  FILEDIALOG({" Batch file to run ", 9, 23, 11, 22, 11}, [](const ANSWER& A, bool) {
+    CLRSCR();
+    EXECSHRINK(QUOTEDNAME(A.NAME), "", true);
+    return NEXT::DONE;
+  });
+}
+
+// The file on disk to the printer: eight blanks before each line (at most
+// 120 characters of it), a label line emphasised (ESC E ... ESC F), a
+// footer with the page number and the name after every 58 lines, a form
+// feed at the end. Esc stops.
+void PRINTFILE(const std::string& NAME) {
+  SHOWSCREEN(3);
+  CURSOFF();
+  MSG(19, 10, 11);
+  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  TEXTCOLOR(15);
+  TEXTBACKGROUND(0);
+  DOSFILE f;
+  ASSIGN(f, NAME);
+  RESETTEXT(f);
+  if (IORESULT() != 0) {
+    ANSWERBOX(19, 13, " Cannot read the file, hit any key to continue. ");
+    return;
+  }
+  DOSFILE& printer = LST();
+  bool failed = IORESULT() != 0;
+  int lines = 0;
+  bool stopped = false;
+  while (!failed && !stopped && !ATEOF(f)) {
+    std::string line;
+    READLN(f, line);
+    if (IORESULT() != 0) break;
+    if (line.size() > PRINTWIDTH) line.resize(PRINTWIDTH);
+    const bool label = !line.empty() && line[0] == ':';
+    std::string out = label ? "\x1B" "E" : "";
+    out += std::string(MARGIN) + line + "\r\n";
+    if (label) out += "\x1B" "F";
+    if (++lines % PAGELINES == 0)
+      out += "\r\n     Page " + std::to_string(lines / PAGELINES) + "      " + NAME + "\r\n\f";
+    WRITETEXT(printer, out);
+    failed = IORESULT() != 0;
+    if (KEYPRESSED()) stopped = GETKEY() == ESC;
+  }
+  if (!failed && !stopped) {
+    WRITETEXT(printer, "\f");
+    failed = IORESULT() != 0;
+  }
+  CLOSE(f);
+  IORESULT();
+  CLOSE(printer);
+  if (IORESULT() != 0 || failed) ANSWERBOX(19, 13, " Printer error, hit any key to continue. ");
+}
+
+void PRINTBATCH() {
+  FILEDIALOG({" Batch file to print ", 10, 24, 12, 23, 12}, [](const ANSWER& A, bool) {
+    PRINTFILE(A.NAME);
+    return NEXT::DONE;
+  });
+}
+
+void PICKBATCH() {
+  if (RECBATSCOUNT == 0) {
+    MSG(21, 6, 3);
+    WARNING();
+    GETKEY();
+    return;
+  }
+  int choice = 0;
+  for (;;) {
+    size_t width = 0;
+    for (int i = 1; i <= RECBATSCOUNT; ++i) width = std::max(width, RECBATS[i].size());
+    width = std::min(width, PICKWIDTH);
+    for (int i = 1; i <= RECBATSCOUNT; ++i) {
+      std::string entry = RECBATS[i].substr(0, width);
+      entry.resize(width, ' ');
+      WORDS[i] = UPPERCASE(" " + entry + " ");
+    }
+    SHOWCOLOR(14);
+    FRAME(22, 6, int(width) + 25, RECBATSCOUNT + 7);
+    choice = MENU(23, 7, WORDS, RECBATSCOUNT, PICKLINE[2]);
+    if (choice != 50) break;
+    SAVESCREEN(3);
+    HELPTOPIC(PICKHELP);
+    SHOWSCREEN(3);
+    FIRSTS[3] = true;
+  }
+  if (choice >= 1 && choice <= RECBATSCOUNT) {
+    BATFILE = RECBATS[choice];
+    PICKLINE[2] = int16_t(choice);
+  }
+  // The cursor offset of the last job stays: INITBINCALLED is kept.
+  if (choice != 40 && (!FILEMODIFIED || CHECKTOSAVEEDITORFILE())) STARTEDITOR(CALLEDONCE ? 0 : 1);
+  BARREDRAW();
+}
+
+void SAVEINEDITOR() {
+  if (!FILEMODIFIED) return;
+  EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
+  // A failed save has been reported; the text stays modified.
+  if (!CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA))) {
+    SHOWSCREEN(3);
+    return;
+  }
+  SHOWCOLOR(1);
+  POSWRITE(49, 10, "     ");
+  SAVESCREEN(3);
+  FILEMODIFIED = false;
+}
+
+}  // namespace
+
+void EDITMENU(uint8_t CHR) {
+  WORDS[1] = " Edit file in editor            ";
+  WORDS[2] = " Load a batch file for editing  ";
+  WORDS[3] = " Pick batch file for editing    ";
+  WORDS[4] = " Begin editing a new batch file ";
+  WORDS[5] = " Delete a batch file            ";
+  WORDS[6] = " Run a batch file               ";
+  WORDS[7] = " Print a batch file             ";
+  WORDS[8] = std::string(" Save file in editor       ") + (FILEMODIFIED ? "SAVE " : "     ");
+  SHOWCOLOR(4);
+  switch (GENMENU(22, 3, WORDS, CHR, 3, 8)) {
+    case 1: EDITFROMBAR(); break;
+    case 2: LOADBATCH(); break;
+    case 3: PICKBATCH(); break;
+    case 4: BEGINNEW(); break;
+    case 5: DELETEBATCH(); break;
+    case 6: RUNBATCH(); break;
+    case 7: PRINTBATCH(); break;
+    case 8: SAVEINEDITOR(); break;
+    default: break;
+  }
+}
