@@ -47,15 +47,6 @@ void RETURNTO(const std::string& DIR) {
   IORESULT();
 }
 
-// Whether the file NAME is there (read-only, hidden and system files too),
-// by its whole name: a long name is not cut, and a pattern names no file.
-bool FILEEXISTS(const std::string& NAME) {
-  if (NAME.find_first_of("?*") != std::string::npos) return false;
-  SEARCHREC found;
-  FINDFIRST(NAME, READONLY | HIDDEN | SYSFILE, found);
-  return DOSERROR == 0;
-}
-
 std::string UPPERCASE(std::string S) {
   for (char& c : S) c = char(std::toupper(uint8_t(c)));
   return S;
@@ -106,7 +97,7 @@ void FILEDIALOG(const DIALOG& D, const std::function<NEXT(const ANSWER&, bool)>&
     }
     NEXT next = NEXT::DONE;
     if (!A.NAME.empty()) {
-      const bool there = FILEEXISTS(A.NAME);
+      const bool there = EXISTS(A.NAME);
       if (!there && D.MSGX != 0) {
         MSG(D.MSGX, D.MSGY, 1);
         WARNING();

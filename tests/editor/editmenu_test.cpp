@@ -139,8 +139,11 @@ TEST_F(EditMenu, PickKeepsTheCursorOffsetOfTheLastJob) {
   EXPECT_EQ(hl::text(23, 7, int(first.size())), first);
   EXPECT_EQ(hl::text(22, 6, 1), "╔");
   EXPECT_EQ(hl::attrAt(22, 6), ENTRYATTR(14));
-  // F1 (help) and back to the list; Enter picks ONE.BAT at the offset of TWO.BAT's job.
-  EXPECT_EQ(vornax(two + "p<F1><Enter>X<F10><Alt-Q>n"), "");
+  // F1 shows the pick lists' help until Esc, then the list is back; Enter
+  // picks ONE.BAT at the offset of TWO.BAT's job.
+  EXPECT_NE(vornax(two + "p<F1>"), "");
+  EXPECT_NE(hl::text(23, 7, int(first.size())), first);
+  EXPECT_EQ(vornax(two + "p<F1><Esc><Enter>X<F10><Alt-Q>n"), "");
   EXPECT_EQ(edited(), "012X3456789");
   EXPECT_EQ(PICKLINE[2], 1);
   EXPECT_EQ(BATFILE, full("ONE.BAT"));
