@@ -1,5 +1,5 @@
 // Help from every place VORNAX calls it: F1, Ctrl-F1 and Alt-F1 at the menu
-// bar and in a pull-down, F1 in the File pick list and in the editor. Each
+// bar and in a pull-down, F1 in the two pick lists and in the editor. Each
 // shows its topic, and leaving help puts the display back as it was.
 #include <gtest/gtest.h>
 
@@ -60,6 +60,7 @@ TEST_F(HelpEntry, EachEntryPointShowsItsTopicAndPutsTheDisplayBack) {
       {"Alt-F1 in a pull-down", "x<Right><Down><Down>", "<Alt-F1>", "Delete A Screen", 23},
       {"Alt-F1 on File > Quit", "x<Up>", "<Alt-F1>", "", 18},
       {"F1 in File > Pick", "xlA.SCR<Enter>p", "<F1>", "The Pick Menues", -1},
+      {"F1 in Edit > Pick batch file", "x<Esc><F10><Right><Right>p", "<F1>", "The Pick Menues", -1},
       {"F1 in the editor", "x<Esc>echo on", "<F1>", "Editor", -1},
   };
   for (const ENTRY& e : entries) {
