@@ -2,7 +2,8 @@
 # `make install` (PREFIX, DESTDIR) and `make deb` to install the package.
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
             ansilove groff-base libpng-dev \
-            libgmock-dev libvterm-dev libbenchmark-dev tmux
+            libgmock-dev libvterm-dev libbenchmark-dev tmux \
+            libchafa-dev libglib2.0-dev hershey-fonts-data
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 

@@ -436,6 +436,8 @@ class TerminalBackend final : public Backend {
 
 }  // namespace
 
+bool standardInputIsTerminal() noexcept { return ::isatty(STDIN_FILENO) == 1; }
+
 int runOnTerminal(int (*body)()) {
   if (!::isatty(STDIN_FILENO)) {
     std::fputs("This program needs a terminal\n", stderr);

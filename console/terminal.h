@@ -9,4 +9,7 @@ namespace console {
 // and returns 1 without running the body.
 int runOnTerminal(int (*body)());
 
+// Whether standard input is a terminal (runOnTerminal can run a body).
+bool standardInputIsTerminal() noexcept;
+
 }  // namespace console

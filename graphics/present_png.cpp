@@ -1,0 +1,83 @@
+// PNG files of the frame (libpng), for tests and screenshots. Each frame
+// replaces the file in one step: it is written beside it and renamed over it.
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/crt.h"
+#include "graphics/present.h"
+#include "graphics/tty.h"
+
+namespace graphics {
+namespace {
+
+// Keys for a PNG frame: the console's keyboard when a back-end has the
+// terminal, else standard input itself.
+class PngPresentation final : public Presentation {
+ public:
+  explicit PngPresentation(std::string file) : file_(std::move(file)) {}
+  std::string name() const override { return "png"; }
+
+  bool open() override {
+    rawTerminal_ = !console::hasBackend() && ::isatty(STDIN_FILENO);
+    if (rawTerminal_) tty::enterRaw("");
+    return true;
+  }
+
+  bool show(const Scene& scene) override { return WRITEPNG(*scene.frame, file_); }
+
+  void close() override {
+    if (rawTerminal_) tty::leaveRaw();
+  }
+
+  int readKey() override {
+    if (!console::hasBackend()) return tty::readKey(rawTerminal_);
+    const uint8_t c = uint8_t(READKEY());
+    if (c == 0) {
+      READKEY();
+      return KEYIGNORED;
+    }
+    return c == '\r' || c == '\b' || c >= 0x20 ? c : KEYIGNORED;
+  }
+
+  bool interactive() const override { return rawTerminal_ || console::hasBackend(); }
+
+ private:
+  std::string file_;
+  bool rawTerminal_ = false;
+};
+
+}  // namespace
+
+bool WRITEPNG(const FrameBuffer& frame, const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = FRAMEWIDTH;
+  image.height = FRAMEHEIGHT;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 16;
+  std::vector<uint8_t> colormap(16 * 3);
+  for (int c = 0; c < 16; ++c) {
+    const uint32_t rgb = PALETTERGB(c);
+    colormap[size_t(3 * c)] = uint8_t(rgb >> 16);
+    colormap[size_t(3 * c + 1)] = uint8_t(rgb >> 8);
+    colormap[size_t(3 * c + 2)] = uint8_t(rgb);
+  }
+  const std::string temporary = file + ".tmp" + std::to_string(::getpid());
+  const bool written = png_image_write_to_file(&image, temporary.c_str(), 0, frame.pixels.data(), FRAMEWIDTH,
+                                               colormap.data()) != 0;
+  if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Presentation> PNGPRESENTATION(const std::string& file) {
+  return std::make_unique<PngPresentation>(file);
+}
+
+}  // namespace graphics

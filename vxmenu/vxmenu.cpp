@@ -1,0 +1,92 @@
+#include "vxmenu/vxmenu.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "dos/dos.h"
+#include "dos/dosio.h"
+#include "graphics/graph.h"
+#include "shell/dosshell.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 5> DRIVERNAMES = {"CGA", "EGA/VGA", "Herc", "AT&T", "PC 3270"};
+constexpr std::array<std::string_view, 4> FONTNAMES = {"Gothic", "SansSerif", "Small", "Triplex"};
+
+}  // namespace
+
+void READMENUDATA(MENUDATAREC& REC) {
+  uint8_t BYTES[MENUDATASIZE];
+  DOSFILE F;
+  ASSIGN(F, "VxMenu.dta");
+  RESET(F, MENUDATASIZE);
+  BLOCKREAD(F, BYTES, 1);
+  CLOSE(F);
+  DECODEMENUDATA(BYTES, REC);
+}
+
+bool INSTALLGRAPHICS(std::string& MESSAGE) {
+  for (const std::string_view NAME : DRIVERNAMES) {
+    if (REGISTERDRIVER(NAME) < 0) {
+      MESSAGE = std::string(NAME) + ": " + GRAPHERRORMSG(GRAPHRESULT());
+      return false;
+    }
+  }
+  for (const std::string_view NAME : FONTNAMES) {
+    if (REGISTERFONT(NAME) < 0) {
+      MESSAGE = std::string(NAME) + ": " + GRAPHERRORMSG(GRAPHRESULT());
+      return false;
+    }
+  }
+  return true;
+}
+
+void DRAWMENU(const MENUDATAREC& REC) {
+  // The text height as stored; the sizes are worked out in full integers.
+  const int H = REC.TEXTHEIGHT;
+  RECTANGLE(1, 1, GETMAXX(), GETMAXY());
+  SETTEXTJUSTIFY(CENTERTEXT, TOPTEXT);
+  SETTEXTSTYLE(TRIPLEXFONT, HORIZDIR, H + 2);
+  OUTTEXTXY(340, 10, REC.FIELDS[0]);
+  SETTEXTSTYLE(SMALLFONT, HORIZDIR, H + 4);
+  OUTTEXTXY(150, 90, "Please make a choice . . .");
+  SETTEXTJUSTIFY(LEFTTEXT, TOPTEXT);
+  SETTEXTSTYLE(SMALLFONT, HORIZDIR, H + 3);
+  for (int R = 1; R <= MENUROWS(REC); ++R) {
+    const int Y = 93 + 13 * (R - 1);
+    OUTTEXTXY(295, Y, REC.FIELDS[size_t(2 * R - 1)]);
+    OUTTEXTXY(303, Y, " - ");
+    OUTTEXTXY(326, Y, REC.FIELDS[size_t(2 * R)]);
+  }
+  SETTEXTJUSTIFY(CENTERTEXT, TOPTEXT);
+  SETTEXTSTYLE(TRIPLEXFONT, HORIZDIR, H);
+  OUTTEXTXY(346, 300, "Make your choice and hit return.   Hit Return for Ms-Dos.");
+}
+
+int RUNMENU(const MENUDATAREC& REC, std::string& MESSAGE) {
+  int DRIVER = DETECT, MODE = 0;
+  INITGRAPH(DRIVER, MODE, "");
+  if (DRIVER < 0) {
+    MESSAGE = "Graphics init error: " + GRAPHERRORMSG(DRIVER);
+    return 1;
+  }
+  std::string ANSWER;
+  do {
+    ANSWER.clear();
+    DRIVER = DETECT;
+    INITGRAPH(DRIVER, MODE, "");
+    const int RESULT = GRAPHRESULT();
+    if (RESULT != GROK) {
+      MESSAGE = "Graphics error: " + GRAPHERRORMSG(RESULT);
+      return 1;
+    }
+    DRAWMENU(REC);
+    SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 1);
+    const int ERROR = GRAPHREADLN(ANSWERX, ANSWERY, ANSWERMAX, ANSWER);
+    CLOSEGRAPH();
+    if (ERROR != 0) dos::ioFail(uint16_t(ERROR));
+    if (!ANSWER.empty()) EXECSHRINK("CustMenu " + ANSWER, "", false);
+  } while (!ANSWER.empty());
+  return 0;
+}
