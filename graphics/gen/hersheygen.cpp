@@ -7,6 +7,7 @@
 // five-digit glyph number, a three-digit count of coordinate pairs, then the
 // pairs: letters standing for -'R'..+'R'; the first pair is the glyph's left
 // and right edge, " R" lifts the pen. A glyph may run over several lines.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -55,6 +56,19 @@ bool readFont(const std::string& path, std::vector<Glyph>& glyphs, std::string& 
       }
     }
     i += size_t(2 * count);
+    // A glyph with ink but no advance (the roman triplex J of this data has
+    // both edges at -8) would overprint the next letter: its edges are taken
+    // from its ink, three units on either side.
+    if (g.right <= g.left && !g.points.empty()) {
+      int lo = 127, hi = -127;
+      for (size_t k = 0; k < g.points.size(); k += 2) {
+        if (g.points[k] == -128) continue;
+        lo = std::min(lo, g.points[k]);
+        hi = std::max(hi, g.points[k]);
+      }
+      g.left = lo - 3;
+      g.right = hi + 3;
+    }
     glyphs.push_back(std::move(g));
   }
   return true;

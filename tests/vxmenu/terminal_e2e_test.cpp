@@ -1,0 +1,167 @@
+// VXMENU on a terminal (a pseudo-terminal read through libvterm): the text
+// rendition where no pixel protocol answers, and the sixel, kitty and iTerm2
+// images when DOS_GRAPHICS asks for them; the sixel image decoded back.
+#include <map>
+
+#include "tests/graphics/ink.h"
+#include "tests/support/pty_screen.h"
+#include "tests/vxmenu/menufixture.h"
+
+namespace {
+
+using testsupport::PtyOptions;
+using testsupport::PtyScreen;
+
+// A sixel image decoded into lit and unlit pixels (a colour brighter than
+// half counts as lit).
+struct Sixel {
+  int width = 0, height = 0;
+  std::vector<bool> pixels;
+  bool lit(int x, int y) const { return x < width && y < height && pixels[size_t(y * width + x)]; }
+};
+
+bool decodeSixel(std::string_view data, Sixel& image) {
+  const size_t start = data.find("\x1bP");
+  if (start == std::string_view::npos) return false;
+  const size_t q = data.find('q', start);
+  const size_t end = data.find("\x1b\\", q);
+  if (q == std::string_view::npos || end == std::string_view::npos) return false;
+  std::string_view s = data.substr(q + 1, end - q - 1);
+  std::map<int, bool> bright;
+  int colour = 0, x = 0, y = 0;
+  size_t i = 0;
+  auto number = [&] {
+    int n = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') n = n * 10 + (s[i++] - '0');
+    return n;
+  };
+  auto numbers = [&] {
+    std::vector<int> v{number()};
+    while (i < s.size() && s[i] == ';') {
+      ++i;
+      v.push_back(number());
+    }
+    return v;
+  };
+  while (i < s.size()) {
+    const char c = s[i++];
+    int repeat = 1;
+    char sixel = c;
+    if (c == '"') {
+      const auto v = numbers();
+      if (v.size() < 4) return false;
+      image.width = v[2];
+      image.height = v[3];
+      image.pixels.assign(size_t(image.width * image.height), false);
+      continue;
+    }
+    if (c == '#') {
+      const auto v = numbers();
+      colour = v[0];
+      if (v.size() >= 5) bright[colour] = v[2] + v[3] + v[4] > 150;  // RGB in percent
+      continue;
+    }
+    if (c == '$') {
+      x = 0;
+      continue;
+    }
+    if (c == '-') {
+      x = 0;
+      y += 6;
+      continue;
+    }
+    if (c == '!') {
+      repeat = number();
+      if (i >= s.size()) return false;
+      sixel = s[i++];
+    }
+    if (sixel < '?' || sixel > '~') continue;
+    const int bits = sixel - '?';
+    for (int k = 0; k < repeat; ++k, ++x) {
+      for (int b = 0; b < 6; ++b) {
+        if ((bits & (1 << b)) && bright[colour] && x < image.width && y + b < image.height) {
+          image.pixels[size_t((y + b) * image.width + x)] = true;
+        }
+      }
+    }
+  }
+  return image.width > 0;
+}
+
+class VxMenuTerminal : public ::testing::Test {
+ protected:
+  PtyOptions options(const std::string& graphics) {
+    PtyOptions o;
+    o.cwd = dir_.path();
+    o.env["DOS_GRAPHICS"] = graphics;
+    o.env["COMSPEC"] = "";
+    return o;
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(VxMenuTerminal, TextRenditionWhereNoPixelProtocolAnswers) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  PtyScreen s(testsupport::buildDir() / "vxmenu", options(""));  // libvterm answers, without sixel or kitty
+  ASSERT_TRUE(s.waitForText("Hit Return for Ms-Dos."));
+  EXPECT_EQ(s.text(1, 1, 1), "┌");
+  EXPECT_EQ(s.text(80, 25, 1), "┘");
+  EXPECT_EQ(s.text(39, 2, 9), "MAIN MENU");  // centred on column 43, as on x = 340
+  EXPECT_NE(s.rowText(6).find("Please make a choice . . ."), std::string::npos);
+  EXPECT_NE(s.rowText(7).find("1 - ITEM A"), std::string::npos);
+  EXPECT_NE(s.rowText(20).find("14 - ITEM N"), std::string::npos);
+  EXPECT_NE(s.rowText(21).find("Make your choice and hit return.   Hit Return for Ms-Dos."), std::string::npos);
+  // In the drawing colour, white.
+  const testsupport::Cell title = s.cell(39, 2);
+  EXPECT_TRUE(title.fg.indexed ? title.fg.index == 15 : title.fg.rgb == 0xFFFFFFu);
+  s.send("3");
+  ASSERT_TRUE(s.waitUntil([&] { return s.rowText(22).find('3') != std::string::npos; }));  // echoed under the bottom line
+  s.send("\r");
+  ASSERT_TRUE(s.waitUntil([&] { return dir_.exists("ANSWER.TXT"); }));
+  EXPECT_EQ(dir_.read("ANSWER.TXT"), "3\r\n");
+  ASSERT_TRUE(s.waitUntil([&] { return s.rowText(22).find('3') == std::string::npos && s.screenText().find("MAIN MENU") != std::string::npos; }));
+  s.send("\r");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 0);
+}
+
+TEST_F(VxMenuTerminal, PixelProtocolsShowTheFrameAsOneImage) {
+  struct Case {
+    const char* graphics;
+    std::string begin, end;  // the image's first and last bytes
+  } cases[] = {{"sixel", "\x1bP", "\x1b\\"}, {"kitty", "\x1b_Ga=T", "\x1b\\"}, {"iterm", "\x1b]1337;File=", "\a"}};
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.graphics);
+    PtyScreen s(testsupport::buildDir() / "vxmenu", options(c.graphics));
+    auto image = [&] {
+      const size_t b = s.output().find(c.begin);
+      return b != std::string::npos && s.output().find(c.end, b + c.begin.size()) != std::string::npos;
+    };
+    ASSERT_TRUE(s.waitUntil(image));
+    const std::string out = s.output();
+    if (std::string_view(c.graphics) == "kitty") {
+      EXPECT_NE(out.find("s=640,v=480"), std::string::npos);
+    }
+    if (std::string_view(c.graphics) == "sixel") {
+      // No cell size is reported here, so the image is the frame pixel for pixel.
+      Sixel image;
+      ASSERT_TRUE(decodeSixel(out, image));
+      EXPECT_EQ(image.width, 640);
+      EXPECT_EQ(image.height, 480);
+      for (int i = 1; i < 480; ++i) EXPECT_TRUE(image.lit(1, i) && image.lit(639, i)) << i;
+      const auto title = graphicstest::inkIn([&](int x, int y) { return image.lit(x, y); }, 2, 2, 638, 85);
+      EXPECT_NEAR(title.centreX(), 340, 2.0);
+      EXPECT_EQ(title.top, 10);
+      const auto last = graphicstest::inkIn([&](int x, int y) { return image.lit(x, y); }, 320, 258, 638, 272);
+      EXPECT_EQ(last.top, 262);
+    }
+    s.send("\r");
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_FALSE(s.altScreen());
+    EXPECT_TRUE(s.ttyModes().canonical && s.ttyModes().echo);
+  }
+}
+
+}  // namespace
