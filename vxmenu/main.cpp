@@ -6,9 +6,22 @@
 
 #include "console/terminal.h"
 #include "dos/dos.h"
+#include "dos/options.h"
 #include "vxmenu/vxmenu.h"
 
 namespace {
+
+constexpr const char* HELP =
+    "Usage: vxmenu\n"
+    "       vxmenu --help | --version\n"
+    "\n"
+    "Shows the personal menu of VxMenu.dta (in the current directory) in a\n"
+    "640x480 picture, reads the answer and runs CUSTMENU.BAT with it, until an\n"
+    "empty answer. DOS_GRAPHICS=sixel|kitty|iterm|text|png:FILE chooses how\n"
+    "the picture is shown; unset, the terminal is asked.\n"
+    "\n"
+    "Exit status: 0 after an empty answer, 1 after a graphics error, N after\n"
+    "\"Runtime error N at ...\" (2 no VxMenu.dta, 100 a short one). See vxmenu(1).\n";
 
 MENUDATAREC MENU;
 // A graphics error's line, written once the terminal is back to normal.
@@ -22,7 +35,8 @@ int RUN() { return RUNMENU(MENU, MESSAGE); }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (STANDARDOPTION(argc, argv, "vxmenu", HELP)) return 0;
   SETIOCHECK(true);
   READMENUDATA(MENU);
   if (!INSTALLGRAPHICS(MESSAGE)) {

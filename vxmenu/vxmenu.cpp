@@ -7,7 +7,7 @@
 #include "dos/dos.h"
 #include "dos/dosio.h"
 #include "graphics/graph.h"
-#include "shell/dosshell.h"
+#include "toolkit/dosshell.h"
 
 namespace {
 
