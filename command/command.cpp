@@ -496,14 +496,17 @@ void runCommand(const Text& command, bool call) {
     if (dos::selectDrive(name[0] - 'A') != 0) message("Invalid drive specification");
     return;
   }
-  if (Builtin run = findBuiltin(name)) {
+  if (Builtin run = findBuiltin(name); run || (run = findFilter(name))) {
     run(slice(rest, e));
     return;
   }
-  // "CD..", "CD\", "ECHO.", "DIR/W": an internal name runs into its argument.
+  // "CD..", "CD\", "ECHO.", "DIR/W", "CHOICE/C:YN": a built-in name runs into
+  // its argument.
   const size_t cut = name.find_first_of("./\\");
   if (cut != std::string::npos && cut > 0) {
-    if (Builtin run = findBuiltin(name.substr(0, cut))) {
+    Builtin run = findBuiltin(name.substr(0, cut));
+    if (!run && name[cut] == '/') run = findFilter(name.substr(0, cut));
+    if (run) {
       run(slice(rest, cut));
       return;
     }
@@ -517,6 +520,7 @@ int runCommandLine(std::string_view line) {
   cmd::Session fresh;
   cmd::Session* outer = gSession;
   fresh.in = gStreams.in;
+  fresh.keys = gStreams.in;
   fresh.out = gStreams.out;
   fresh.err = gStreams.err;
   for (char** e = environ; e && *e; ++e) fresh.env.emplace_back(*e);

@@ -30,6 +30,7 @@ struct Batch {
 
 struct Session {
   int in = 0, out = 1, err = 2;     // this command's streams
+  int keys = 0;                     // the console's input, whatever `in` is redirected to
   int errorlevel = 0;
   bool echo = true;                 // outside batch files
   bool exiting = false;             // EXIT: stop everything
@@ -58,6 +59,9 @@ void runCommand(const Text& command, bool call = false);
 // The internal commands. `tail` is what follows the command's name.
 using Builtin = void (*)(const Text& tail);
 Builtin findBuiltin(std::string_view upperName);
+// The DOS programs built in ahead of host programs of their names: CHOICE,
+// FIND, MORE and SORT, also as NAME.COM and NAME.EXE.
+Builtin findFilter(std::string_view upperName);
 
 void cmdCd(const Text& tail);
 void cmdCopy(const Text& tail);
@@ -80,6 +84,10 @@ void cmdRem(const Text& tail);
 void cmdSet(const Text& tail);
 void cmdShift(const Text& tail);
 void cmdVer(const Text& tail);
+void cmdChoice(const Text& tail);
+void cmdFind(const Text& tail);
+void cmdMore(const Text& tail);
+void cmdSort(const Text& tail);
 
 // The line of the label a GOTO target names ("END", ":END"), the first one
 // in the file; npos when there is none. Every label lookup goes through here.

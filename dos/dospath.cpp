@@ -410,4 +410,6 @@ void resetDosState() {
 
 const std::string& startDirectory() { return state().start; }
 
+char upperDosLetter(char c) { return upperLetter(c); }
+
 }  // namespace dos

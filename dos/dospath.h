@@ -46,6 +46,10 @@ bool readOnlyEntry(const std::string& hostPath);
 // "NAME " are "NAME"); a name of nothing else stays as it is.
 std::string_view dosBareName(std::string_view name);
 
+// A CP437 letter in upper case, the accented letters that have an
+// upper-case form included ("é" gives "É"); anything else as it is.
+char upperDosLetter(char c);
+
 // A host (UTF-8) name as a DOS name: a character CP437 lacks, a control
 // character, "\" and ":" become "?"; the name is still found by that form.
 std::string hostNameToDos(std::string_view hostName);

@@ -10,7 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -257,9 +259,18 @@ void consoleWrite(int fd, std::string_view cp437) {
   writeAll(fd, shown);
 }
 
-int consoleReadKey(int fd) {
-  // Under the headless back-end the console's own input is its key script.
-  if (fd == 0 && gHandoverDepth > 0 && !gTerminalHandedOver && console::hasBackend()) return BIOSREADKEY() & 0xFF;
+int consoleReadKey(int fd) { return consoleReadKeyWithin(fd, -1); }
+
+int consoleReadKeyWithin(int fd, int timeoutMs) {
+  // Under the headless back-end the console's own input is its key script,
+  // whose keys come in virtual time: the wait is made of DELAYs.
+  if (fd == 0 && gHandoverDepth > 0 && !gTerminalHandedOver && console::hasBackend()) {
+    for (int waited = 0; timeoutMs >= 0 && !KEYPRESSED(); waited += 10) {
+      if (waited >= timeoutMs) return -2;
+      DELAY(10);
+    }
+    return BIOSREADKEY() & 0xFF;
+  }
   termios saved {};
   const bool tty = tcgetattr(fd, &saved) == 0;
   if (tty) {
@@ -272,11 +283,27 @@ int consoleReadKey(int fd) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &raw);
   }
-  unsigned char c = 0;
-  const ssize_t n = ::read(fd, &c, 1);
-  if (tty && n == 1) finishKey(fd, c);
+  int result = -1;
+  if (timeoutMs >= 0) {
+    // Other signals (a resize) only shorten the wait; a Ctrl-C ends it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      struct pollfd p = {fd, POLLIN, 0};
+      const int ready = ::poll(&p, 1, int(std::max<long long>(left.count(), 0)));
+      if (ready > 0) break;
+      if (ready == 0) result = -2;
+      if (ready == 0 || errno != EINTR || gInterrupted) break;
+    }
+  }
+  if (result == -1 && !(timeoutMs >= 0 && gInterrupted)) {
+    unsigned char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (tty && n == 1) finishKey(fd, c);
+    if (n == 1) result = c;
+  }
   if (tty) tcsetattr(fd, TCSANOW, &saved);
-  return n == 1 ? c : -1;
+  return result;
 }
 
 bool consoleKeyFromTerminal() {

@@ -57,6 +57,9 @@ void consoleWrite(int fd, std::string_view cp437);
 // byte. Returns the byte, or -1 at the end of input or on a Ctrl-C. Standard
 // input under the headless back-end is the back-end's key script.
 int consoleReadKey(int fd);
+// The same, giving up after `timeoutMs` milliseconds without a key: -2
+// then.
+int consoleReadKeyWithin(int fd, int timeoutMs);
 // Waits for a key on the handed-over terminal (standard input); false at
 // once when no terminal was handed over (the headless back-end) or standard
 // input is not one, for the caller to read the key through the console after
