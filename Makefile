@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 
-.PHONY: run test deps build install deb examples
+.PHONY: run test deps build install deb examples pictures
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -50,3 +50,8 @@ deb: build
 # driven through the pseudo-terminal harness, so they can be made again.
 examples: build
 	$(BUILD)/tools/paint_examples examples
+
+# The README's pictures, from VXSHOW's ANSI file (drawn by ansilove) and
+# VXMENU's PNG frame.
+pictures: build
+	tools/make-pictures.sh $(BUILD)
