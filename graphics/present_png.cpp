@@ -1,9 +1,15 @@
 // PNG files of the frame (libpng), for tests and screenshots. Each frame
-// replaces the file in one step: it is written beside it and renamed over it.
+// replaces the file in one step: it is written beside it (beside the link's
+// target when the name is a link) with the old file's permissions, and
+// renamed over it.
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "console/backend.h"
@@ -27,7 +33,14 @@ class PngPresentation final : public Presentation {
     return true;
   }
 
-  bool show(const Scene& scene) override { return WRITEPNG(*scene.frame, file_); }
+  // A frame that cannot be written is said once on standard error; the
+  // menu goes on.
+  bool show(const Scene& scene) override {
+    if (WRITEPNG(*scene.frame, file_)) return true;
+    if (!complained_) std::fprintf(stderr, "Cannot write the frame to %s: %s\n", file_.c_str(), std::strerror(errno));
+    complained_ = true;
+    return false;
+  }
 
   void close() override {
     if (rawTerminal_) tty::leaveRaw();
@@ -48,6 +61,7 @@ class PngPresentation final : public Presentation {
  private:
   std::string file_;
   bool rawTerminal_ = false;
+  bool complained_ = false;
 };
 
 }  // namespace
@@ -66,11 +80,21 @@ bool WRITEPNG(const FrameBuffer& frame, const std::string& file) {
     colormap[size_t(3 * c + 1)] = uint8_t(rgb >> 8);
     colormap[size_t(3 * c + 2)] = uint8_t(rgb);
   }
-  const std::string temporary = file + ".tmp" + std::to_string(::getpid());
+  std::error_code ec;
+  std::string target = file;
+  if (std::filesystem::is_symlink(file, ec)) {
+    const auto resolved = std::filesystem::weakly_canonical(file, ec);
+    if (!ec) target = resolved.string();
+  }
+  const std::string temporary = target + ".tmp" + std::to_string(::getpid());
   const bool written = png_image_write_to_file(&image, temporary.c_str(), 0, frame.pixels.data(), FRAMEWIDTH,
                                                colormap.data()) != 0;
-  if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
+  struct stat old {};
+  if (written && ::stat(target.c_str(), &old) == 0) ::chmod(temporary.c_str(), old.st_mode & 07777);
+  if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int saved = errno;
     std::remove(temporary.c_str());
+    errno = saved;
     return false;
   }
   return true;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include "graphics/graph.h"
 #include "tests/graphics/ink.h"
@@ -126,6 +128,25 @@ TEST_F(Graph, MessagesOfTheResults) {
   EXPECT_EQ(GRAPHERRORMSG(GRNOTDETECTED), "Graphics hardware not detected");
   EXPECT_EQ(GRAPHERRORMSG(GRFILENOTFOUND), "Device driver not linked in");
   EXPECT_EQ(GRAPHERRORMSG(-99), "Graphics error (-99)");
+}
+
+TEST_F(Graph, APngFrameReplacesTheFileInOneStepThroughALink) {
+  // FILE is a link to a read-only file elsewhere: the frame goes to the
+  // target, which keeps its mode, and the link stays a link.
+  const auto target = dir_.write("shots/menu.png", "old");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(target, file_);
+  REGISTERDRIVER("EGA/VGA");
+  int driver = DETECT, mode = 0;
+  INITGRAPH(driver, mode, "");
+  RECTANGLE(10, 10, 20, 20);
+  const PngFrame f = shown();
+  CLOSEGRAPH();
+  EXPECT_TRUE(f.lit(10, 15));
+  EXPECT_TRUE(std::filesystem::is_symlink(file_));
+  EXPECT_EQ(std::filesystem::status(target).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);  // no temporary left
 }
 
 }  // namespace

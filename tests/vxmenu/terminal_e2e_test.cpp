@@ -1,6 +1,7 @@
 // VXMENU on a terminal (a pseudo-terminal read through libvterm): the text
 // rendition where no pixel protocol answers, and the sixel, kitty and iTerm2
 // images when DOS_GRAPHICS asks for them; the sixel image decoded back.
+#include <csignal>
 #include <map>
 
 #include "tests/graphics/ink.h"
@@ -129,7 +130,7 @@ TEST_F(VxMenuTerminal, PixelProtocolsShowTheFrameAsOneImage) {
   struct Case {
     const char* graphics;
     std::string begin, end;  // the image's first and last bytes
-  } cases[] = {{"sixel", "\x1bP", "\x1b\\"}, {"kitty", "\x1b_Ga=T", "\x1b\\"}, {"iterm", "\x1b]1337;File=", "\a"}};
+  } cases[] = {{"sixel", "\x1bP", "\x1b\\"}, {"kitty", "\x1b_Ga=T", "\x1b_Gm=0\x1b\\"}, {"iterm", "\x1b]1337;File=", "\a"}};
   vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.graphics);
@@ -159,6 +160,21 @@ TEST_F(VxMenuTerminal, PixelProtocolsShowTheFrameAsOneImage) {
     s.send("\r");
     ASSERT_TRUE(s.waitForExit());
     EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_FALSE(s.altScreen());
+    EXPECT_TRUE(s.ttyModes().canonical && s.ttyModes().echo);
+  }
+}
+
+TEST_F(VxMenuTerminal, EndedFromOutsideTheTerminalIsPutBack) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  for (const char* graphics : {"sixel", "text"}) {
+    SCOPED_TRACE(graphics);
+    PtyScreen s(testsupport::buildDir() / "vxmenu", options(graphics));
+    ASSERT_TRUE(s.waitUntil([&] { return s.output().find("Hit Return") != std::string::npos || s.output().find("\x1bP") != std::string::npos; }));
+    ASSERT_TRUE(s.waitUntil([&] { return !s.ttyModes().canonical; }));
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.termSignal(), SIGTERM);
     EXPECT_FALSE(s.altScreen());
     EXPECT_TRUE(s.ttyModes().canonical && s.ttyModes().echo);
   }
