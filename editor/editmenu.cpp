@@ -47,6 +47,18 @@ void RETURNTO(const std::string& DIR) {
   IORESULT();
 }
 
+// A name as one word of a command line, always in double quotes (a quote
+// inside doubled): the interpreter takes it as a file name, never as a
+// switch, a second command or a redirection.
+std::string FILEWORD(std::string_view NAME) {
+  std::string word = "\"";
+  for (const char c : NAME) {
+    word += c;
+    if (c == '"') word += '"';
+  }
+  return word + "\"";
+}
+
 std::string UPPERCASE(std::string S) {
   for (char& c : S) c = char(std::toupper(uint8_t(c)));
   return S;
@@ -157,7 +169,7 @@ void BEGINNEW() {
     if (there) {
       MSG(20, 9, 4);
       if (!ANSWEREDYES()) return NEXT::AGAIN;
-      EXECSHRINK("Del " + QUOTEDNAME(A.NAME), "", false);
+      EXECSHRINK("Del " + FILEWORD(A.NAME), "", false);
     }
     EDITANEWFILE(A);
     return NEXT::DONE;
@@ -169,7 +181,7 @@ void DELETEBATCH() {
     CURSOFF();
     MSG(23, 11, 10);
     DELAY(200);
-    EXECSHRINK("Del " + QUOTEDNAME(A.NAME), "", false);
+    EXECSHRINK("Del " + FILEWORD(A.NAME), "", false);
     return NEXT::DONE;
   });
 }
@@ -177,7 +189,7 @@ void DELETEBATCH() {
 void RUNBATCH() {
   FILEDIALOG({" Batch file to run ", 9, 23, 11, 22, 11}, [](const ANSWER& A, bool) {
     CLRSCR();
-    EXECSHRINK(QUOTEDNAME(A.NAME), "", true);
+    EXECSHRINK(FILEWORD(A.NAME), "", true);
     return NEXT::DONE;
   });
 }

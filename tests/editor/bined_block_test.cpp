@@ -1,5 +1,13 @@
 // The block commands: marking, copying, moving and deleting the block with
 // the tracked positions, block files read and written, and printing.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -169,9 +177,39 @@ TEST_F(BlockTest, WriteBlockToFile) {
   EXPECT_FALSE(dir.exists("nodir"));
   EXPECT_EQ(text(), "abcdef");
   EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+  // A read-only file is not replaced: the name is asked for again.
+  dir.write("out.txt", "ro");
+  chmod((dir.path() / "out.txt").c_str(), 0444);
+  edit("^KW^Aout.txt<Enter>y<Esc>^A<Enter><F10>");
+  EXPECT_EQ(dir.read("out.txt"), "ro");
   // Nothing to write from a hidden block: no prompt comes.
   start("abcdef", 0, 1, 4, false);
   edit("^KW<F10>");
+}
+
+// A write that fails (here at a file-size limit, as on a full disk) says
+// "Disk full" and goes back to editing; the old file stays as it was.
+TEST_F(BlockTest, AFailedWriteLeavesTheOldFile) {
+  dir.write("out.txt", "old");
+  start("abcdef", 0, 1, 4, true);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = 2;
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
+    hl::keys(script("^KW^Aout.txt<Enter>y<Esc>z<F10>"));
+    hl::run([&] { USEBINARYEDITOR(ed, ""); });
+    _exit(text() == "zabcdef" && hl::keysLeft() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.read("out.txt"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // X.BAT, out.txt
 }
 
 TEST_F(BlockTest, PrintBlock) {

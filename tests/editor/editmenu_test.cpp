@@ -175,6 +175,11 @@ TEST_F(EditMenu, DeleteAndRunGoThroughTheInterpreterWithQuotedNames) {
   dir.write("my file.bat", "x");
   EXPECT_NE(vornax(EDIT + "dmy file<Enter>"), "");
   EXPECT_FALSE(dir.exists("my file.bat"));
+  // A redirection in a name is part of the name.
+  dir.write("a>b.bat", "x");
+  EXPECT_NE(vornax(EDIT + "da>b<Enter>"), "");
+  EXPECT_FALSE(dir.exists("a>b.bat"));
+  EXPECT_FALSE(dir.exists("b.bat"));
   dir.write("my run.bat", "echo hi> out.txt\r\n");
   // The key after the run answers "Press any key to continue...".
   EXPECT_NE(vornax(EDIT + "rmy run<Enter>x"), "");
