@@ -107,6 +107,14 @@ void WRITELNTEXT(DOSFILE& f, std::string_view text = {});
 void ERASE(DOSFILE& f);
 void RENAME(DOSFILE& f, std::string_view newName);
 
+// Writes what an open file holds through to the disk (DOS function 68h,
+// commit file), so that it survives a crash or a power cut; a device has
+// nothing to commit. COMMITDIR does the same for the entries of the directory
+// of `name` (files created, renamed or erased in it), so that a rename is
+// durable before a later step relies on it.
+void COMMIT(DOSFILE& f);
+void COMMITDIR(std::string_view name);
+
 // The printer LPT1 as a text file, opened for writing on first use (and
 // again after a CLOSE).
 DOSFILE& LST();
@@ -114,6 +122,9 @@ DOSFILE& LST();
 // Whether two names reach the same existing file (through any spelling,
 // directory or link); false when either is missing.
 bool SAMEFILE(std::string_view a, std::string_view b) noexcept;
+// Whether two names reach one file, or would once it is created: the same
+// existing file, or one directory and names equal but for case.
+bool SAMENAME(std::string_view a, std::string_view b) noexcept;
 
 // ==== Drives and directories ====
 

@@ -444,6 +444,24 @@ void RENAME(DOSFILE& f, std::string_view newName) {
   f.NAME = std::string(newName);
 }
 
+void COMMIT(DOSFILE& f) {
+  OpenFile* o = openOf(f);
+  if (!o || o->device) return;
+  if (::fsync(o->fd) != 0 && errno != EINVAL) ioFailErrno(errno);
+}
+
+void COMMITDIR(std::string_view name) {
+  if (ioPending()) return;
+  const ResolvedPath r = resolveDosPath(name, true);
+  if (r.error) return ioFail(r.error);
+  const std::string dir = r.hostPath.substr(0, std::max<size_t>(1, r.hostPath.rfind('/')));
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ioFailErrno(errno, DOSPATHNOTFOUND);
+  const int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(fd);
+  if (err) ioFailErrno(err);
+}
+
 DOSFILE& LST() {
   static DOSFILE printer;
   if (!printer.ASSIGNED) ASSIGN(printer, "PRN");

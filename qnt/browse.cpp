@@ -2,6 +2,7 @@
 #include "qnt/contacts.h"
 #include "qnt/dates.h"
 #include "qnt/files.h"
+#include "qnt/journal.h"
 #include "qnt/messages.h"
 #include "qnt/screen.h"
 
@@ -35,23 +36,26 @@ bool ConfirmDelete() {
 }
 
 // Unlinks message m (its predecessor `previous`, 0 for the first), blanks its
-// date and compacts QNT3.DBF. Returns the new number of the message that
-// followed it in the contact's list, 0 when it was the last; `previous` gets
-// its new number too.
+// date and compacts QNT3.DBF, as one change with QNT2.DBF. Returns the new
+// number of the message that followed it in the contact's list, 0 when it was
+// the last; `previous` gets its new number too.
 int DeleteMessage(int m, int& previous, const std::string& record) {
+  CloseAllFiles();
+  std::string heads = ReadData("QNT2.DBF", HeadSize, 320);
+  std::string messages = ReadData("QNT3.DBF", MessageSize, 321);
   const std::string next = MessageText(record, NextMessage);
   if (previous == 0) {
-    WriteRecord(HeadFile, CurrentRecord, next, 320);
+    SetRecordIn(heads, HeadSize, CurrentRecord, next);
   } else {
-    std::string before = ReadRecord(MessageFile, previous, 321);
+    std::string before = RecordIn(messages, MessageSize, previous);
     SetMessageText(before, NextMessage, next);
-    WriteRecord(MessageFile, previous, before, 322);
+    SetRecordIn(messages, MessageSize, previous, before);
   }
   std::string blanked = record;
   SetMessageText(blanked, MsgDate, "");
-  WriteRecord(MessageFile, m, blanked, 323);
-  CloseAllFiles();
-  const std::vector<int> numbers = CompactMessages(330);
+  SetRecordIn(messages, MessageSize, m, blanked);
+  const std::vector<int> numbers = CompactMessages(messages, heads);
+  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}}, 322);
   OpenHeads(324);
   OpenMessages(325);
   auto renumbered = [&](int n) { return n > 0 && n < int(numbers.size()) ? numbers[size_t(n)] : 0; };

@@ -2,6 +2,8 @@
 #include "qnt/contacts.h"
 
 #include "qnt/files.h"
+#include "qnt/journal.h"
+#include "qnt/screen.h"
 
 const int FieldWidths[ContactFields + 1] = {0, 50, 50, 50, 50, 50, 50, 50, 26, 26, 14, 10, 14, 10, 14};
 const char* const FieldLabels[ContactFields + 1] = {
@@ -31,13 +33,33 @@ std::string PackContact() {
 }
 
 void SaveContact() {
-  OpenContacts(201);
-  const bool added = CurrentRecord == 0;
-  if (added) CurrentRecord = Records(ContactFile, 202) + 1;
-  WriteRecord(ContactFile, CurrentRecord, PackContact(), 203);
-  CloseFile(ContactFile);
-  if (!added) return;
-  OpenHeads(204);
-  WriteRecord(HeadFile, CurrentRecord, "000", 205);
-  CloseFile(HeadFile);
+  std::string contacts = ReadData("QNT1.DBF", ContactSize, 201);
+  const int k = CurrentRecord == 0 ? int(contacts.size() / ContactSize) + 1 : CurrentRecord;
+  SetRecordIn(contacts, ContactSize, k, PackContact());
+  DataChange change{{"QNT1.DBF", contacts}};
+  if (CurrentRecord == 0) {
+    // The new contact's head, the heads first brought to the contacts before it.
+    std::string heads = ReadData("QNT2.DBF", HeadSize, 202);
+    while (heads.size() < size_t(k - 1) * HeadSize) heads += "000";
+    SetRecordIn(heads, HeadSize, k, "000");
+    change.emplace_back("QNT2.DBF", heads);
+  }
+  CommitData(change, 203);
+  CurrentRecord = k;
+}
+
+void StoreTyped(const std::function<void()>& store) {
+  for (;;) {
+    try {
+      store();
+      return;
+    } catch (const Fault& fault) {
+      CloseAllFiles();
+      DialogBox();
+      WriteAt(7, 22, "The data files could not be written (error " + std::to_string(fault.code) + ")");
+      Beep();
+      WriteAt(7, 23, "Press Enter to try again, or Escape to abort");
+      if (WaitFor("\r\x1b") != '\r') throw;
+    }
+  }
 }

@@ -3,6 +3,7 @@
 // contact, the data entry form, saving, the contact screen and its printout.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "dos/dos.h"
@@ -29,8 +30,13 @@ void UnpackContact(const std::string& record);
 std::string PackContact();
 
 // Appends the current contact (record number 0) with a "000" head, or writes
-// it back at its number leaving its head alone.
+// it back at its number leaving its head alone, as one change of the files.
+// The record number is set once the contact is stored.
 void SaveContact();
+// Runs `store`, which saves what the user typed; when it fails, says so and
+// offers to try again (the text is still held), or on Escape hands the
+// failure to the error trap.
+void StoreTyped(const std::function<void()>& store);
 
 // The 14-field form on the current contact; false when the user left for the
 // main menu (nothing stored then).

@@ -81,7 +81,7 @@ void ContactScreen() {
         HelpLine2 = "";
         HelpLine3 = "Up returns to previous field, Escape to abort";
         if (!DataEntryForm()) return;
-        SaveContact();
+        StoreTyped(SaveContact);
         break;
       case 'P':
         PrintOnPrinter();

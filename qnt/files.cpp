@@ -1,13 +1,15 @@
-// File steps with their checks, record access and the rebuild through TMP.
+// File steps with their checks, record access and whole data files.
 #include "qnt/files.h"
 
-#include "dos/replacefile.h"
+#include <algorithm>
+#include <vector>
+
 #include "qnt/config.h"
+#include "qnt/journal.h"
 
 DOSFILE ContactFile;
 DOSFILE HeadFile;
 DOSFILE MessageFile;
-DOSFILE TmpFile;
 DOSFILE DeviceFile;
 
 namespace {
@@ -22,10 +24,11 @@ DOSFILE* PrinterFile = nullptr;
 std::string DataFileName(std::string_view name) { return DataPath + std::string(name); }
 
 bool IsOwnFile(std::string_view name) {
-  if (SAMEFILE(name, "QNT.CFG")) return true;
-  for (const char* data : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF", "TMP"}) {
-    if (SAMEFILE(name, DataFileName(data))) return true;
-  }
+  if (SAMENAME(name, "QNT.CFG")) return true;
+  std::vector<std::string> own = JournalNames();
+  for (const char* data : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF", "TMP"}) own.emplace_back(data);
+  for (const std::string& data : own)
+    if (SAMENAME(name, DataFileName(data))) return true;
   return false;
 }
 
@@ -43,7 +46,6 @@ void CloseAllFiles() {
   CloseFile(ContactFile);
   CloseFile(HeadFile);
   CloseFile(MessageFile);
-  CloseFile(TmpFile);
   CloseFile(DeviceFile);
   if (PrinterFile) CloseFile(*PrinterFile);
 }
@@ -101,31 +103,31 @@ void EraseData(std::string_view name, int line) {
   if (code != 0 && code != FileNotFound) throw Fault{line, code};
 }
 
-void RebuildFile(std::string_view name, uint16_t recsize,
-                 const std::function<bool(int, std::string&)>& keep, int line) {
-  EraseData("TMP", line);
-  DOSFILE source;
-  ASSIGN(source, DataFileName(name));
-  RESET(source, recsize);
+std::string ReadData(std::string_view name, uint16_t recsize, int line) {
+  DOSFILE f;
+  ASSIGN(f, DataFileName(name));
+  RESET(f, 1);
+  const uint16_t code = IORESULT();
+  if (code == FileNotFound) return {};
+  if (code != 0) throw Fault{line, code};
+  const long size = FILESIZE(f);
+  std::string bytes(size_t(size - size % recsize), ' ');
+  for (size_t at = 0; at < bytes.size(); at += 0x8000)
+    BLOCKREAD(f, bytes.data() + at, uint16_t(std::min<size_t>(0x8000, bytes.size() - at)));
+  CLOSE(f);
   Check(line);
-  ASSIGN(TmpFile, DataFileName("TMP"));
-  REWRITE(TmpFile, recsize);
-  Check(line + 1);
-  const int count = Records(source, line);
-  std::string record(recsize, ' ');
-  int written = 0;
-  for (int n = 1; n <= count; ++n) {
-    BLOCKREAD(source, record.data(), 1);
-    Check(line + 2);
-    if (!keep(n, record)) continue;
-    WriteRecord(TmpFile, ++written, record, line + 3);
-  }
-  CLOSE(source);
-  Check(line);
-  CLOSE(TmpFile);
-  Check(line + 1);
-  REPLACEFILE(TmpFile, DataFileName(name));
-  Check(line + 4);
+  return bytes;
+}
+
+std::string RecordIn(const std::string& bytes, size_t size, int n) {
+  const size_t at = size * size_t(n - 1);
+  return Pad(at < bytes.size() ? std::string_view(bytes).substr(at, size) : std::string_view(), size);
+}
+
+void SetRecordIn(std::string& bytes, size_t size, int n, std::string_view record) {
+  const size_t at = size * size_t(n - 1);
+  if (bytes.size() < at + size) bytes.resize(at + size, ' ');
+  bytes.replace(at, size, Pad(record, size));
 }
 
 int StoredNumber(std::string_view digits) {

@@ -3,7 +3,6 @@
 // error trap of the main loop catches.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,11 +23,10 @@ constexpr uint16_t MessageSize = 323;
 constexpr uint16_t ConfigSize = 100;
 
 // The program-wide files: contacts (file 1), message heads (file 2),
-// messages (file 3), the rebuild file, and the listing or serial device.
+// messages (file 3), and the listing or serial device.
 extern DOSFILE ContactFile;
 extern DOSFILE HeadFile;
 extern DOSFILE MessageFile;
-extern DOSFILE TmpFile;
 extern DOSFILE DeviceFile;
 
 // The data directory followed by the name.
@@ -37,7 +35,8 @@ std::string DataFileName(std::string_view name);
 // Throws a Fault with `line` when a file step failed.
 void Check(int line);
 // Whether a typed name reaches one of QNT's own files (QNT.CFG, the data
-// files, TMP), which a listing must never overwrite.
+// files, TMP, the journal and its temporary files), existing or not, which a
+// listing must never take.
 bool IsOwnFile(std::string_view name);
 
 // Closes every file QNT may hold open (the printer included) and forgets any
@@ -69,12 +68,14 @@ void CloseFile(DOSFILE& f);
 // Deletes a closed data file; a missing one is no failure.
 void EraseData(std::string_view name, int line);
 
-// Rebuilds the data file `name` through TMP: each record (numbered from 1) is
-// offered to `keep`, which may change it and returns whether it stays. TMP is
-// written completely and then renamed over the file, so the file is never
-// lost. The file must be closed.
-void RebuildFile(std::string_view name, uint16_t recsize,
-                 const std::function<bool(int, std::string&)>& keep, int line);
+// The whole records of a data file (the data directory's QNT1.DBF ...); a
+// missing file reads as empty, a cut last record is left out.
+std::string ReadData(std::string_view name, uint16_t recsize, int line);
+
+// Record n (from 1) of a file's bytes, blank past the end; and its
+// replacement, the bytes growing with blank records to reach it.
+std::string RecordIn(const std::string& bytes, size_t size, int n);
+void SetRecordIn(std::string& bytes, size_t size, int n, std::string_view record);
 
 // "000" and record numbers as stored: digits left-justified in 3 characters.
 int StoredNumber(std::string_view digits);

@@ -123,6 +123,6 @@ void Add() {
   HelpLine3 = "Up returns to previous field, Escape to abort";
   if (!DataEntryForm()) return;
   CurrentRecord = 0;
-  SaveContact();
+  StoreTyped(SaveContact);
   ContactScreen();
 }

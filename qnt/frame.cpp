@@ -8,6 +8,7 @@
 #include "qnt/config.h"
 #include "qnt/contacts.h"
 #include "qnt/files.h"
+#include "qnt/journal.h"
 #include "qnt/listing.h"
 #include "qnt/messages.h"
 #include "qnt/qnt.h"
@@ -41,6 +42,14 @@ void StartUp() {
   DetectDisplay();
   BackgroundDrawn = false;
   LoadConfig();
+  // A change of the data files that a crash or a kill interrupted is
+  // completed or undone first; should that fail, the first operation tries
+  // again and reports it.
+  try {
+    RecoverData(90);
+  } catch (const Fault&) {
+    IORESULT();
+  }
   DropShortMessageFile();
 }
 
@@ -86,6 +95,9 @@ bool ErrorTrap(const Fault& fault) {
 }
 
 void Dispatch(int choice) {
+  // Every operation sees the data files whole; Initialize, which may have to
+  // name another data directory, works without them.
+  if (choice != 4) RecoverData(91);
   switch (choice) {
     case 1: Add(); break;
     case 2: List(); break;

@@ -26,43 +26,48 @@ bool Deleted(const std::string& record) {
 
 }  // namespace
 
-std::vector<int> CompactMessages(int line) {
-  CloseAllFiles();
-  OpenMessages(line);
-  const int count = Records(MessageFile, line);
-  std::vector<std::string> records(size_t(count) + 1);
-  for (int n = 1; n <= count; ++n) records[size_t(n)] = ReadRecord(MessageFile, n, line + 1);
-  CloseFile(MessageFile);
+std::vector<int> CompactMessages(std::string& messages, std::string& heads) {
+  const int count = int(messages.size() / MessageSize);
+  const int contacts = int(heads.size() / HeadSize);
+  auto record = [&](int n) { return RecordIn(messages, MessageSize, n); };
 
-  // New numbers of the kept records; a deleted record stands for the first
-  // kept record down its list, so a link to it still reaches the same message.
+  // Each contact's list, claiming every message it reaches first.
+  std::vector<std::vector<int>> lists(size_t(contacts) + 1);
+  std::vector<bool> claimed(size_t(count) + 1, false);
+  for (int k = 1; k <= contacts; ++k) {
+    for (int m = StoredNumber(RecordIn(heads, HeadSize, k)); m >= 1 && m <= count && !claimed[size_t(m)];
+         m = StoredNumber(MessageText(record(m), NextMessage))) {
+      claimed[size_t(m)] = true;
+      lists[size_t(k)].push_back(m);
+    }
+  }
+  // New numbers in file order for the messages kept.
   std::vector<int> renumbered(size_t(count) + 1, 0);
   int kept = 0;
   for (int n = 1; n <= count; ++n)
-    if (!Deleted(records[size_t(n)])) renumbered[size_t(n)] = ++kept;
-  auto target = [&](int n) {
-    for (int steps = 0; n >= 1 && n <= count && steps <= count; ++steps) {
-      if (renumbered[size_t(n)] != 0) return renumbered[size_t(n)];
-      n = StoredNumber(MessageText(records[size_t(n)], NextMessage));
+    if (claimed[size_t(n)] && !Deleted(record(n))) renumbered[size_t(n)] = ++kept;
+  // The first kept message at or after each place of a list.
+  std::vector<int> target(size_t(count) + 1, 0);
+  std::vector<int> next(size_t(count) + 1, 0);
+  for (int k = 1; k <= contacts; ++k) {
+    const std::vector<int>& list = lists[size_t(k)];
+    int after = 0;
+    for (size_t i = list.size(); i-- > 0;) {
+      next[size_t(list[i])] = after;
+      if (renumbered[size_t(list[i])] != 0) after = renumbered[size_t(list[i])];
+      target[size_t(list[i])] = after;
     }
-    return 0;
-  };
-
-  RebuildFile("QNT3.DBF", MessageSize, [&](int, std::string& record) {
-    if (Deleted(record)) return false;
-    SetMessageText(record, NextMessage, NumberText(target(StoredNumber(MessageText(record, NextMessage)))));
-    return true;
-  }, line + 2);
-
-  OpenHeads(line + 7);
-  const int heads = Records(HeadFile, line + 7);
-  for (int k = 1; k <= heads; ++k) {
-    const std::string head = ReadRecord(HeadFile, k, line + 8);
-    const std::string updated = NumberText(target(StoredNumber(head)));
-    if (updated != head) WriteRecord(HeadFile, k, updated, line + 9);
+    const int first = list.empty() ? 0 : target[size_t(list.front())];
+    SetRecordIn(heads, HeadSize, k, NumberText(first));
   }
-  CloseFile(HeadFile);
-  std::vector<int> numbers(size_t(count) + 1, 0);
-  for (int n = 1; n <= count; ++n) numbers[size_t(n)] = target(n);
-  return numbers;
+  std::string compacted;
+  compacted.reserve(size_t(kept) * MessageSize);
+  for (int n = 1; n <= count; ++n) {
+    if (renumbered[size_t(n)] == 0) continue;
+    std::string r = record(n);
+    SetMessageText(r, NextMessage, NumberText(next[size_t(n)]));
+    compacted += r;
+  }
+  messages = std::move(compacted);
+  return target;
 }

@@ -30,9 +30,11 @@ void BrowseMessages();
 // The call list of main menu choice 5.
 void CallList();
 
-// Rebuilds QNT3.DBF without the records whose MsgDate is blank (its first six
-// characters have the value 0) and renumbers every FirstMessage and
-// NextMessage to match, so each still names the same message. The files must
-// be closed. Returns, for each old number, the new number of its message (for
-// a deleted one, of the first kept message down its list; 0 for none).
-std::vector<int> CompactMessages(int line);
+// Compacts the bytes of QNT3.DBF and QNT2.DBF: drops the messages whose
+// MsgDate is blank (its first six characters have the value 0) and those that
+// no contact's list reaches, and renumbers every FirstMessage and NextMessage
+// so that each still names the same message. A list ends at a link that
+// leads outside the file or back into a list already followed. Returns, for
+// each old number, the new number of its message (for a dropped one in a
+// list, of the first kept message down that list; 0 for none).
+std::vector<int> CompactMessages(std::string& messages, std::string& heads);

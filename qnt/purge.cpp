@@ -4,6 +4,7 @@
 #include "qnt/dates.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"
+#include "qnt/journal.h"
 #include "qnt/listing.h"
 #include "qnt/messages.h"
 #include "qnt/screen.h"
@@ -57,34 +58,32 @@ Pass PurgePass() {
   WriteAt(7, 22, "Deleting records prior to " + date);
   const std::string purgeDate = PackDate(date);
 
-  OpenHeads(800);
-  if (FileBytes(HeadFile, 801) < 2) {
+  std::string heads = ReadData("QNT2.DBF", HeadSize, 800);
+  if (heads.size() < 2) {
     NoRecords("QNT2.DBF");
     return Pass::Done;
   }
-  OpenMessages(803);
-  if (FileBytes(MessageFile, 804) < 2) {
+  std::string messages = ReadData("QNT3.DBF", MessageSize, 803);
+  if (messages.size() < 2) {
     NoRecords("QNT3.DBF");
     return Pass::Done;
   }
   CLRSCR();
-  const int heads = Records(HeadFile, 805);
-  const int messages = Records(MessageFile, 806);
-  for (int k = 1; k <= heads; ++k) {
-    const std::string head = ReadRecord(HeadFile, k, 807);
-    int m = StoredNumber(head);
-    for (int steps = 0; m >= 1 && m <= messages && steps < messages; ++steps) {
-      std::string record = ReadRecord(MessageFile, m, 808);
+  const int contacts = int(heads.size() / HeadSize);
+  const int count = int(messages.size() / MessageSize);
+  for (int k = 1; k <= contacts; ++k) {
+    int m = StoredNumber(RecordIn(heads, HeadSize, k));
+    for (int steps = 0; m >= 1 && m <= count && steps < count; ++steps) {
+      std::string record = RecordIn(messages, MessageSize, m);
       if (!DateBefore(MessageText(record, MsgDate), purgeDate)) break;
       SetMessageText(record, MsgDate, "");
-      WriteRecord(MessageFile, m, record, 809);
+      SetRecordIn(messages, MessageSize, m, record);
       m = StoredNumber(MessageText(record, NextMessage));
     }
-    const std::string first = NumberText(m);
-    if (first != head) WriteRecord(HeadFile, k, first, 810);
+    SetRecordIn(heads, HeadSize, k, NumberText(m));
   }
-  CloseAllFiles();
-  CompactMessages(820);
+  CompactMessages(messages, heads);
+  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}}, 820);
   return Pass::Done;
 }
 

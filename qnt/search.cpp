@@ -5,6 +5,7 @@
 #include "qnt/contacts.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"
+#include "qnt/journal.h"
 #include "qnt/listing.h"
 #include "qnt/messages.h"
 #include "qnt/screen.h"
@@ -125,23 +126,25 @@ void DeleteContact() {
   WriteAt(11, 22, "Delete this record ? (Y/N) : ");
   const char answer = WaitFor("YyNn");
   if (answer == 'N' || answer == 'n') return;
-  OpenHeads(700);
-  OpenMessages(701);
   WriteAt(11, 22, std::string(50, ' '));
   WriteAt(11, 22, "Deleteing record");
-  const int messages = Records(MessageFile, 702);
-  int m = StoredNumber(ReadRecord(HeadFile, CurrentRecord, 703));
-  for (int steps = 0; m >= 1 && m <= messages && steps < messages; ++steps) {
-    std::string record = ReadRecord(MessageFile, m, 704);
+  std::string contacts = ReadData("QNT1.DBF", ContactSize, 700);
+  std::string heads = ReadData("QNT2.DBF", HeadSize, 701);
+  std::string messages = ReadData("QNT3.DBF", MessageSize, 702);
+  const int gone = CurrentRecord;
+  const int count = int(messages.size() / MessageSize);
+  int m = StoredNumber(RecordIn(heads, HeadSize, gone));
+  for (int steps = 0; m >= 1 && m <= count && steps < count; ++steps) {
+    std::string record = RecordIn(messages, MessageSize, m);
     SetMessageText(record, MsgDate, "");
-    WriteRecord(MessageFile, m, record, 705);
+    SetRecordIn(messages, MessageSize, m, record);
     m = StoredNumber(MessageText(record, NextMessage));
   }
-  CloseAllFiles();
-  CompactMessages(710);
-  const int gone = CurrentRecord;
-  RebuildFile("QNT2.DBF", HeadSize, [gone](int k, std::string&) { return k != gone; }, 720);
-  RebuildFile("QNT1.DBF", ContactSize, [gone](int k, std::string&) { return k != gone; }, 730);
+  CompactMessages(messages, heads);
+  // The contact leaves both files, so they stay parallel.
+  for (auto [bytes, size] : {std::pair{&heads, size_t(HeadSize)}, std::pair{&contacts, size_t(ContactSize)}})
+    if (bytes->size() >= size * size_t(gone)) bytes->erase(size * size_t(gone - 1), size);
+  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}, {"QNT1.DBF", contacts}}, 710);
   for (std::string& field : Current) field.clear();
   CurrentRecord = 0;
 }

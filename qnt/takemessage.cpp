@@ -1,11 +1,13 @@
 // Taking a phone message for the current contact after a call.
 #include <cstdio>
+#include <vector>
 
 #include "console/crt.h"
 #include "qnt/contacts.h"
 #include "qnt/dates.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"
+#include "qnt/journal.h"
 #include "qnt/messages.h"
 #include "qnt/screen.h"
 
@@ -127,10 +129,15 @@ std::string TimeDigits(const std::string& typed) {
   return typed.substr(0, 2) + (typed.size() >= 2 ? typed.substr(typed.size() - 2) : typed);
 }
 
+// Appends the message and links it at the end of the contact's list, as one
+// change of QNT3.DBF (and QNT2.DBF for a first message). A link that leads
+// outside the file or back into the list ends it, so the new message is
+// always reachable.
 void StoreMessage(const TypedMessage& m) {
-  OpenHeads(310);
-  OpenMessages(311);
-  const int n = Records(MessageFile, 312) + 1;
+  std::string heads = ReadData("QNT2.DBF", HeadSize, 310);
+  std::string messages = ReadData("QNT3.DBF", MessageSize, 311);
+  const int count = int(messages.size() / MessageSize);
+  const int n = count + 1;
   if (n > MessageCapacity) {
     CapacityExceeded();
     return;
@@ -139,8 +146,6 @@ void StoreMessage(const TypedMessage& m) {
     SelectColors(CurrentForeground, CurrentBackground);
     CapacityWarning(n);
   }
-  // The new record is written before it is linked, so a failing write
-  // leaves no link to a missing message.
   std::string record(MessageSize, ' ');
   SetMessageText(record, MsgDate, PackDate(TodayText()));
   SetMessageText(record, MsgTime, NowPacked());
@@ -149,22 +154,28 @@ void StoreMessage(const TypedMessage& m) {
   SetMessageText(record, CallBackDate, m.callBackDate.empty() ? "" : PackDate(m.callBackDate));
   SetMessageText(record, CallBackTime, TimeDigits(m.callBackTime));
   SetMessageText(record, NextMessage, "000");
-  const int first = StoredNumber(ReadRecord(HeadFile, CurrentRecord, 313));
-  WriteRecord(MessageFile, n, record, 317);
-  if (first == 0) {
-    WriteRecord(HeadFile, CurrentRecord, NumberText(n), 314);
-    return;
+
+  DataChange change;
+  const int first = StoredNumber(RecordIn(heads, HeadSize, CurrentRecord));
+  if (first < 1 || first > count) {
+    SetRecordIn(heads, HeadSize, CurrentRecord, NumberText(n));
+    change.emplace_back("QNT2.DBF", heads);
+  } else {
+    std::vector<bool> seen(size_t(n), false);
+    int last = first;
+    for (;;) {
+      seen[size_t(last)] = true;
+      const int next = StoredNumber(MessageText(RecordIn(messages, MessageSize, last), NextMessage));
+      if (next < 1 || next > count || seen[size_t(next)]) break;
+      last = next;
+    }
+    std::string previous = RecordIn(messages, MessageSize, last);
+    SetMessageText(previous, NextMessage, NumberText(n));
+    SetRecordIn(messages, MessageSize, last, previous);
   }
-  int last = first;
-  std::string previous = ReadRecord(MessageFile, last, 315);
-  for (int steps = 0; steps < n; ++steps) {
-    const int next = StoredNumber(MessageText(previous, NextMessage));
-    if (next == 0 || next == n) break;
-    last = next;
-    previous = ReadRecord(MessageFile, last, 315);
-  }
-  SetMessageText(previous, NextMessage, NumberText(n));
-  WriteRecord(MessageFile, last, previous, 316);
+  messages += record;
+  change.emplace(change.begin(), "QNT3.DBF", messages);
+  CommitData(change, 312);
 }
 
 }  // namespace
@@ -178,6 +189,6 @@ std::string CapacityWarningText(int n) {
 void TakeMessage() {
   DrawMessageForm();
   TypedMessage m;
-  if (EnterMessage(m) == Step::Store) StoreMessage(m);
+  if (EnterMessage(m) == Step::Store) StoreTyped([&m] { StoreMessage(m); });
   CloseAllFiles();
 }

@@ -198,22 +198,14 @@ TEST_F(QntMessageLists, CallList) {
 
 namespace {
 
-TEST_F(QntMessageLists, AFailedRebuildLosesNothing) {
-  // A TMP that cannot be removed stops the rebuild before it starts.
-  dir.write("TMP/keep", "x");
-  hl::RunResult r = Qnt("VAcme<Enter>YMD<Enter>");
-  EXPECT_EQ(hl::text(5, 22, 38), "Error occurred in the last operation, ");
-  const std::string messages = dir.read("QNT3.DBF");
-  ASSERT_EQ(messages.size(), 5u * 323);
-  EXPECT_EQ(RecordOf(messages, 323, 1).substr(0, 6), "      ");  // unlinked and marked
-  EXPECT_EQ(RecordOf(messages, 323, 3), A(2, 5));
-  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(3) + HeadRecord(2));
-
-  // Once TMP is out of the way the next rebuild drops the marked record.
-  std::filesystem::remove_all(dir.path() / "TMP");
-  r = Qnt("VAcme<Enter>YMD<Enter>");
-  EXPECT_EQ(dir.read("QNT3.DBF"), B(1, 2) + B(2, 0) + A(3, 0));
-  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(3) + HeadRecord(1));
+TEST_F(QntMessageLists, AFileNamedTmpIsNotTheRebuildsAnyMore) {
+  dir.write("TMP", "the user's own");
+  const hl::RunResult r = Qnt("VAcme<Enter>YMD<Enter>");
+  EXPECT_EQ(r.failure.find("Error"), std::string::npos);
+  EXPECT_EQ(dir.read("QNT3.DBF"), B(1, 2) + A(2, 4) + B(2, 0) + A(3, 0));
+  EXPECT_EQ(dir.read("TMP"), "the user's own");
+  for (const char* name : {"QNT.DBF.JOURNAL", "QNT1.DBF.NEW", "QNT2.DBF.NEW", "QNT3.DBF.NEW"})
+    EXPECT_FALSE(dir.exists(name)) << name;
 }
 
 }  // namespace
