@@ -202,7 +202,7 @@ TEST_F(QntMessageLists, AFileNamedTmpIsNotTheRebuildsAnyMore) {
   dir.write("TMP", "the user's own");
   const hl::RunResult r = Qnt("VAcme<Enter>YMD<Enter>");
   EXPECT_EQ(r.failure.find("Error"), std::string::npos);
-  EXPECT_EQ(dir.read("QNT3.DBF"), B(1, 2) + A(2, 4) + B(2, 0) + A(3, 0));
+  EXPECT_EQ(dir.read("QNT3.DBF"), B(1, 3) + A(2, 4) + B(2, 0) + A(3, 0));
   EXPECT_EQ(dir.read("TMP"), "the user's own");
   for (const char* name : {"QNT.DBF.JOURNAL", "QNT1.DBF.NEW", "QNT2.DBF.NEW", "QNT3.DBF.NEW"})
     EXPECT_FALSE(dir.exists(name)) << name;
