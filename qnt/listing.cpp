@@ -6,6 +6,7 @@
 
 #include "console/bios.h"
 #include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "qnt/contacts.h"
 #include "qnt/dates.h"
 #include "qnt/fieldeditor.h"
@@ -86,63 +87,18 @@ bool TypeText(int row, int col, int width, std::string& text) {
 
 enum class Pass { Again, Done };
 
-Pass ListPass() {
-  TitleBar();
-  DialogBox();
-  WriteAt(11, 22, "(P)rinter, (F)ile or (A)bort ? : ");
-  const char target = char(std::toupper(uint8_t(WaitFor("PpFfAa"))));
-  if (target == 'A') return Pass::Done;
-  Listing l;
-  if (target == 'F') {
-    DialogBox();
-    WriteAt(11, 23, "Enter File name (8 chars, plus extension) : ");
-    std::string name;
-    if (!TypeText(23, 55, 11, name) || TrimRight(name).empty()) return Pass::Done;
-    if (IsOwnFile(TrimRight(name))) {
-      DialogBox();
-      WriteAt(11, 22, "That file holds QNT's own data, choose another name");
-      WriteAt(11, 23, "Press <Enter> to continue");
-      Beep();
-      WaitFor("\r");
-      return Pass::Again;
-    }
-    DialogBox();
-    WriteAt(11, 22, "Press Enter to continue or Escape to abort");
-    ASSIGN(DeviceFile, TrimRight(name));
-    REWRITETEXT(DeviceFile);
-    Check(513);
-    l.device = &DeviceFile;
-  } else {
-    DialogBox();
-    WriteAt(11, 22, "Press Enter to continue or Escape to abort");
-  }
-  if (!EnterOrEscape()) return Pass::Done;
-  if (target == 'P') {
-    DialogBox();
-    WriteAt(11, 22, "Reseting printer");
-    const int condition = PrinterCondition(ResetPrinter());
-    WriteAt(11, 22, std::string(40, ' '));
-    if (condition != 0) {
-      WriteAt(11, 22, PrinterErrors[condition]);
-      WriteAt(11, 23, "Please correct problem, and press <Enter> or <Esc> to abort");
-      // Other keys are ignored here, without a beep.
-      if (WaitFor("\r\x1b") != '\r') return Pass::Done;
-      CloseAllFiles();
-      return Pass::Again;
-    }
-    // The printer opens once it has reported ready.
-    l.device = &Printer();
-    Check(522);
-  }
+// The listing after the device is open: the search texts, the messages
+// question and the contacts. False when the user left it.
+bool WriteListing(Listing& l) {
   DialogBox();
   WriteAt(11, 22, "Enter start of search condition, or just <Enter> for all");
   std::string start, end;
-  if (!TypeText(23, 11, 50, start)) return Pass::Done;
+  if (!TypeText(23, 11, 50, start)) return false;
   if (!start.empty()) {
     DialogBox();
     WriteAt(11, 22, "Enter end of search condition, or");
     WriteAt(11, 23, "<Enter> for rest");
-    if (!TypeText(24, 11, 50, end)) return Pass::Done;
+    if (!TypeText(24, 11, 50, end)) return false;
   }
   DialogBox();
   WriteAt(11, 22, "Include messages ? ");
@@ -173,6 +129,99 @@ Pass ListPass() {
     if (!end.empty() && record.find(end) != std::string::npos) break;
     if (++k <= contacts) record = ReadRecord(ContactFile, k, 519);
   }
+  return true;
+}
+
+// A listing into a file: the name typed, refused when it is one of QNT's own
+// files, and confirmed before an existing file is replaced. Empty when the
+// user left; Pass::Again in `pass` to start List again.
+std::string ListingFileName(Pass& pass) {
+  pass = Pass::Done;
+  DialogBox();
+  WriteAt(11, 23, "Enter File name (8 chars, plus extension) : ");
+  std::string name;
+  if (!TypeText(23, 55, 11, name) || TrimRight(name).empty()) return {};
+  name = TrimRight(name);
+  pass = Pass::Again;
+  if (IsOwnFile(name)) {
+    DialogBox();
+    WriteAt(11, 22, "That file holds QNT's own data, choose another name");
+    WriteAt(11, 23, "Press <Enter> to continue");
+    Beep();
+    WaitFor("\r");
+    return {};
+  }
+  SEARCHREC s;
+  FINDFIRST(name, ANYFILE, s);
+  if (DOSERROR == 0) {
+    DialogBox();
+    WriteAt(11, 22, name + " already exists, replace it ? (Y/N) : ");
+    Beep();
+    const char answer = WaitFor("YyNn");
+    if (answer == 'N' || answer == 'n') return {};
+  }
+  pass = Pass::Done;
+  return name;
+}
+
+Pass ListPass() {
+  TitleBar();
+  DialogBox();
+  WriteAt(11, 22, "(P)rinter, (F)ile or (A)bort ? : ");
+  const char target = char(std::toupper(uint8_t(WaitFor("PpFfAa"))));
+  if (target == 'A') return Pass::Done;
+  Listing l;
+  std::string name;
+  if (target == 'F') {
+    Pass pass;
+    name = ListingFileName(pass);
+    if (name.empty()) return pass;
+  }
+  DialogBox();
+  WriteAt(11, 22, "Press Enter to continue or Escape to abort");
+  if (!EnterOrEscape()) return Pass::Done;
+  if (target == 'P') {
+    DialogBox();
+    WriteAt(11, 22, "Reseting printer");
+    const int condition = PrinterCondition(ResetPrinter());
+    WriteAt(11, 22, std::string(40, ' '));
+    if (condition != 0) {
+      WriteAt(11, 22, PrinterErrors[condition]);
+      WriteAt(11, 23, "Please correct problem, and press <Enter> or <Esc> to abort");
+      // Other keys are ignored here, without a beep.
+      if (WaitFor("\r\x1b") != '\r') return Pass::Done;
+      CloseAllFiles();
+      return Pass::Again;
+    }
+    // The printer opens once it has reported ready.
+    l.device = &Printer();
+    Check(522);
+    WriteListing(l);
+    return Pass::Done;
+  }
+  // The listing goes to a new file that takes the name in one step once it
+  // is complete, so an existing file stays whole until then.
+  ASSIGN(DeviceFile, UNUSEDNAME(name + ".NEW"));
+  REWRITETEXT(DeviceFile);
+  Check(513);
+  l.device = &DeviceFile;
+  try {
+    if (WriteListing(l)) {
+      CLOSE(DeviceFile);
+      Check(523);
+      REPLACEFILE(DeviceFile, name);
+      Check(524);
+      return Pass::Done;
+    }
+  } catch (const Fault&) {
+    CloseFile(DeviceFile);
+    ERASE(DeviceFile);
+    IORESULT();
+    throw;
+  }
+  CloseFile(DeviceFile);
+  ERASE(DeviceFile);
+  IORESULT();
   return Pass::Done;
 }
 

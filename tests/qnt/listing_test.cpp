@@ -59,6 +59,7 @@ TEST_F(QntListing, ListToAFile) {
       {"Zulu<Enter><Enter>N", ""},
   };
   for (const Case& c : cases) {
+    std::filesystem::remove(dir.path() / "out.txt");
     const hl::RunResult r = Qnt("LFout.txt<Enter><Enter>" + c.keys + "E");
     EXPECT_EQ(r.failure, "") << c.keys;
     EXPECT_EQ(exitCode, 0);
@@ -66,18 +67,57 @@ TEST_F(QntListing, ListToAFile) {
   }
 }
 
-// A listing never overwrites QNT's own files, whatever the name's case.
-TEST_F(QntListing, AListingNeverOverwritesQntsOwnFiles) {
+// A listing never takes the name of one of QNT's own files, whether or not
+// the file exists yet, whatever the name's case.
+TEST_F(QntListing, AListingNeverTakesTheNameOfQntsOwnFiles) {
   Contacts({"Alpha"});
-  const std::string contacts = dir.read("QNT1.DBF");
-  const std::string heads = dir.read("QNT2.DBF");
-  ASSERT_FALSE(contacts.empty());
-  ASSERT_FALSE(heads.empty());
-  const hl::RunResult r = Qnt("LFqnt1.dbf<Enter><Enter>FQnt2.Dbf<Enter><Enter>AE");
-  EXPECT_EQ(r.failure, "");
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(dir.read("QNT1.DBF"), contacts);
-  EXPECT_EQ(dir.read("QNT2.DBF"), heads);
+  std::filesystem::remove(dir.path() / "QNT3.DBF");
+  const std::string before = dir.read("QNT1.DBF") + dir.read("QNT2.DBF");
+  auto refused = [&](const std::string& name) {
+    const std::string typed = name + (name.size() < 11 ? "<Enter>" : "");
+    Qnt("LF" + typed);
+    EXPECT_EQ(hl::text(11, 22, 51), "That file holds QNT's own data, choose another name") << name;
+    const hl::RunResult r = Qnt("LF" + typed + "<Enter>AE");
+    EXPECT_EQ(r.failure, "") << name;
+    EXPECT_EQ(exitCode, 0) << name;
+  };
+  for (const char* name : {"qnt.cfg", "QNT1.DBF", "Qnt3.Dbf", ".\\qnt2.dbf", "tmp", "TMP"}) refused(name);
+  EXPECT_FALSE(dir.exists("QNT.CFG"));
+  EXPECT_FALSE(dir.exists("QNT3.DBF"));
+  EXPECT_FALSE(dir.exists("tmp"));
+  EXPECT_EQ(dir.read("QNT1.DBF") + dir.read("QNT2.DBF"), before);
+
+  // With a data directory its files are refused, and the current
+  // directory's names are free.
+  std::filesystem::create_directory(dir.path() / "D");
+  dir.write("QNT.CFG", std::string(60, ' ') + Pad("D\\", 40));
+  for (const char* name : {"d\\tmp", "D\\QNT1.DBF", "d\\qnt2.dbf", "qnt.cfg"}) refused(name);
+  EXPECT_EQ(Qnt("LFtmp<Enter><Enter><Enter>NE").failure, "");
+  EXPECT_EQ(dir.read("tmp"), "");
+}
+
+// An existing file is replaced only after the user agreed twice, and in one
+// step once the listing is complete.
+TEST_F(QntListing, AnExistingFileStaysWholeUntilTheListingReplacesIt) {
+  Contacts({"Alpha"});
+  dir.write("out.txt", "keep me");
+  Qnt("LFout.txt<Enter>");
+  EXPECT_EQ(hl::text(11, 22, 45), "out.txt already exists, replace it ? (Y/N) : ");
+  Qnt("LFout.txt<Enter>N");
+  EXPECT_EQ(hl::text(11, 22, 33), "(P)rinter, (F)ile or (A)bort ? : ");
+  for (const char* keys : {"LFout.txt<Enter>NAE", "LFout.txt<Enter>Y<Esc>E", "LFout.txt<Enter>Y<Enter><Esc>E",
+                           "LFout.txt<Enter>Y<Enter>Alpha<Enter><Esc>E"}) {
+    EXPECT_EQ(Qnt(keys).failure, "") << keys;
+    EXPECT_EQ(exitCode, 0) << keys;
+    EXPECT_EQ(dir.read("out.txt"), "keep me") << keys;
+    EXPECT_FALSE(dir.exists("out.txt.NEW")) << keys;
+  }
+  EXPECT_EQ(Qnt("LFout.txt<Enter>Y<Enter><Enter>NE").failure, "");
+  EXPECT_EQ(dir.read("out.txt"), Printout("Alpha"));
+  EXPECT_FALSE(dir.exists("out.txt.NEW"));
+  // A new name is not asked about, and Escape creates nothing.
+  EXPECT_EQ(Qnt("LFnew.txt<Enter><Esc>E").failure, "");
+  EXPECT_FALSE(dir.exists("new.txt"));
 }
 
 TEST_F(QntListing, FormFeedsEveryPage) {
