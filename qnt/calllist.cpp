@@ -1,4 +1,6 @@
 // The call list: the contacts with a message due for call-back on a date.
+#include <cctype>
+
 #include "qnt/contacts.h"
 #include "qnt/dates.h"
 #include "qnt/dialer.h"
@@ -26,13 +28,26 @@ bool EnterSearchDate(std::string& packed) {
   WriteAt(45, 23, parts[0].start + "-" + parts[1].start + "-" + parts[2].start);
   std::string typed[3];
   CursorOn();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3;) {
     WriteAt(10, 24, std::string(60, ' '));
     WriteAt(10, 24, parts[i].help);
     SetField(23, parts[i].col, parts[i].width, parts[i].start);
+    ClearOnType = true;
     KeyLoop();
     if (EndedEscape()) return false;
-    typed[i] = FieldText;
+    // One digit stands for "0" and the digit; a part that is no number in its
+    // range beeps and is entered again.
+    typed[i] = FieldText.size() == 1 ? "0" + FieldText : FieldText;
+    const int limits[3] = {12, 31, 99};
+    const bool digits = typed[i].size() == 2 && std::isdigit(uint8_t(typed[i][0])) && std::isdigit(uint8_t(typed[i][1]));
+    const int value = digits ? std::stoi(typed[i]) : -1;
+    if (value < (i == 2 ? 0 : 1) || value > limits[i]) {
+      Beep();
+      WriteAt(parts[i].col, 23, parts[i].start);
+      continue;
+    }
+    WriteAt(parts[i].col, 23, typed[i]);
+    ++i;
   }
   CursorOff();
   packed = PackDate(typed[0] + "-" + typed[1] + "-" + typed[2]);

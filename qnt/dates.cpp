@@ -36,6 +36,16 @@ std::string Two(unsigned v) {
   return buffer;
 }
 
+// The number of digits at [from, from + count), or -1 when one is no digit.
+int Digits(std::string_view text, size_t from, size_t count) {
+  int v = 0;
+  for (size_t i = from; i < from + count; ++i) {
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
+
 }  // namespace
 
 std::string PackDate(std::string_view text) {
@@ -46,6 +56,22 @@ std::string PackDate(std::string_view text) {
 
 std::string ExpandDate(std::string_view stored) {
   return Part(stored, 0, 2) + "-" + Part(stored, 2, 2) + "-" + Part(stored, 4, 2);
+}
+
+bool ValidDate(std::string_view typed) {
+  if ((typed.size() != 8 && typed.size() != 10) || typed[2] != '-' || typed[5] != '-') return false;
+  const int month = Digits(typed, 0, 2), day = Digits(typed, 3, 2), year = Digits(typed, 6, typed.size() - 6);
+  if (month < 1 || month > 12 || day < 1 || year < 0) return false;
+  const int fullYear = typed.size() == 10 ? year : (year < 80 ? 2000 : 1900) + year;
+  const bool leap = (fullYear % 4 == 0 && fullYear % 100 != 0) || fullYear % 400 == 0;
+  const int days[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= days[month - 1];
+}
+
+bool ValidTime(std::string_view typed) {
+  if (typed.size() != 5 || typed[2] != ':') return false;
+  const int hour = Digits(typed, 0, 2), minute = Digits(typed, 3, 2);
+  return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
 }
 
 bool DateBefore(std::string_view a, std::string_view b) { return SortKey(a) < SortKey(b); }

@@ -14,6 +14,7 @@ std::string HelpLine2;
 std::string HelpLine3;
 std::string TerminatingKey;
 int KeyCode = 0;
+bool ClearOnType = false;
 
 namespace {
 
@@ -51,8 +52,19 @@ void KeyLoop() {
   int p = 1;
   SelectCurrent();
   MoveTo(ColumnOf(p), FieldRow);
+  bool untouched = ClearOnType;
   for (;;) {
     const std::string key = ReadKeyString();
+    const char typed = key.size() == 1 ? key[0] : 0;
+    if (untouched && typed != 0 && typed != Enter && typed != Escape && typed != Backspace) {
+      // The first character typed replaces the template.
+      SelectReversed();
+      WriteAt(ColumnOf(1), FieldRow, std::string(FieldText.size(), ' '));
+      SelectCurrent();
+      MoveTo(ColumnOf(1), FieldRow);
+      FieldText.clear();
+    }
+    untouched = false;
     const int length = int(FieldText.size());
     if (key.size() == 2) {
       switch (key[1]) {
@@ -150,6 +162,7 @@ void SetField(int row, int col, int width, const std::string& text, const std::s
   FieldWidth = width;
   FieldText = text;
   Prompt = prompt;
+  ClearOnType = false;
 }
 
 bool EndedUp() { return KeyCode == 1 && TerminatingKey == "H"; }

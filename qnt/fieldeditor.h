@@ -14,6 +14,8 @@ extern std::string HelpLine3;
 extern std::string TerminatingKey;  // "H" up, "P" down, "\r", "\x1b", or the
                                     // character that filled the field
 extern int KeyCode;                 // 1 up, 2 down, else the terminating character
+extern bool ClearOnType;            // the text is a template ("mm-dd-yyyy") or a
+                                    // suggestion: a character typed first replaces it
 
 // Shows the field in reverse video with its prompt and help lines, runs the
 // key loop, then shows the value in the current colours and clears the box.
@@ -22,7 +24,8 @@ void FieldEditor();
 // drawn the field and its prompt. A text longer than the field is cut to it.
 void KeyLoop();
 
-// Sets the position, width and starting text in one call.
+// Sets the position, width and starting text in one call; ClearOnType is
+// set to false.
 void SetField(int row, int col, int width, const std::string& text, const std::string& prompt = {});
 
 // The ending of the last entry.

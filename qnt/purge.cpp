@@ -11,16 +11,6 @@
 
 namespace {
 
-// mm-dd-yyyy or mm-dd-yy: "-" at positions 3 and 6, digits elsewhere.
-bool WellFormedDate(const std::string& date) {
-  if (date.size() != 8 && date.size() != 10) return false;
-  for (size_t i = 0; i < date.size(); ++i) {
-    const bool dash = i == 2 || i == 5;
-    if (dash ? date[i] != '-' : (date[i] < '0' || date[i] > '9')) return false;
-  }
-  return true;
-}
-
 // Deletes the data file found empty and says there is nothing to purge.
 void NoRecords(const char* name) {
   CloseAllFiles();
@@ -43,12 +33,13 @@ Pass PurgePass() {
   const std::string today = TodayText();
   WriteAt(30, 24, today);
   SetField(24, 30, 10, today);
+  ClearOnType = true;
   CursorOn();
   KeyLoop();
   CursorOff();
   if (EndedEscape()) return Pass::Done;
   const std::string date = FieldText;
-  if (!WellFormedDate(date)) {
+  if (!ValidDate(date)) {
     Beep();
     DialogBox();
     WriteAt(11, 22, "Incorrectly entered date, press <Enter> to retry or <ESC> to abort");

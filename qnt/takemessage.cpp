@@ -40,6 +40,14 @@ void DrawMessageForm() {
   HelpLine2 = "Press escape to abort or up arrow for previous field";
 }
 
+// A typed value that cannot be stored: said in the box until Enter.
+void Refuse(const char* text) {
+  Beep();
+  DialogBox();
+  WriteAt(7, 22, text);
+  WaitFor("\r");
+}
+
 // The entry of the message, step by step; Abort when the user left it.
 Step EnterMessage(TypedMessage& m) {
   Step step = Step::Name;
@@ -76,7 +84,9 @@ Step EnterMessage(TypedMessage& m) {
         break;
       }
       case Step::Date:
-        SetField(16, 24, 10, "mm-dd-yyyy", "Enter date to make phone call (mm-dd-yyyy)");
+        SetField(16, 24, 10, m.callBackDate.empty() ? "mm-dd-yyyy" : m.callBackDate,
+                 "Enter date to make phone call (mm-dd-yyyy)");
+        ClearOnType = true;
         FieldEditor();
         if (EndedEscape()) return Step::Abort;
         if (EndedUp()) {
@@ -84,11 +94,17 @@ Step EnterMessage(TypedMessage& m) {
           step = Step::Line;
           break;
         }
+        // A refused date is edited again from what was typed.
         m.callBackDate = FieldText;
+        if (!ValidDate(FieldText)) {
+          Refuse("Incorrectly entered date, press <Enter> to retry");
+          break;
+        }
         step = Step::Time;
         break;
       case Step::Time:
-        SetField(16, 57, 5, "hh:mm", "Enter time to place call (hh:mm)");
+        SetField(16, 57, 5, m.callBackTime.empty() ? "hh:mm" : m.callBackTime, "Enter time to place call (hh:mm)");
+        ClearOnType = true;
         FieldEditor();
         if (EndedEscape()) return Step::Abort;
         if (EndedUp()) {
@@ -96,6 +112,10 @@ Step EnterMessage(TypedMessage& m) {
           break;
         }
         m.callBackTime = FieldText;
+        if (!ValidTime(FieldText)) {
+          Refuse("Incorrectly entered time, press <Enter> to retry");
+          break;
+        }
         step = Step::Store;
         break;
       default: break;

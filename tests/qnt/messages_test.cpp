@@ -52,6 +52,25 @@ TEST_F(QntMessages, TakenMessagesAreLinkedOldestFirst) {
   EXPECT_EQ(Head(2), "1  ");
 }
 
+// Typing over the template replaces it; a date or time that is not one is
+// refused until it is.
+TEST_F(QntMessages, CallBackDateAndTimeTypedOverTheirTemplates) {
+  dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
+  dir.write("QNT2.DBF", "000");
+  const std::string form = "Bob<Enter>Hi<Enter><Enter><Enter><Enter><Enter>Y";
+  hl::RunResult r = OnContact(1, form + "<Enter>", TakeMessage);
+  EXPECT_EQ(hl::text(7, 22, 48), "Incorrectly entered date, press <Enter> to retry");
+  r = OnContact(1, form + "06-31-95<Enter>", TakeMessage);
+  EXPECT_EQ(hl::text(7, 22, 48), "Incorrectly entered date, press <Enter> to retry");
+  r = OnContact(1, form + "06-20-95<Enter>9:30<Enter>", TakeMessage);
+  EXPECT_EQ(hl::text(7, 22, 48), "Incorrectly entered time, press <Enter> to retry");
+  EXPECT_EQ(dir.read("QNT3.DBF"), "");
+  // Refused values are edited again from what was typed.
+  r = OnContact(1, form + "6-20-95<Enter><Enter>06-20-95<Enter>9:30<Enter><Enter><Left><Left><Left><Left>09:30", TakeMessage);
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(Message(1), MessageRecord("031590", "1030", "Hi", "Bob", "062095", "0930", 0));
+}
+
 TEST_F(QntMessages, LeavingTheMessageStoresNothing) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
   dir.write("QNT2.DBF", "000");
@@ -192,6 +211,19 @@ TEST_F(QntMessageLists, CallList) {
   EXPECT_EQ(exitCode, 0);
   r = Qnt("C<Esc>E");
   EXPECT_EQ(exitCode, 0);
+
+  // A digit typed first replaces the suggested part, alone it gets its "0";
+  // a part out of its range beeps and is entered again.
+  r = Qnt("C4<Enter>");
+  EXPECT_EQ(hl::text(45, 23, 2), "04");
+  EXPECT_EQ(hl::text(10, 24, 18), "Enter day of month");
+  hl::clearTones();
+  r = Qnt("C13");
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(hl::text(10, 24, 11), "Enter month");
+  EXPECT_EQ(hl::text(45, 23, 2), "03");
+  r = Qnt("C3<Enter>15<Enter>90<Enter>");
+  EXPECT_EQ(hl::text(10, 7, 4), "Beta");
 }
 
 }  // namespace
