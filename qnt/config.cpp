@@ -12,6 +12,7 @@ std::string DialCommand;
 std::string AreaCode;
 std::string DialPrefix;
 std::string DataPath;
+bool DataPathRefused = false;
 
 uint16_t RemapSlot = 0;
 uint16_t SavedPortWord = 0;
@@ -36,7 +37,18 @@ bool SplitConfig(const std::string& record) {
   AreaCode = r.substr(27, 3);
   DialPrefix = TrimRight(r.substr(30, 6));
   DataPath = TrimRight(r.substr(60, 40));
+  DataPathRefused = !PathCharactersValid(DataPath);
+  if (DataPathRefused) DataPath.clear();
   return r[54] != ' ';
+}
+
+bool PathCharactersValid(std::string_view path) {
+  for (const char c : path) {
+    const uint8_t b = uint8_t(c);
+    if (b < 0x20 || b == 0x7F || b == 0xFF || std::string_view("\"*?<>|").find(c) != std::string_view::npos)
+      return false;
+  }
+  return true;
 }
 
 namespace {
@@ -56,6 +68,7 @@ void RemapPort() {
 
 void LoadConfig() {
   DefaultConfig();
+  DataPathRefused = false;
   RemapBase = 0;
   DOSFILE f;
   ASSIGN(f, "QNT.CFG");

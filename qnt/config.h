@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // ConfigRecord, as held in memory.
 extern std::string ComPort;       // "1" to "4"
@@ -38,6 +39,15 @@ std::string BuildConfigRecord(const std::string& port, const std::string& baud,
 // The path as the Initialize screen stores it: a drive letter gets ":", a
 // longer path its "\".
 std::string NormalizePath(std::string path);
+// Whether a path holds only characters a DOS path can hold (no control
+// characters, no 7Fh or FFh, none of " * ? < > |).
+bool PathCharactersValid(std::string_view path);
+// Set by LoadConfig when QNT.CFG named a data path that is no path: the
+// path is then empty and the Initialize screen asks for another.
+extern bool DataPathRefused;
+// The widest data path QNT.CFG holds, its separator included.
+constexpr size_t DataPathWidth = 40;
+
 // Writes the saved word back into the remapped slot.
 void UndoRemap();
 

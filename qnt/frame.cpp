@@ -150,8 +150,15 @@ int MainMenu() {
 int RunQnt() {
   ClosingLines.clear();
   StartUp();
+  bool askPath = DataPathRefused;
   for (;;) {
     try {
+      if (askPath) {
+        // QNT.CFG named no usable data path: the Initialize screen asks first.
+        askPath = false;
+        TitleBar();
+        InitializeScreen();
+      }
       const int choice = MainMenu();
       TitleBar();
       if (choice == 8) {

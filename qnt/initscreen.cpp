@@ -49,6 +49,14 @@ void RefusePort() {
   WaitFor("\r");
 }
 
+void RefusePath(const char* why) {
+  DialogBox();
+  WriteAt(7, 22, why);
+  Beep();
+  WriteAt(7, 23, "Press [Enter] to retry");
+  WaitFor("\r");
+}
+
 std::string ToneLetter() { return DialCommand.empty() ? std::string() : DialCommand.substr(DialCommand.size() - 1); }
 
 }  // namespace
@@ -59,6 +67,7 @@ bool InitializeScreen() {
   ClearWindow(6, 9, 17, 70, CurrentBackground);
   for (int i = 0; i < 6; ++i) WriteAt(11, 7 + i, Labels[i]);
   WriteAt(11, 13, Labels[6]);
+  if (DataPathRefused) WriteAt(11, 15, "QNT.CFG names no usable data path: enter one");
   DialogBox();
   HelpLine3 = "Up returns to previous field, Escape to abort";
 
@@ -102,15 +111,24 @@ bool InitializeScreen() {
         for (char& c : v) c = char(std::toupper(uint8_t(c)));
         DialCommand = "D" + v;
         break;
-      case 6: v = NormalizePath(v); break;
+      case 6:
+        v = NormalizePath(v);
+        // A path that its separator would push past the stored field, or
+        // with characters no path holds, would name another place.
+        if (v.size() > DataPathWidth || !PathCharactersValid(v)) {
+          RefusePath(v.size() > DataPathWidth ? "The path with its \\ must fit in 40 characters"
+                                              : "That is not a path of DOS");
+          values[n] = FieldText;
+          continue;
+        }
+        DataPathRefused = false;
+        break;
     }
     values[n] = v;
     ++n;
   }
   const std::string record =
       BuildConfigRecord(values[0], values[1], values[2], values[5], values[3], values[4], values[6]);
-  // The path as stored, so that this run and the next start address the
-  // same files even when the appended separator did not fit.
   DataPath = TrimRight(record.substr(60, 40));
   BaudRate = Pad(values[1], 4);
   ModemInit = Pad(values[2], 20);

@@ -154,13 +154,42 @@ TEST_F(QntConfig, PathNormalisation) {
   }
 }
 
-TEST_F(QntConfig, TheDataPathInUseIsTheOneStored) {
-  const std::string path(40, 'A');  // full: the appended "\\" does not fit
-  Qnt("I<Enter><Enter><Enter>800<Enter><Enter>" + path);
-  EXPECT_EQ(dir.read("QNT.CFG").substr(60), path);
-  EXPECT_EQ(DataPath, path);
-  Qnt("");
-  EXPECT_EQ(DataPath, path);
+// A path whose separator would not fit is refused, and edited again.
+TEST_F(QntConfig, TheDataPathMustFitWithItsSeparator) {
+  const std::string fields = "I<Enter><Enter><Enter>800<Enter><Enter>";
+  const std::string path(40, 'A');
+  Qnt(fields + path);
+  EXPECT_EQ(hl::text(7, 22, 45), "The path with its \\ must fit in 40 characters");
+  EXPECT_FALSE(dir.exists("QNT.CFG"));
+  Qnt(fields + path + "<Enter>");
+  EXPECT_EQ(hl::text(11, 14, 40), path);
+  EXPECT_EQ(hl::text(7, 22, 52), "Enter drive and path of data files (IE.. C:\\QNT...) ");
+  const std::string fits = std::string(39, 'B') + "\\";
+  EXPECT_EQ(Qnt(fields + path + "<Enter>" + fits + "E").failure, "");
+  EXPECT_EQ(dir.read("QNT.CFG").substr(60), fits);
+  EXPECT_EQ(DataPath, fits);
+}
+
+// QNT.CFG whose path holds bytes no path holds: no path, and the
+// Initialize screen asks for one at start-up.
+TEST_F(QntConfig, ADataPathThatIsNoPathIsNotUsed) {
+  for (const std::string& bad : {std::string("C:\\\xFF\\"), std::string("AB\0C\\", 5), std::string("X\x01Y\\")}) {
+    dir.write("QNT.CFG", "1300 AT" + Spaces(18) + "DP8001" + Spaces(5) + Spaces(24) + Pad40(bad));
+    hl::RunResult r = Qnt("");
+    EXPECT_EQ(DataPath, "");
+    EXPECT_EQ(hl::text(11, 15, 44), "QNT.CFG names no usable data path: enter one");
+    EXPECT_EQ(hl::text(7, 22, 54), "Enter serial port of modem or Enter = default (1 or 2)") << r.failure;
+    // Escape goes on to the main menu with the current directory.
+    r = Qnt("<Esc>A<Esc>E");
+    EXPECT_EQ(r.failure, "");
+    EXPECT_EQ(exitCode, 0);
+  }
+  // Entering one stores it.
+  std::filesystem::create_directory(dir.path() / "DATA");
+  EXPECT_EQ(Qnt("<Enter><Enter><Enter>800<Enter><Enter>DATA<Enter>E").failure, "");
+  EXPECT_EQ(dir.read("QNT.CFG").substr(60), Pad40("DATA\\"));
+  EXPECT_EQ(Qnt("E").failure, "");
+  EXPECT_EQ(DataPath, "DATA\\");
 }
 
 TEST_F(QntConfig, ShortFilesAreDroppedAtStart) {
