@@ -41,7 +41,8 @@ bool ConfirmDelete() {
 // the last; `previous` gets its new number too.
 int DeleteMessage(int m, int& previous, const std::string& record) {
   CloseAllFiles();
-  std::string heads = ReadData("QNT2.DBF", HeadSize, 320);
+  const std::string oldHeads = ReadData("QNT2.DBF", HeadSize, 320);
+  std::string heads = oldHeads;
   std::string messages = ReadData("QNT3.DBF", MessageSize, 321);
   const std::string next = MessageText(record, NextMessage);
   if (previous == 0) {
@@ -55,7 +56,9 @@ int DeleteMessage(int m, int& previous, const std::string& record) {
   SetMessageText(blanked, MsgDate, "");
   SetRecordIn(messages, MessageSize, m, blanked);
   const std::vector<int> numbers = CompactMessages(messages, heads);
-  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}}, 322);
+  DataChange change{{"QNT3.DBF", messages}};
+  ChangeIfDifferent(change, "QNT2.DBF", oldHeads, heads);
+  CommitData(change, 322);
   OpenHeads(324);
   OpenMessages(325);
   auto renumbered = [&](int n) { return n > 0 && n < int(numbers.size()) ? numbers[size_t(n)] : 0; };

@@ -178,6 +178,10 @@ void CommitData(const DataChange& change, int line) {
   RollForward(entries, line);
 }
 
+void ChangeIfDifferent(DataChange& change, std::string name, const std::string& before, std::string after) {
+  if (after != before) change.emplace_back(std::move(name), std::move(after));
+}
+
 void RecoverData(int line) {
   IORESULT();
   SEARCHREC s;

@@ -21,6 +21,9 @@ using DataChange = std::vector<std::pair<std::string, std::string>>;
 // during the renames leaves the journal, and the next RecoverData completes it.
 void CommitData(const DataChange& change, int line);
 
+// Adds a file to the change when its bytes differ from what it held.
+void ChangeIfDifferent(DataChange& change, std::string name, const std::string& before, std::string after);
+
 // Completes or undoes a change that was interrupted; nothing to do when no
 // journal and no temporary file is there.
 void RecoverData(int line);

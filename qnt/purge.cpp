@@ -60,6 +60,7 @@ Pass PurgePass() {
     return Pass::Done;
   }
   CLRSCR();
+  const std::string oldHeads = heads, oldMessages = messages;
   const int contacts = int(heads.size() / HeadSize);
   const int count = int(messages.size() / MessageSize);
   for (int k = 1; k <= contacts; ++k) {
@@ -74,7 +75,10 @@ Pass PurgePass() {
     SetRecordIn(heads, HeadSize, k, NumberText(m));
   }
   CompactMessages(messages, heads);
-  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}}, 820);
+  DataChange change;
+  ChangeIfDifferent(change, "QNT3.DBF", oldMessages, messages);
+  ChangeIfDifferent(change, "QNT2.DBF", oldHeads, heads);
+  if (!change.empty()) CommitData(change, 820);
   return Pass::Done;
 }
 
