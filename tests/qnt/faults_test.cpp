@@ -185,6 +185,40 @@ class QntFaults : public QntTest {
   bool mounted_ = false;
 };
 
+// What a start finds and does: a complete journal is carried out, one
+// without its end mark, or naming a temporary file that is incomplete, is
+// undone, and temporary files without a journal are removed.
+TEST_F(QntFaults, AStartCompletesOrUndoesAnInterruptedChange) {
+  const Files renewed{Old.contacts.substr(0, 464), HeadRecord(1), Message("010190", "A1", 2) + Message("020190", "A2", 0)};
+  const std::string journal = "QNT1.DBF.NEW QNT1.DBF 464\r\nQNT2.DBF.NEW QNT2.DBF 3\r\nQNT3.DBF.NEW QNT3.DBF 646\r\n";
+  struct Case {
+    const char* what;
+    std::string journal;
+    bool temps, firstRenamed;
+    size_t cut;  // bytes missing from QNT3.DBF.NEW
+    bool renewed;
+  };
+  const Case cases[] = {
+      {"a complete journal", journal + "END\r\n", true, false, 0, true},
+      {"a complete journal, one file renamed", journal + "END\r\n", true, true, 0, true},
+      {"a journal without its end", journal, true, false, 0, false},
+      {"a journal cut inside a line", journal.substr(0, 30), true, false, 0, false},
+      {"an incomplete temporary file", journal + "END\r\n", true, false, 10, false},
+      {"a journal naming another file", "QNT1.DBF.NEW QNT.CFG 464\r\nEND\r\n", true, false, 0, false},
+      {"temporary files and no journal", "", true, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    Write(Old);
+    if (!c.journal.empty()) dir.write("QNT.DBF.JOURNAL", c.journal);
+    dir.write("QNT1.DBF.NEW", renewed.contacts);
+    dir.write("QNT2.DBF.NEW", renewed.heads);
+    dir.write("QNT3.DBF.NEW", renewed.messages.substr(0, renewed.messages.size() - c.cut));
+    if (c.firstRenamed) fs::rename(dir.path() / "QNT1.DBF.NEW", dir.path() / "QNT1.DBF");
+    EXPECT_EQ(Reopened(renewed, c.what), c.renewed) << c.what;
+    EXPECT_EQ(dir.read("QNT.CFG"), "") << c.what;
+  }
+}
+
 TEST_F(QntFaults, AKillAtAnyStepLeavesTheOldFilesOrTheNew) {
   for (const Operation& op : Operations) {
     const Files expected = Expected(op);

@@ -2,6 +2,7 @@
 // links kept right, the capacity notices and the call list.
 #include "qnt/config.h"
 #include "qnt/contacts.h"
+#include "qnt/files.h"
 #include "qnt/messages.h"
 #include "tests/qnt/fixture.h"
 
@@ -69,6 +70,81 @@ TEST_F(QntMessages, CallBackDateAndTimeTypedOverTheirTemplates) {
   r = OnContact(1, form + "6-20-95<Enter><Enter>06-20-95<Enter>9:30<Enter><Enter><Left><Left><Left><Left>09:30", TakeMessage);
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(Message(1), MessageRecord("031590", "1030", "Hi", "Bob", "062095", "0930", 0));
+}
+
+// A list whose link leads outside the file or back into the list ends
+// there: the new message is linked at that place, so it is always reached,
+// and a later compaction drops what no list reaches.
+TEST_F(QntMessages, ADamagedListStillReachesTheNewMessage) {
+  dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}) + ContactRecord({{Company, "Beta"}}));
+  const std::string keys = "Bob<Enter>New<Enter><Enter><Enter><Enter><Enter>N";
+  struct Case {
+    const char* what;
+    std::string heads, messages, expected;
+  };
+  const std::string m1 = MessageRecord("010190", "0900", "m1", "x", "", "", 0);
+  const std::string bob = MessageRecord("031590", "1030", "New", "Bob", "", "", 0);
+  auto linked = [](std::string r, int next) { return r.substr(0, 320) + HeadRecord(next); };
+  const Case cases[] = {
+      {"a link past the end", HeadRecord(0) + HeadRecord(1), linked(m1, 7), linked(m1, 2) + bob},
+      {"a link back into the list", HeadRecord(0) + HeadRecord(1), linked(m1, 1), linked(m1, 2) + bob},
+      {"a head past the end", HeadRecord(0) + HeadRecord(9), m1, m1 + bob},
+  };
+  for (const Case& c : cases) {
+    dir.write("QNT2.DBF", c.heads);
+    dir.write("QNT3.DBF", c.messages);
+    EXPECT_EQ(OnContact(2, keys, TakeMessage).failure, "") << c.what;
+    EXPECT_EQ(dir.read("QNT3.DBF"), c.expected) << c.what;
+    EXPECT_EQ(Head(2), c.heads == HeadRecord(0) + HeadRecord(9) ? HeadRecord(2) : HeadRecord(1)) << c.what;
+  }
+  // The record the damaged head lost is dropped by the next compaction,
+  // which no longer counts it against the capacity.
+  OnContact(2, "D<Enter>", BrowseMessages);
+  EXPECT_EQ(dir.read("QNT3.DBF"), "");
+  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(0) + HeadRecord(0));
+}
+
+// A store that fails keeps what was typed and offers to try again; Escape
+// hands the failure to the error trap, the files as they were.
+TEST_F(QntMessages, AFailedStoreOffersToTryAgain) {
+  dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
+  dir.write("QNT2.DBF", "000");
+  dir.write("QNT3.DBF", "");
+  std::filesystem::permissions(dir.path() / "QNT3.DBF", std::filesystem::perms::owner_read);
+  const std::string keys = "Bob<Enter>Hi<Enter><Enter><Enter><Enter><Enter>N";
+  hl::clearTones();
+  OnContact(1, keys, TakeMessage);
+  EXPECT_EQ(hl::text(7, 22, 45), "The data files could not be written (error 5)");
+  EXPECT_EQ(hl::text(7, 23, 44), "Press Enter to try again, or Escape to abort");
+  hl::clearTones();
+  OnContact(1, keys + "<Enter>", TakeMessage);
+  EXPECT_EQ(Beeps(), 2);  // the store was tried again
+  hl::RunResult r = Run(keys + "<Enter><Esc>", [] {
+    UnpackContact(ContactRecord({{Company, "Acme"}}));
+    CurrentRecord = 1;
+    try {
+      TakeMessage();
+    } catch (const Fault& f) {
+      EXPECT_EQ(f.code, 5);
+    }
+  });
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(dir.read("QNT2.DBF"), "000");
+  EXPECT_EQ(dir.read("QNT3.DBF"), "");
+  std::filesystem::permissions(dir.path() / "QNT3.DBF", std::filesystem::perms::owner_all);
+
+  // Add: the contact typed is still there to be stored again.
+  std::filesystem::permissions(dir.path() / "QNT1.DBF", std::filesystem::perms::owner_read);
+  std::string add = "AZed";
+  for (int i = 0; i < 18; ++i) add += "<Enter>";
+  Qnt(add);
+  EXPECT_EQ(hl::text(7, 22, 45), "The data files could not be written (error 5)");
+  EXPECT_EQ(Current[Company], "Zed");
+  EXPECT_EQ(CurrentRecord, 0);
+  r = Qnt(add + "<Esc>");
+  EXPECT_EQ(hl::text(5, 22, 38), "Error occurred in the last operation, ");
+  EXPECT_EQ(dir.read("QNT1.DBF"), ContactRecord({{Company, "Acme"}}));
+  EXPECT_EQ(dir.read("QNT2.DBF"), "000");
 }
 
 TEST_F(QntMessages, LeavingTheMessageStoresNothing) {
