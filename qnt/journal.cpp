@@ -73,9 +73,11 @@ void CheckRoom(const DataChange& change, int line) {
 }
 
 void WriteTemp(const std::string& name, const std::string& bytes, int line) {
+  // A file of this reserved name is a leftover of an interrupted change.
+  EraseIfThere(name, line);
   DOSFILE f;
   ASSIGN(f, DataFileName(name));
-  REWRITE(f, 1);
+  CREATENEW(f, 1);
   for (size_t at = 0; at < bytes.size(); at += 0x8000) {
     const size_t n = std::min<size_t>(0x8000, bytes.size() - at);
     BLOCKWRITE(f, bytes.data() + at, uint16_t(n));
