@@ -1,6 +1,8 @@
 // QNT over large files: a View search for the last contact, a List of all to
 // a file, a Purge and a Delete, beside a plain sequential read of the same
-// files. Each runs for several file sizes so that the growth shows:
+// files. Each runs for several file sizes so that the growth shows. Purge and
+// Delete of 10,000 contacts and 900 messages also run with the commits to
+// the disk left out, so their ratio shows what the fsyncs of a change add:
 //   ninja -C build qnt_bench && build/bench/qnt_bench
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,9 @@
 #include "tests/support/tempdir.h"
 
 namespace hl = console::headless;
+
+// Set, fsync does nothing (qnt_commit.cpp).
+extern bool SkipCommit;
 
 namespace {
 
@@ -140,8 +145,23 @@ void DeleteContact(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+// Purge and Delete with fsync left out.
+void PurgeWithoutCommits(benchmark::State& state) {
+  SkipCommit = true;
+  Purge(state);
+  SkipCommit = false;
+}
+
+void DeleteContactWithoutCommits(benchmark::State& state) {
+  SkipCommit = true;
+  DeleteContact(state);
+  SkipCommit = false;
+}
+
 }  // namespace
 
+BENCHMARK(PurgeWithoutCommits)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteContactWithoutCommits)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SequentialRead)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewLastContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ListAllToFile)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);

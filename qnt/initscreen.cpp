@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "qnt/config.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"
@@ -135,15 +136,7 @@ bool InitializeScreen() {
   DialPrefix = Pad(values[4], 6);
   DialCommand = Pad(DialCommand, 2);
 
-  DOSFILE f;
-  ASSIGN(f, "QNT.CFG");
-  RESET(f, ConfigSize);
-  if (IORESULT() != 0) {
-    REWRITE(f, ConfigSize);
-    Check(101);
-  }
-  WriteRecord(f, 1, record, 102);
-  CLOSE(f);
-  Check(103);
+  // Replaced in one step, so a full disk never leaves half a record.
+  if (SAVEFILE("QNT.CFG", record) != SAVEDONE) Check(101);
   return true;
 }

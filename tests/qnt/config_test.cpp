@@ -170,6 +170,16 @@ TEST_F(QntConfig, TheDataPathMustFitWithItsSeparator) {
   EXPECT_EQ(DataPath, fits);
 }
 
+// QNT.CFG is replaced in one step: one that may not be written stays whole.
+TEST_F(QntConfig, AReadOnlyConfigurationStaysWhole) {
+  const std::string record = "2300 AT" + Spaces(18) + "DP8001" + Spaces(5) + Spaces(24) + Pad40("");
+  dir.write("QNT.CFG", record);
+  std::filesystem::permissions(dir.path() / "QNT.CFG", std::filesystem::perms::owner_read);
+  Qnt("I<Enter><Enter><Enter><Enter><Enter><Enter>X<Enter>");
+  EXPECT_EQ(hl::text(5, 22, 38), "Error occurred in the last operation, ");
+  EXPECT_EQ(dir.read("QNT.CFG"), record);
+}
+
 // QNT.CFG whose path holds bytes no path holds: no path, and the
 // Initialize screen asks for one at start-up.
 TEST_F(QntConfig, ADataPathThatIsNoPathIsNotUsed) {
