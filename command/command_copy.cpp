@@ -163,7 +163,12 @@ bool stage(const std::string& hostPath, mode_t mode, Staged& s) {
 // passes on its permissions. Returns 0 or the errno.
 int commit(Staged& s) {
   struct stat st {};
-  if (::stat(s.target.c_str(), &st) == 0) ::fchmod(s.fd, st.st_mode & 0777);
+  if (::stat(s.target.c_str(), &st) == 0) {
+    if (::fchown(s.fd, st.st_uid, st.st_gid) != 0) {
+      // Only root may give a file away; anyone else's copy stays theirs.
+    }
+    ::fchmod(s.fd, st.st_mode & 0777);
+  }
   if (s.temp.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(s.fd);
     const std::string stem = directoryOf(s.target) + "/.vxcopy" + std::to_string(::getpid()) + ".";
@@ -217,10 +222,14 @@ bool openDevice(const std::string& device, Destination& d) {
 }
 
 // Opens a file destination whose new file gets `mode` (the first source's
-// permissions); false after a message.
-bool openFile(const std::string& hostPath, const std::string& dosName, mode_t mode, Destination& d) {
+// permissions); false after a message. In a directory where no new file can
+// be made, an existing file that may be written is rewritten in place,
+// unless it is also read (`alsoSource`).
+bool openFile(const std::string& hostPath, const std::string& dosName, mode_t mode, bool alsoSource,
+              Destination& d) {
   struct stat st {};
-  if (::stat(hostPath.c_str(), &st) == 0) {
+  const bool exists = ::stat(hostPath.c_str(), &st) == 0;
+  if (exists) {
     if (S_ISDIR(st.st_mode)) {
       message("File creation error");
       return false;
@@ -237,6 +246,11 @@ bool openFile(const std::string& hostPath, const std::string& dosName, mode_t mo
     }
   }
   if (!stage(hostPath, mode & 0777, d.staged)) {
+    if (exists && !alsoSource && (errno == EACCES || errno == EPERM) &&
+        (d.fd = ::open(hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)) >= 0) {
+      d.inPlace = true;
+      return true;
+    }
     message(errno == EACCES || errno == EPERM || errno == EROFS ? "Access denied - " + dosName
                                                                  : std::string("File creation error"));
     return false;
@@ -321,7 +335,7 @@ void copyFromDevice(const std::string& device, const std::string& dest) {
   if (device == "CON" && !readConsoleText(session().in, text)) return;
   if (device == "CON" && to.empty()) text += kEof;
   Destination d;
-  bool ok = to.empty() ? openFile(file.hostPath, dest, 0666, d) : openDevice(to, d);
+  bool ok = to.empty() ? openFile(file.hostPath, dest, 0666, false, d) : openDevice(to, d);
   if (ok) ok = d.put(text);
   if (to.empty() && d.fd >= 0) ok = finishFile(d) && ok;
   say(copiedLine(ok ? 1 : 0));
@@ -341,7 +355,8 @@ void joinFiles(const std::vector<Source>& sources, const std::string& target, co
     }
   }
   Destination d;
-  const bool opened = device.empty() ? openFile(target, targetName, permissionsOf(sources[0].file.hostPath), d)
+  const bool opened = device.empty() ? openFile(target, targetName, permissionsOf(sources[0].file.hostPath),
+                                                          sameFile(sources[0].file.hostPath, target), d)
                                      : openDevice(device, d);
   if (!opened) {
     say(copiedLine(0));
@@ -363,7 +378,7 @@ void joinFiles(const std::vector<Source>& sources, const std::string& target, co
 // One file onto another, keeping its date. False after a message.
 bool copyFile(const Source& s, const std::string& target, const std::string& targetName, bool textEnd) {
   Destination d;
-  if (!openFile(target, targetName, permissionsOf(s.file.hostPath), d)) return false;
+  if (!openFile(target, targetName, permissionsOf(s.file.hostPath), false, d)) return false;
   bool ok = sendFile(s.file.hostPath, s.text, d);
   if (ok && textEnd) ok = d.put(std::string_view(&kEof, 1));
   if (!ok && !d.error) {

@@ -2,6 +2,7 @@
 // and binary modes, appending, the destination that is also a later source,
 // and a destination replaced in one step (links, permissions, read-only).
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -99,6 +100,42 @@ TEST_F(Interpreter, CopyReplacesTheDestinationInOneStep) {
     entries += e.path().filename().string().rfind(".vxcopy", 0) == 0;
   }
   EXPECT_EQ(entries, 0);
+}
+
+// In a directory where no new file can be made, COPY rewrites an existing
+// file in place, but never one it also reads, and makes no new one. Run as
+// an ordinary user (root drops to nobody in a child), as directory
+// permissions do not hold root back.
+TEST_F(Interpreter, CopyIntoAReadOnlyDirectoryRewritesInPlace) {
+  put("A.TXT", "new");
+  put("B.TXT", "old");
+  put("C.TXT", "c");
+  put(".out", "");
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir.path().c_str(), kNobody, kNobody), 0);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      ASSERT_EQ(chown(e.path().c_str(), kNobody, kNobody), 0);
+    }
+  }
+  chmod(dir.path().c_str(), 0555);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(10);
+    if (run("COPY A.TXT B.TXT", "") != "        1 file(s) copied\r\n") _exit(11);
+    if (run("COPY C.TXT+A.TXT", "") != "Access denied - C.TXT\r\n        0 file(s) copied\r\n") _exit(12);
+    if (run("COPY A.TXT NEW.TXT", "") != "Access denied - NEW.TXT\r\n        0 file(s) copied\r\n") _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << WEXITSTATUS(status);
+  EXPECT_EQ(dir.read("B.TXT"), "new");
+  EXPECT_EQ(dir.read("C.TXT"), "c");
+  EXPECT_FALSE(dir.exists("NEW.TXT"));
 }
 
 }  // namespace
