@@ -1,7 +1,7 @@
 // CHOICE and MORE on a real terminal, keys typed through a pseudo-terminal:
 // the prompt, a wrong key's bell, an arrow key taken whole, Ctrl-C, the
 // timeout, "-- More --" at the terminal's height; and a CHOICE menu batch
-// file run end to end from VORNAX's Os shell. This test program is also the
+// file run end to end from VORNAX's Edit menu. This test program is also the
 // interpreter under test: run with VX_COMMAND set, its CommandProgram
 // DISABLED_Main (never run as a test) runs that command line and exits with
 // its ERRORLEVEL.
@@ -112,8 +112,8 @@ TEST(MoreOnATerminal, StopsAtTheTerminalsHeight) {
   EXPECT_EQ(s.exitCode(), 0);
 }
 
-// A menu batch file built on CHOICE and IF ERRORLEVEL, run from File > Os
-// shell: the keys reach CHOICE through the handed-over terminal, each choice
+// A menu batch file built on CHOICE and IF ERRORLEVEL, run with Edit > Run a
+// batch file: the keys reach CHOICE through the handed-over terminal, each choice
 // runs its part, and VORNAX comes back after the last.
 TEST(ChoiceMenuFromTheIde, RunsEachChoiceUntilQuit) {
   testsupport::TempDir dir;
@@ -125,8 +125,10 @@ TEST(ChoiceMenuFromTheIde, RunsEachChoiceUntilQuit) {
   o.env["COMSPEC"] = "";
   PtyScreen s(testsupport::buildDir() / "vornax", o);
   ASSERT_TRUE(testsupport::pastBanner(s));
-  s.send("o");
-  ASSERT_TRUE(s.waitForText(" Dos Command ")) << s.screenText();
+  s.send("\x1b[C\x1b[C");  // Right twice: the Edit pull-down
+  ASSERT_TRUE(s.waitForText("Run a batch file")) << s.screenText();
+  s.send("r");
+  ASSERT_TRUE(s.waitForText(" Batch file to run ")) << s.screenText();
   s.send("MENU\r");
   ASSERT_TRUE(s.waitForText("Choose:")) << s.screenText();
   EXPECT_FALSE(s.altScreen());
