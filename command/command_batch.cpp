@@ -193,6 +193,7 @@ void cmdShift(const Text&) {
 
 void cmdPause(const Text&) {
   Session& s = session();
+  const dos::KeyMode keyMode(s.in);
   say("Press any key to continue . . .");
   if (dos::consoleReadKey(s.in) < 0 && dos::takeInterrupt()) {
     s.interrupted = true;

@@ -109,6 +109,7 @@ void cmdChoice(const Text& tail) {
     for (size_t i = 0; i < c.keys.size(); ++i) prompt += (i ? "," : "") + std::string(1, c.keys[i]);
     prompt += "]?";
   }
+  const dos::KeyMode keyMode(s.in);
   say(prompt);
 
   using Clock = std::chrono::steady_clock;

@@ -302,6 +302,7 @@ void cmdMore(const Text& tail) {
   for (const std::string_view line : linesOf(data)) {
     const int rows = rowsOf(line, screen.cols);
     if (paging && used > 0 && used + rows > screen.rows - 1) {
+      const dos::KeyMode keyMode(s.keys);
       say("-- More --");
       if (dos::consoleReadKey(s.keys) < 0) {
         if (dos::takeInterrupt()) {

@@ -259,6 +259,37 @@ void consoleWrite(int fd, std::string_view cp437) {
   writeAll(fd, shown);
 }
 
+namespace {
+
+// The terminal mode of a key read: one key, not a line, and not echoed;
+// Ctrl-Z is a key, as on the PC, rather than a stop of this program, and
+// Ctrl-C still interrupts.
+termios keyReadMode(termios t) {
+  t.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+}  // namespace
+
+struct KeyMode::Saved {
+  termios modes;
+};
+
+KeyMode::KeyMode(int fd) : fd_(fd) {
+  termios t {};
+  if (tcgetattr(fd, &t) != 0) return;
+  saved_ = std::make_unique<Saved>(Saved{t});
+  const termios raw = keyReadMode(t);
+  tcsetattr(fd, TCSANOW, &raw);
+}
+
+KeyMode::~KeyMode() {
+  if (saved_) tcsetattr(fd_, TCSANOW, &saved_->modes);
+}
+
 int consoleReadKey(int fd) { return consoleReadKeyWithin(fd, -1); }
 
 int consoleReadKeyWithin(int fd, int timeoutMs) {
@@ -274,13 +305,7 @@ int consoleReadKeyWithin(int fd, int timeoutMs) {
   termios saved {};
   const bool tty = tcgetattr(fd, &saved) == 0;
   if (tty) {
-    termios raw = saved;
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);  // one key, not a line, and not echoed
-    // Ctrl-Z is a key, as on the PC, rather than a stop of this program;
-    // Ctrl-C still interrupts.
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    const termios raw = keyReadMode(saved);
     tcsetattr(fd, TCSANOW, &raw);
   }
   int result = -1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,22 @@ int consoleReadKey(int fd);
 // The same, giving up after `timeoutMs` milliseconds without a key: -2
 // then.
 int consoleReadKeyWithin(int fd, int timeoutMs);
+// Keeps the terminal `fd` in the mode a key read uses (one key at a time, no
+// echo) while it lives, so that a key typed as soon as a prompt shows is
+// read as a key rather than shown by the terminal; nothing when `fd` is no
+// terminal.
+class KeyMode {
+ public:
+  explicit KeyMode(int fd);
+  ~KeyMode();
+  KeyMode(const KeyMode&) = delete;
+  KeyMode& operator=(const KeyMode&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+  int fd_;
+};
 // Waits for a key on the handed-over terminal (standard input); false at
 // once when no terminal was handed over (the headless back-end) or standard
 // input is not one, for the caller to read the key through the console after

@@ -130,17 +130,22 @@ TEST(ChoiceMenuFromTheIde, RunsEachChoiceUntilQuit) {
   s.send("r");
   ASSERT_TRUE(s.waitForText(" Batch file to run ")) << s.screenText();
   s.send("MENU\r");
-  ASSERT_TRUE(s.waitForText("Choose:")) << s.screenText();
-  EXPECT_FALSE(s.altScreen());
-  s.send("1");
+  // Each key once its prompt shows, as a user answers a menu.
+  auto answer = [&](int prompt, const char* key) {
+    EXPECT_TRUE(s.waitUntil([&] { return s.rowText(prompt).rfind("Choose: ", 0) == 0; })) << s.screenText();
+    s.send(key);
+  };
+  answer(2, "1");
   ASSERT_TRUE(s.waitUntil([&] { return dir.read("NOTES.TXT") == "noted\r\n"; })) << s.screenText();
-  s.send("1");
+  EXPECT_FALSE(s.altScreen());
+  answer(4, "1");
   ASSERT_TRUE(s.waitUntil([&] { return dir.read("NOTES.TXT") == "noted\r\nnoted\r\n"; })) << s.screenText();
-  s.send("2");
+  answer(6, "2");
   ASSERT_TRUE(s.waitUntil([&] { return rowsRead(s, "Choose:2 ", "2 "); })) << s.screenText();
-  s.send("3");
+  answer(9, "3");
   ASSERT_TRUE(s.waitForText("Press any key to continue...")) << s.screenText();
-  EXPECT_NE(s.screenText().find("Choose:3"), std::string::npos) << s.screenText();
+  EXPECT_TRUE(rowsRead(s, "Choose:1 ", "1 Note")) << s.screenText();
+  EXPECT_TRUE(rowsRead(s, "Choose:3 ", "")) << s.screenText();
   s.send("k");
   ASSERT_TRUE(s.waitUntil([&] { return s.altScreen() && s.text(1, 25, 3) == "ESC"; })) << s.screenText();
   s.send("\x1bq");
