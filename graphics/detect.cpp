@@ -87,11 +87,7 @@ Answers ask(bool kitty) {
 }
 
 std::unique_ptr<Presentation> pixels(PixelProtocol protocol, const Answers& a) {
-  int cols = 0, rows = 0, width = 0, height = 0;
-  tty::windowSize(cols, rows, width, height);
-  int cellWidth = width > 0 ? width / cols : a.cellWidth;
-  int cellHeight = height > 0 ? height / rows : a.cellHeight;
-  return PIXELPRESENTATION(protocol, cols, rows, cellWidth, cellHeight);
+  return PIXELPRESENTATION(protocol, a.cellWidth, a.cellHeight);
 }
 
 bool windowKnowsPixels() {

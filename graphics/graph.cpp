@@ -203,6 +203,10 @@ int GRAPHREADLN(int X, int Y, size_t CAPACITY, std::string& LINE) {
     const int key = p.readKey();
     if (key == graphics::KEYFAILED) return 100;
     if (key == graphics::KEYEND || key == graphics::KEYENTER) break;
+    if (key == graphics::KEYRESIZED) {
+      show();
+      continue;
+    }
     if (key == graphics::KEYBACKSPACE) {
       if (LINE.empty()) continue;
       LINE.pop_back();

@@ -37,6 +37,7 @@ constexpr int KEYBACKSPACE = '\b';
 constexpr int KEYIGNORED = 0;   // a key a line of text has no use for
 constexpr int KEYEND = -1;      // the end of the input
 constexpr int KEYFAILED = -2;   // the input could not be read
+constexpr int KEYRESIZED = -3;  // the window changed size: the scene is to be shown again
 
 class Presentation {
  public:
@@ -65,8 +66,9 @@ std::unique_ptr<Presentation> CHOOSEPRESENTATION();
 std::unique_ptr<Presentation> PNGPRESENTATION(const std::string& file);
 std::unique_ptr<Presentation> TEXTPRESENTATION();
 enum class PixelProtocol { Sixel, Kitty, Iterm };
-std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, int cols, int rows, int cellWidth,
-                                                int cellHeight);
+// CELLWIDTH x CELLHEIGHT: the cell size the terminal answered, 0 when it did
+// not; the window size ioctl, where it tells pixels, wins.
+std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, int cellWidth, int cellHeight);
 
 // The frame as one image in a pixel protocol, encoded by libchafa, fitted
 // into cols x rows cells of cellWidth x cellHeight pixels, kept in proportion.

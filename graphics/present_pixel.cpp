@@ -28,8 +28,10 @@ ChafaPixelMode chafaMode(PixelProtocol protocol) {
 
 class PixelPresentation final : public Presentation {
  public:
-  PixelPresentation(PixelProtocol protocol, int cols, int rows, int cellWidth, int cellHeight)
-      : protocol_(protocol), cols_(cols), rows_(rows), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+  // The cell size as the terminal answered it (0 when it did not); the
+  // window is measured again for every frame, so a resize is followed.
+  PixelPresentation(PixelProtocol protocol, int cellWidth, int cellHeight)
+      : protocol_(protocol), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
 
   std::string name() const override {
     return protocol_ == PixelProtocol::Sixel ? "sixel" : protocol_ == PixelProtocol::Kitty ? "kitty" : "iterm";
@@ -44,10 +46,18 @@ class PixelPresentation final : public Presentation {
   }
 
   bool show(const Scene& scene) override {
+    int cols = 0, rows = 0, width = 0, height = 0;
+    tty::windowSize(cols, rows, width, height);
+    const int cellWidth = width > 0 ? width / cols : cellWidth_;
+    const int cellHeight = height > 0 ? height / rows : cellHeight_;
     std::string out;
     if (protocol_ == PixelProtocol::Kitty) out += kDeleteKittyImages;
+    // A window of another size may still hold the last image's edges.
+    if (cols != shownCols_ || rows != shownRows_) out += "\x1b[2J";
+    shownCols_ = cols;
+    shownRows_ = rows;
     out += "\x1b[H";
-    out += ENCODEFRAME(*scene.frame, protocol_, cols_, rows_, cellWidth_, cellHeight_);
+    out += ENCODEFRAME(*scene.frame, protocol_, cols, rows, cellWidth, cellHeight);
     tty::writeAll(out);
     return true;
   }
@@ -66,7 +76,8 @@ class PixelPresentation final : public Presentation {
 
  private:
   PixelProtocol protocol_;
-  int cols_, rows_, cellWidth_, cellHeight_;
+  int cellWidth_, cellHeight_;
+  int shownCols_ = 0, shownRows_ = 0;
 };
 
 }  // namespace
@@ -111,9 +122,8 @@ std::string ENCODEFRAME(const FrameBuffer& frame, PixelProtocol protocol, int co
   return out;
 }
 
-std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, int cols, int rows, int cellWidth,
-                                                int cellHeight) {
-  return std::make_unique<PixelPresentation>(protocol, cols, rows, cellWidth, cellHeight);
+std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, int cellWidth, int cellHeight) {
+  return std::make_unique<PixelPresentation>(protocol, cellWidth, cellHeight);
 }
 
 }  // namespace graphics

@@ -23,6 +23,10 @@ volatile sig_atomic_t gRaw = 0;
 char gRestore[256];
 size_t gRestoreLength = 0;
 
+// SIGWINCH while in raw mode writes a byte here; readKey reports a resize.
+int gResizePipe[2] = {-1, -1};
+struct sigaction gOldResize;
+
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction gOld[sizeof kEndSignals / sizeof kEndSignals[0]];
 
@@ -45,7 +49,7 @@ void writeRaw(const char* p, size_t n) {
 
 // Async-signal-safe: puts the terminal back, then lets the handler that was
 // there before (the console's, or the default action) end the program.
-extern "C" void onEndSignal(int sig) {
+extern "C" void onGraphicsEndSignal(int sig) {
   if (gRaw) {
     gRaw = 0;
     writeRaw(gRestore, gRestoreLength);
@@ -55,6 +59,15 @@ extern "C" void onEndSignal(int sig) {
     if (kEndSignals[i] == sig) ::sigaction(sig, &gOld[i], nullptr);
   }
   ::raise(sig);
+}
+
+extern "C" void onGraphicsResize(int) {
+  const int saved = errno;
+  const char c = 'r';
+  if (::write(gResizePipe[1], &c, 1) < 0) {
+    // The pipe is full: a resize is already noted, which is all that matters.
+  }
+  errno = saved;
 }
 
 // Reads the rest of an escape sequence (CSI to its final byte, SS3 and one
@@ -108,10 +121,18 @@ void enterRaw(std::string_view restore) {
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   struct sigaction sa {};
-  sa.sa_handler = onEndSignal;
+  sa.sa_handler = onGraphicsEndSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_NODEFER;
   for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) ::sigaction(kEndSignals[i], &sa, &gOld[i]);
+  if (gResizePipe[0] < 0 && ::pipe2(gResizePipe, O_CLOEXEC | O_NONBLOCK) != 0) gResizePipe[0] = gResizePipe[1] = -1;
+  if (gResizePipe[0] >= 0) {
+    struct sigaction wi {};
+    wi.sa_handler = onGraphicsResize;
+    sigemptyset(&wi.sa_mask);
+    wi.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &wi, &gOldResize);
+  }
   gRaw = 1;
 }
 
@@ -121,6 +142,9 @@ void leaveRaw() {
   writeRaw(gRestore, gRestoreLength);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
   for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) ::sigaction(kEndSignals[i], &gOld[i], nullptr);
+  if (gResizePipe[0] >= 0) ::sigaction(SIGWINCH, &gOldResize, nullptr);
+  // The console's own handler still learns of a resize: its next
+  // presentation repaints the whole display anyway.
 }
 
 void writeAll(std::string_view bytes) {
@@ -157,10 +181,16 @@ void windowSize(int& cols, int& rows, int& pixelWidth, int& pixelHeight) {
 int readKey(bool fromTerminal) {
   int b;
   if (fromTerminal) {
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {gResizePipe[0], POLLIN, 0}};
+    while (::poll(p, gResizePipe[0] >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
     }
-    if (p.revents & (POLLHUP | POLLERR) && !(p.revents & POLLIN)) return KEYEND;
+    if (gResizePipe[0] >= 0 && (p[1].revents & POLLIN)) {
+      char drain[64];
+      while (::read(gResizePipe[0], drain, sizeof drain) > 0) {
+      }
+      return KEYRESIZED;
+    }
+    if (p[0].revents & (POLLHUP | POLLERR) && !(p[0].revents & POLLIN)) return KEYEND;
     b = readByte(0);
     if (b < 0) return KEYEND;
   } else {

@@ -24,7 +24,8 @@ int readByte(int timeoutMs);
 void windowSize(int& cols, int& rows, int& pixelWidth, int& pixelHeight);
 // The next key of standard input as the presentations' readKey gives it:
 // from the terminal in raw mode, or from a file or pipe (FROMTERMINAL false,
-// where a line ends at LF).
+// where a line ends at LF). On the terminal a change of the window's size
+// comes as KEYRESIZED.
 int readKey(bool fromTerminal);
 
 }  // namespace graphics::tty

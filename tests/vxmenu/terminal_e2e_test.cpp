@@ -180,4 +180,22 @@ TEST_F(VxMenuTerminal, EndedFromOutsideTheTerminalIsPutBack) {
   }
 }
 
+TEST_F(VxMenuTerminal, AResizeShowsTheImageAgain) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  PtyScreen s(testsupport::buildDir() / "vxmenu", options("sixel"));
+  auto images = [&] {
+    size_t n = 0;
+    for (size_t at = s.output().find("\x1bP"); at != std::string::npos; at = s.output().find("\x1bP", at + 1)) {
+      if (s.output().find("\x1b\\", at) != std::string::npos) ++n;
+    }
+    return n;
+  };
+  ASSERT_TRUE(s.waitUntil([&] { return images() == 1; }));
+  s.resize(100, 30);
+  ASSERT_TRUE(s.waitUntil([&] { return images() == 2; }));
+  s.send("\r");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 0);
+}
+
 }  // namespace
