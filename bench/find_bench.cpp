@@ -1,8 +1,7 @@
 // Find and replace: replacing every match of a one-character pattern without
-// questions in texts of three sizes up to 57000 bytes (forwards, the one-pass
-// rebuild, and backwards, a move of the text's tail per match, for
-// comparison), and the bytes VORNAX sends to a pseudo-terminal per confirmed
-// replacement.
+// questions in texts of three sizes up to 57000 bytes, forwards and
+// backwards (the time per text byte stays flat when the work is linear), and
+// the bytes VORNAX sends to a pseudo-terminal per confirmed replacement.
 //   ninja -C build find_bench vornax && build/bench/find_bench
 #include <benchmark/benchmark.h>
 
@@ -61,13 +60,18 @@ double REPLACEALL(size_t bytes, const std::string& options, size_t& matches) {
   return s;
 }
 
+// Time per byte of text: constant when the work is linear in the text.
 void REPLACEBENCH(benchmark::State& state, const std::string& options) {
   size_t matches = 0;
-  for (auto _ : state) state.SetIterationTime(REPLACEALL(size_t(state.range(0)), options, matches));
+  double seconds = 0;
+  for (auto _ : state) {
+    const double s = REPLACEALL(size_t(state.range(0)), options, matches);
+    seconds += s;
+    state.SetIterationTime(s);
+  }
   if (matches == 0) return state.SkipWithError("the replacements were not all made");
   state.counters["matches"] = double(matches);
-  state.counters["ns_per_text_byte"] = benchmark::Counter(
-      double(state.range(0)) / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_text_byte"] = seconds * 1e9 / double(state.iterations()) / double(state.range(0));
 }
 
 void BM_ReplaceAllForward(benchmark::State& state) { REPLACEBENCH(state, "GN"); }

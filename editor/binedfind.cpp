@@ -4,8 +4,8 @@
 // repetition, and the replacements, asked for one by one or made at once.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "console/crt.h"
 #include "editor/binedwork.h"
@@ -86,9 +86,11 @@ bool sameIgnoringCase(uint8_t textByte, uint8_t patternByte) {
 
 // ==== Matching ====
 
-// The end of a match of `pat` at p, or NOMATCH. The range ends at re;
-// `before` is the byte in front of p, or -1 at the range start.
-uint32_t matchAt(const uint8_t* t, uint32_t p, uint32_t re, int before,
+// The end of a match of `pat` at p, or NOMATCH. The text is t (anything
+// indexed by offset); the range ends at re; `before` is the byte in front
+// of p, or -1 at the range start.
+template <typename TEXT>
+uint32_t matchAt(const TEXT& t, uint32_t p, uint32_t re, int before,
                  const std::string& pat, const FLAGS& f) {
   const auto* q = reinterpret_cast<const uint8_t*>(pat.data());
   const uint32_t n = uint32_t(pat.size());
@@ -129,16 +131,16 @@ uint32_t matchAt(const uint8_t* t, uint32_t p, uint32_t re, int before,
 
 // The next match from `from` in the search direction within [rs, re): its
 // start in `start`, its end as the result (NOMATCH when none).
-uint32_t findFrom(const WORK& w, uint32_t from, uint32_t rs, uint32_t re, const FLAGS& f,
+template <typename TEXT>
+uint32_t findFrom(const TEXT& t, uint32_t from, uint32_t rs, uint32_t re, const FLAGS& f,
                   const std::string& pat, uint32_t& start) {
-  const uint8_t* t = w.TEXT.data();
   if (pat.empty()) {
     start = from;
     return from;
   }
   if (!f.BACK) {
     for (uint32_t p = std::max(from, rs); p < re; ++p) {
-      const uint32_t e = matchAt(t, p, re, p > rs ? t[p - 1] : -1, pat, f);
+      const uint32_t e = matchAt(t, p, re, p > rs ? int(t[p - 1]) : -1, pat, f);
       if (e != NOMATCH) {
         start = p;
         return e;
@@ -148,7 +150,7 @@ uint32_t findFrom(const WORK& w, uint32_t from, uint32_t rs, uint32_t re, const 
   }
   for (uint32_t p = std::min(from, re); p > rs;) {
     --p;
-    const uint32_t e = matchAt(t, p, re, p > rs ? t[p - 1] : -1, pat, f);
+    const uint32_t e = matchAt(t, p, re, p > rs ? int(t[p - 1]) : -1, pat, f);
     if (e != NOMATCH) {
       start = p;
       return e;
@@ -156,6 +158,39 @@ uint32_t findFrom(const WORK& w, uint32_t from, uint32_t rs, uint32_t re, const 
   }
   return NOMATCH;
 }
+
+// The text buffer with a gap at the place of the last replacement, for
+// replacing without questions: a replacement only moves the gap from the
+// last one and fills it, so all of them together move each byte of the
+// text about once, in either direction. Indexed like the text.
+class GAPTEXT {
+ public:
+  explicit GAPTEXT(WORK& w)
+      : T(w.TEXT.data()), LEN(w.END + 1), GS(LEN), GE(uint32_t(w.TEXT.size())) {}
+  uint8_t operator[](uint32_t i) const { return T[i < GS ? i : i + (GE - GS)]; }
+  uint32_t length() const { return LEN; }
+  // Puts `bytes` in place of the n bytes at p; the gap holds them.
+  void replace(uint32_t p, uint32_t n, const std::string& bytes) {
+    moveGap(p + n);
+    GS = p;
+    std::memcpy(T + GS, bytes.data(), bytes.size());
+    GS += uint32_t(bytes.size());
+    LEN = LEN - n + uint32_t(bytes.size());
+  }
+  // The gap to the end: the text is one piece again.
+  void close() { moveGap(LEN); }
+
+ private:
+  void moveGap(uint32_t to) {
+    const uint32_t gap = GE - GS;
+    if (to < GS) std::memmove(T + to + gap, T + to, GS - to);
+    else if (to > GS) std::memmove(T + GS, T + GE, to - GS);
+    GS = to;
+    GE = to + gap;
+  }
+  uint8_t* T;
+  uint32_t LEN, GS, GE;
+};
 
 // ==== The question at each match ====
 
@@ -204,68 +239,52 @@ uint32_t removedLength(uint32_t start, uint32_t re, const std::string& pat) {
   return std::min<uint32_t>(uint32_t(pat.size()), re > start ? re - start : 0);
 }
 
-// Replaces every match forwards without asking, in one pass over the text:
-// the text behind the start is rebuilt once, so the work stays linear in the
-// text however many replacements there are. The tracked positions move as
-// each replacement would have moved them. Returns as search() would leave
-// the cursor; `found` tells whether n matches were reached, `full` whether
-// space ran out.
-uint32_t replaceAllForward(WORK& w, const FLAGS& f, uint32_t from, bool ranged, bool& reachedCount,
-                           bool& full) {
+// Replaces the matches without asking, through the gap: linear in the text
+// however many replacements there are. The tracked positions move as each
+// replacement moves them. Leaves the cursor as the search does.
+void replaceWithoutAsking(WORK& w, const FLAGS& f, uint32_t from, bool ranged) {
   const std::string& pat = w.FINDSTR;
   const std::string& repl = w.REPLSTR;
-  const uint32_t rs = rangeStart(w, f);
-  const uint32_t re = rangeEnd(w, f);
-  const uint8_t* t = w.TEXT.data();
-  const uint32_t room = FREEBYTES(w);
-  std::vector<uint8_t> out;
-  uint32_t src = std::max(from, rs);  // the next byte of the old text not yet taken over
-  const uint32_t base = src;
-  int64_t delta = 0;                  // new offset minus old offset behind `src`
-  uint64_t grown = 0;
-  uint32_t remaining = f.COUNT;
-  bool changed = false;
-  reachedCount = full = false;
-  for (uint32_t p = src; p < re;) {
-    // The byte in front of p as the text now stands: a replacement's last
-    // byte when p follows one.
-    int before = -1;
-    if (p > rs) before = (p == src && !out.empty()) ? out.back() : t[p - 1];
-    if (matchAt(t, p, re, before, pat, f) == NOMATCH) {
-      ++p;
-      continue;
-    }
-    const uint32_t n = removedLength(p, re, pat);
-    const uint32_t m = uint32_t(repl.size());
-    if (m > n && grown + (m - n) > room) {
+  const uint32_t m = uint32_t(repl.size());
+  GAPTEXT g(w);
+  uint32_t pos = from, lastStart = from, remaining = f.COUNT;
+  bool reachedCount = false, full = false, warn = false, changed = false;
+  for (;;) {
+    lastStart = pos;
+    uint32_t start = 0;
+    if (findFrom(g, pos, rangeStart(w, f), rangeEnd(w, f), f, pat, start) == NOMATCH) break;
+    const uint32_t n = removedLength(start, rangeEnd(w, f), pat);
+    if (m > n && m - n > FREEBYTES(w)) {
       full = true;
       break;
     }
-    if (m > n) grown += m - n;
-    out.insert(out.end(), t + src, t + p);
-    out.insert(out.end(), repl.begin(), repl.end());
-    SHIFTFORREPLACE(w, uint32_t(int64_t(p) + delta), n, m);
-    delta += int64_t(m) - int64_t(n);
-    src = p = p + n;
+    g.replace(start, n, repl);
+    SHIFTFORREPLACE(w, start, n, m);
+    w.END = g.length() - 1;
     changed = true;
+    warn = warn || (m > n && FREEBYTES(w) < WARNFREE);
+    pos = f.BACK ? start : start + m;
     if (!ranged && --remaining == 0) {
       reachedCount = true;
       break;
     }
   }
+  g.close();
   if (changed) {
     w.ED->STATUS |= EDSTATTEXTMOD;
-    out.insert(out.end(), t + src, t + w.END + 1);
-    std::copy(out.begin(), out.end(), w.TEXT.begin() + base);
-    w.END = base + uint32_t(out.size()) - 1;
     w.LOADED = false;
+    w.PARTIAL = false;
     MARKALL(w);
-    if (grown > 0 && room - grown < WARNFREE) {
-      SHOWMESSAGE(w, "WARNING: " + std::to_string(room - grown) + " byte(s) left");
-      w.WARNING = true;
-    }
   }
-  return uint32_t(int64_t(src) + delta);
+  GOTOOFFSET(w, reachedCount ? pos : lastStart);
+  if (full) {
+    NOTICE(w, "ERROR: Out of space");
+  } else if (!ranged && !reachedCount) {
+    NOTICE(w, "Search string not found");
+  } else if (warn) {
+    SHOWMESSAGE(w, "WARNING: " + std::to_string(FREEBYTES(w)) + " byte(s) left");
+    w.WARNING = true;
+  }
 }
 
 void search(WORK& w) {
@@ -274,14 +293,8 @@ void search(WORK& w) {
   const bool ranged = f.GLOBAL || f.LOCAL;
   const std::string& pat = w.FINDSTR;
   uint32_t from = ranged ? (f.BACK ? rangeEnd(w, f) : rangeStart(w, f)) : CURSOROFFSET(w);
-  if (w.REPLACING && f.NOASK && !f.BACK && !pat.empty()) {
-    bool reachedCount = false, full = false;
-    const uint32_t cursor = replaceAllForward(w, f, from, ranged, reachedCount, full);
-    const bool warned = w.WARNING;
-    GOTOOFFSET(w, cursor);
-    w.WARNING = warned;
-    if (full) NOTICE(w, "ERROR: Out of space");
-    else if (!ranged && !reachedCount) NOTICE(w, "Search string not found");
+  if (w.REPLACING && f.NOASK && !pat.empty()) {
+    replaceWithoutAsking(w, f, from, ranged);
     return;
   }
   w.POS[PSEARCH] = from;
@@ -290,7 +303,7 @@ void search(WORK& w) {
     w.POS[PSEARCHSTART] = w.POS[PSEARCH];
     uint32_t start = 0;
     const uint32_t end =
-        findFrom(w, w.POS[PSEARCH], rangeStart(w, f), rangeEnd(w, f), f, pat, start);
+        findFrom(w.TEXT.data(), w.POS[PSEARCH], rangeStart(w, f), rangeEnd(w, f), f, pat, start);
     if (end == NOMATCH) break;
     uint32_t next = f.BACK ? start : end;
     if (w.REPLACING) {
