@@ -274,6 +274,8 @@ void replaceWithoutAsking(WORK& w, const FLAGS& f, uint32_t from, bool ranged) {
     w.ED->STATUS |= EDSTATTEXTMOD;
     w.LOADED = false;
     w.PARTIAL = false;
+    // A find string with a line end in it may have taken the top line's start.
+    w.POS[PTOP] = LINESTART(w, w.POS[PTOP]);
     MARKALL(w);
   }
   GOTOOFFSET(w, reachedCount ? pos : lastStart);
@@ -321,6 +323,7 @@ void search(WORK& w) {
         w.LOADED = false;
         w.PARTIAL = false;
         if (!REPLACETEXT(w, start, removedLength(start, rangeEnd(w, f), pat), w.REPLSTR)) return;
+        w.POS[PTOP] = LINESTART(w, w.POS[PTOP]);
         MARKALL(w);
         next = f.BACK ? start : start + uint32_t(w.REPLSTR.size());
       } else {

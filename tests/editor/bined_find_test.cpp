@@ -77,6 +77,8 @@ TEST_F(FindTest, Replace) {
       {"a by bb with GN gives six b", "aaa", 0, replace("a", "bb", "GN"), "bbbbbb", 6},
       {"backwards too", "aaa", 3, replace("a", "bb", "BGN"), "bbbbbb", 0},
       {"replace with nothing", "a-b-c", 0, replace("-", "", "gn"), "abc", 2},
+      {"line ends typed with ^P join the lines", "a\r\nb\r\nc", 6, replace("^P^M^P^J", " ", "GN"),
+       "a b c", 4},
       {"the count without G", "a a a a", 0, replace("a", "b", "2n"), "b b a a", 3},
       {"asked: Y, N, ^Y", "a a a", 0, replace("a", "b", "G") + "yn<Ctrl-Y>", "b a b", 5},
       {"Find next after replace asks again", "a a", 0, replace("a", "b", "") + "y^Ly", "b b", 3},
