@@ -112,6 +112,22 @@ TEST_F(DosShell, TheInterpretersQuestionsTakeTheScriptedKeys) {
                           "Are you sure (Y/N)?Y\r\n");
 }
 
+// CHOICE reads the scripted keys too, and its timeout runs in the back-end's
+// virtual time once no key is left.
+TEST_F(DosShell, ChoiceTakesTheScriptedKeysAndTimesOutInVirtualTime) {
+  unsetenv("DOS_SOUND");
+  dir.write("C.BAT", "@CHOICE /C:AB\r\n@IF ERRORLEVEL 2 ECHO b> B.TXT\r\n@CHOICE /C:YN /T:N,3\r\n"
+                     "@IF ERRORLEVEL 2 ECHO n> N.TXT\r\n");
+  hl::keys("qb");
+  const uint64_t start = hl::nowMs();
+  EXPECT_EQ(execshrink("C", "", false), 0);
+  EXPECT_EQ(hl::keysLeft(), 0u);
+  EXPECT_GE(hl::nowMs() - start, 3000u);
+  EXPECT_EQ(dir.read("B.TXT"), "b\r\n");
+  EXPECT_EQ(dir.read("N.TXT"), "n\r\n");
+  EXPECT_EQ(stdoutText(), "[A,B]?\aB\r\n[Y,N]?N\r\n");
+}
+
 TEST_F(DosShell, AnEmptyCommandShowsTheBannerAndStartsTheShellWithoutAPrompt) {
   program("usershell", "echo shell-ran > ran.txt");
   setenv("SHELL", (dir.path() / "usershell").c_str(), 1);
