@@ -33,6 +33,25 @@ void putLittleEndian(std::string& s, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
 }
 
+// The 25 rows, each addressed absolutely, the attribute set through `sgr`
+// only where it differs from the previous cell's, each cell through `glyph`.
+template <typename Sgr, typename Glyph>
+void renderRows(std::string& out, const uint8_t* cells, Sgr sgr, Glyph glyph) {
+  int last = -1;
+  for (int row = 0; row < SCREENROWS; ++row) {
+    out += "\x1b[" + std::to_string(row + 1) + ";1H";
+    for (int col = 0; col < SCREENCOLS; ++col) {
+      const uint8_t ch = cells[(row * SCREENCOLS + col) * 2];
+      const uint8_t attr = cells[(row * SCREENCOLS + col) * 2 + 1];
+      if (attr != last) {
+        out += "\x1b[" + sgr(attr) + "m";
+        last = attr;
+      }
+      glyph(out, ch, attr);
+    }
+  }
+}
+
 }  // namespace
 
 std::string sgrForAttribute(uint8_t attr, bool mono) {
@@ -56,38 +75,18 @@ std::string sgrForAttribute(uint8_t attr, bool mono) {
 
 std::string renderScreen(const uint8_t* cells, bool mono) {
   std::string out = "\x1b" "7";
-  int last = -1;
-  for (int row = 0; row < SCREENROWS; ++row) {
-    out += "\x1b[" + std::to_string(row + 1) + ";1H";
-    for (int col = 0; col < SCREENCOLS; ++col) {
-      const uint8_t ch = cells[(row * SCREENCOLS + col) * 2];
-      const uint8_t attr = cells[(row * SCREENCOLS + col) * 2 + 1];
-      if (attr != last) {
-        out += "\x1b[" + sgrForAttribute(attr, mono) + "m";
-        last = attr;
-      }
-      out += mono && monoBlank(attr) ? std::string_view(" ") : cp437ToUtf8(ch);
-    }
-  }
+  renderRows(out, cells, [mono](uint8_t attr) { return sgrForAttribute(attr, mono); },
+             [mono](std::string& o, uint8_t ch, uint8_t attr) {
+               o += mono && monoBlank(attr) ? std::string_view(" ") : cp437ToUtf8(ch);
+             });
   out += "\x1b[0m\x1b" "8";
   return out;
 }
 
 std::string renderAnsiSys(const uint8_t* cells, bool saveCursor) {
   std::string out = saveCursor ? "\x1b[s" : "";
-  int last = -1;
-  for (int row = 0; row < SCREENROWS; ++row) {
-    out += "\x1b[" + std::to_string(row + 1) + ";1H";
-    for (int col = 0; col < SCREENCOLS; ++col) {
-      const uint8_t ch = cells[(row * SCREENCOLS + col) * 2];
-      const uint8_t attr = cells[(row * SCREENCOLS + col) * 2 + 1];
-      if (attr != last) {
-        out += "\x1b[" + ansiSysSgr(attr) + "m";
-        last = attr;
-      }
-      out += ansiSysControl(ch) ? ' ' : char(ch);
-    }
-  }
+  renderRows(out, cells, ansiSysSgr,
+             [](std::string& o, uint8_t ch, uint8_t) { o += ansiSysControl(ch) ? ' ' : char(ch); });
   out += "\x1b[0m";
   if (saveCursor) out += "\x1b[u";
   return out;
