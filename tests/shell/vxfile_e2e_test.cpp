@@ -58,6 +58,8 @@ TEST(FileMenuEndToEnd, DirectoryOfARealFolderWithItsPages) {
   s.send("\r");
   ASSERT_TRUE(s.waitForText("Total files: 70")) << s.screenText();
   ASSERT_TRUE(s.waitForText("Showing files: 1..65")) << s.screenText();
+  // The window's last row comes last: wait for it before reading the rest.
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(34, 25, 25) == "Hit ESC to continue . . ."; })) << s.screenText();
   EXPECT_EQ(s.text(34, 3, 7), "F00.TXT");
   EXPECT_EQ(s.text(34, 24, 7), "F21.TXT");
   EXPECT_EQ(s.text(48, 3, 7), "F22.TXT");
@@ -70,8 +72,8 @@ TEST(FileMenuEndToEnd, DirectoryOfARealFolderWithItsPages) {
 
   s.send("\x1b[6~");  // PgDn
   ASSERT_TRUE(s.waitForText("Showing files: 66..130")) << s.screenText();
-  EXPECT_EQ(s.text(34, 3, 7), "F65.TXT");
-  EXPECT_EQ(s.text(34, 8, 7), "       ");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(34, 3, 7) == "F65.TXT" && s.text(34, 8, 7) == "       "; }))
+      << s.screenText();
   s.send("\x1b[5~");  // PgUp
   ASSERT_TRUE(s.waitForText("Showing files: 1..65")) << s.screenText();
 
