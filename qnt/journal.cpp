@@ -2,6 +2,7 @@
 // renames, and the recovery of an interrupted change.
 #include "qnt/journal.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/bios.h"
@@ -99,6 +100,22 @@ void WriteJournal(const std::vector<Entry>& entries, int line) {
   Check(line);
 }
 
+// One line of the journal: "QNT1.DBF.NEW QNT1.DBF 4640"; false when it is
+// not such a line about one of the data files.
+bool ParseEntry(const std::string& text, Entry& e) {
+  const size_t a = text.find(' ');
+  const size_t b = a == std::string::npos ? a : text.find(' ', a + 1);
+  if (b == std::string::npos || b + 1 == text.size()) return false;
+  e.temp = text.substr(0, a);
+  e.target = text.substr(a + 1, b - a - 1);
+  char* end = nullptr;
+  e.size = std::strtol(text.c_str() + b + 1, &end, 10);
+  if (*end != '\0' || e.size < 0 || TempName(e.target) != e.temp) return false;
+  for (const char* name : DataNames)
+    if (e.target == name) return true;
+  return false;
+}
+
 // The entries of a complete journal; false when it ends before its end mark
 // or holds a line it does not know.
 bool ReadJournal(std::vector<Entry>& entries, int line) {
@@ -107,34 +124,17 @@ bool ReadJournal(std::vector<Entry>& entries, int line) {
   RESETTEXT(j);
   Check(line);
   bool complete = false;
-  bool known = true;
-  while (!ATEOF(j) && known && !complete) {
+  while (!complete && !ATEOF(j)) {
     std::string text;
     READLN(j, text);
-    if (text == EndMark) {
-      complete = true;
-      break;
-    }
     Entry e;
-    const size_t a = text.find(' ');
-    const size_t b = a == std::string::npos ? a : text.find(' ', a + 1);
-    if (b == std::string::npos) {
-      known = false;
-      break;
-    }
-    e.temp = text.substr(0, a);
-    e.target = text.substr(a + 1, b - a - 1);
-    char* end = nullptr;
-    e.size = std::strtol(text.c_str() + b + 1, &end, 10);
-    known = *end == '\0' && e.size >= 0 && TempName(e.target) == e.temp;
-    bool ours = false;
-    for (const char* name : DataNames) ours = ours || e.target == name;
-    known = known && ours;
-    entries.push_back(e);
+    complete = text == EndMark;
+    if (!complete && !ParseEntry(text, e)) break;
+    if (!complete) entries.push_back(e);
   }
   CLOSE(j);
   Check(line);
-  return complete && known;
+  return complete;
 }
 
 // Renames every temporary file still there over its data file, commits the
