@@ -35,18 +35,6 @@ constexpr std::string_view MARGIN = "        ";
 
 // ==== Directories and names ====
 
-std::string CURRENTDIR() {
-  std::string dir;
-  GETDIR(0, dir);
-  IORESULT();
-  return dir;
-}
-
-void RETURNTO(const std::string& DIR) {
-  CHDIR(DIR);
-  IORESULT();
-}
-
 // A name as one word of a command line, always in double quotes (a quote
 // inside doubled): the interpreter takes it as a file name, never as a
 // switch, a second command or a redirection.

@@ -28,20 +28,6 @@ constexpr size_t PICKWIDTH = SCREENCOLS - 6;
 // The template a New file on an existing name becomes a copy of.
 constexpr std::string_view TEMPLATENAME = "Vornax.seg";
 
-// The current directory of the current drive ("C:\" for a root).
-std::string CURRENTDIR() {
-  std::string dir;
-  GETDIR(0, dir);
-  EDINT24RESULT();
-  return dir;
-}
-
-// Changes back to DIR, which was current a moment ago.
-void RETURNTO(const std::string& DIR) {
-  CHDIR(DIR);
-  EDINT24RESULT();
-}
-
 // A bare drive ("A:") is changed into at its root, as "A:\".
 std::string CHANGEABLE(std::string DIR) {
   if (!DIR.empty() && DIR.back() == ':') DIR += '\\';

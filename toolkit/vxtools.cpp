@@ -220,6 +220,18 @@ std::string JOINPATH(std::string_view DIR, std::string_view NAME) {
   return path;
 }
 
+std::string CURRENTDIR() {
+  std::string dir;
+  GETDIR(0, dir);
+  EDINT24RESULT();
+  return dir;
+}
+
+void RETURNTO(const std::string& DIR) {
+  CHDIR(DIR);
+  EDINT24RESULT();
+}
+
 void LOGDRIVE(int X1, int Y1, std::string_view NEWPATH, int16_t& CHOICE) {
   CHOICE = 0;
   std::string path(NEWPATH);

@@ -47,3 +47,8 @@ void LOADFILE(int X1, int Y1, int X2, int Y2, int16_t SCRN);
 
 // Joins a directory and a name with one "\", none after a root ("C:\").
 std::string JOINPATH(std::string_view DIR, std::string_view NAME);
+
+// The current directory of the current drive ("C:\" for a root), and the way
+// back to one that was current a moment ago; both clear the I/O result.
+std::string CURRENTDIR();
+void RETURNTO(const std::string& DIR);
