@@ -58,6 +58,8 @@ int gWakePipe[2] = {-1, -1};  // SIGWINCH writes a byte; the key loop reads it
 // runs the hook (which writes files, so it cannot run in the handler), then
 // ends the program by that signal.
 volatile sig_atomic_t gEndSignal = 0;
+// SIGCONT after a stop: the key loop takes the terminal back and repaints.
+volatile sig_atomic_t gContinued = 0;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
@@ -118,6 +120,38 @@ extern "C" void onResize(int) {
   errno = saved;
 }
 
+// A job-control stop (kill -TSTP; ^Z is a key in raw mode): the terminal is
+// put back as the shell left it, then the program stops by the default
+// action. The system drops that stop when no shell of the session waits on
+// the program (its parent is in another session): it then stops by SIGSTOP,
+// as asked. When it goes on, the key loop takes the terminal back.
+// Async-signal-safe: the prepared bytes, the saved modes, plain calls.
+extern "C" void onStop(int sig) {
+  const int saved = errno;
+  const bool hadScreen = gFullScreen;
+  restoreTerminalNow();
+  struct sigaction dfl {}, ours {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, &ours);
+  const bool noJobControl = ::getsid(::getppid()) != ::getsid(0);
+  ::raise(noJobControl ? SIGSTOP : sig);  // SA_NODEFER: the stop happens here
+  ::sigaction(sig, &ours, nullptr);
+  if (hadScreen) {
+    gContinued = 1;
+    wake();
+  }
+  errno = saved;
+}
+
+// Continued after a stop: the key loop takes the terminal back.
+extern "C" void onContinue(int) {
+  const int saved = errno;
+  gContinued = 1;
+  wake();
+  errno = saved;
+}
+
 // Carries out a SIGTERM or SIGHUP that waited for the key loop: the shutdown
 // hook first, then the terminal restored, then the default action.
 void endBySignalIfAsked() {
@@ -158,6 +192,16 @@ void installSignalHandlers() {
   sigemptyset(&wi.sa_mask);
   wi.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &wi, nullptr);
+  struct sigaction st {};
+  st.sa_handler = onStop;
+  sigemptyset(&st.sa_mask);
+  st.sa_flags = SA_NODEFER | SA_RESTART;
+  ::sigaction(SIGTSTP, &st, nullptr);
+  struct sigaction co {};
+  co.sa_handler = onContinue;
+  sigemptyset(&co.sa_mask);
+  co.sa_flags = SA_RESTART;
+  ::sigaction(SIGCONT, &co, nullptr);
 }
 
 void removeSignalHandlers() {
@@ -165,7 +209,7 @@ void removeSignalHandlers() {
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   for (int sig : kFatalSignals) ::sigaction(sig, &dfl, nullptr);
-  ::sigaction(SIGWINCH, &dfl, nullptr);
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) ::sigaction(sig, &dfl, nullptr);
 }
 
 // Raw mode: every key reaches the program as it is typed.
@@ -186,6 +230,23 @@ struct termios rawModes(const struct termios& cooked) {
   t.c_cc[VMIN] = 1;        // reads wait for a byte (after poll says one is there)
   t.c_cc[VTIME] = 0;
   return t;
+}
+
+// TEXT broken into lines of at most WIDTH columns, at blanks where it can
+// be, joined by CR LF (output processing is off).
+std::string wrapped(std::string_view text, int width) {
+  const size_t w = size_t(std::max(width, 1));
+  std::string out;
+  while (text.size() > w) {
+    size_t cut = text.rfind(' ', w);
+    const bool atBlank = cut != std::string_view::npos && cut > 0;
+    if (!atBlank) cut = w;
+    out.append(text.substr(0, cut));
+    out += "\r\n";
+    text.remove_prefix(atBlank ? cut + 1 : cut);
+  }
+  out.append(text);
+  return out;
 }
 
 // ==== The back-end ====
@@ -245,7 +306,7 @@ class TerminalBackend final : public Backend {
         const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
         timeout = wait ? std::max(ms, 0) : 0;
       }
-      struct pollfd fds[2] = {{gWakePipe[0], POLLIN, 0}, {gInFd, short(tooSmall_ ? 0 : POLLIN), 0}};
+      struct pollfd fds[2] = {{gWakePipe[0], POLLIN, 0}, {gInFd, POLLIN, 0}};
       const int n = ::poll(fds, 2, timeout);
       if (n < 0 && errno != EINTR) return;
       if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -305,6 +366,7 @@ class TerminalBackend final : public Backend {
     while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) {
     }
     gSuspended = 0;
+    gContinued = 0;
     enter();
     readSize();
     writer_.invalidate();
@@ -356,6 +418,11 @@ class TerminalBackend final : public Backend {
     while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) woken = true;
     endBySignalIfAsked();
     if (!woken || gSuspended) return;
+    // Back from a stop: raw mode and the alternate screen again, all redrawn.
+    if (gContinued) {
+      gContinued = 0;
+      enter();
+    }
     readSize();
     writer_.invalidate();
     noticeShown_ = false;
@@ -370,17 +437,20 @@ class TerminalBackend final : public Backend {
     if (noticeShown_) return;
     noticeShown_ = true;
     writer_.invalidate();
-    std::string text = "The terminal is " + std::to_string(cols_) + "x" + std::to_string(rows_) +
-                       ": please make it at least 80x25";
-    if (int(text.size()) > cols_) text.resize(size_t(cols_));
-    const std::string out = caps_.resetAttributes + caps_.cursor.hide + "\x1b[H\x1b[2J" + text;
+    const std::string text = "The terminal is " + std::to_string(cols_) + "x" + std::to_string(rows_) +
+                             ": please make it at least 80x25";
+    const std::string out = caps_.resetAttributes + caps_.cursor.hide + "\x1b[H\x1b[2J" + wrapped(text, cols_);
     writeAll(gOutFd, out.data(), out.size());
   }
 
   void readInput() {
     char buf[4096];
     const ssize_t n = ::read(gInFd, buf, sizeof buf);
-    if (n > 0) {
+    if (n > 0 && tooSmall_) {
+      // Keys typed while the notice shows are dropped: acted on after the
+      // resize they would do things the user never saw.
+      pending_.clear();
+    } else if (n > 0) {
       if (pending_.empty()) pendingSince_ = Clock::now();
       pending_.append(buf, size_t(n));
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {

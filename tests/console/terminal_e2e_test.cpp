@@ -327,6 +327,63 @@ TEST(TerminalE2E, TooSmallShowsANoticeUntilResizedThenRepaints) {
   EXPECT_EQ(s.text(81, 1, 20), std::string(20, ' '));
 }
 
+// Keys typed while the notice shows are dropped, and the notice wraps to a
+// narrow terminal instead of being cut.
+TEST(TerminalE2E, TheTooSmallNoticeWrapsAndDropsKeys) {
+  PtyOptions o = withTerm("xterm-256color");
+  o.cols = 40;
+  o.rows = 20;
+  PtyScreen s(kDemo, o);
+  ASSERT_TRUE(s.waitForText("40x20")) << s.screenText();
+  ASSERT_TRUE(s.waitForText("80x25")) << s.screenText();
+  EXPECT_EQ(s.rowText(1), "The terminal is 40x20: please make it at");
+  EXPECT_EQ(s.rowText(2).substr(0, 11), "least 80x25");
+  s.send("abc");
+  // The keys have been read (and dropped) once the notice has been drawn
+  // again by the next resize, which the program handles after them.
+  s.resize(41, 20);
+  ASSERT_TRUE(s.waitForText("41x20")) << s.screenText();
+  s.resize(80, 25);
+  waitReady(s);
+  unsigned count = 0;
+  EXPECT_EQ(keyCode(s, count, "z"), 0x2C7A);
+  EXPECT_EQ(count, 1u) << "keys typed under the notice were acted on";
+}
+
+// A job-control stop from outside (kill -TSTP) gives the terminal back as it
+// was and stops; SIGCONT takes it again and repaints the whole screen.
+TEST(TerminalE2E, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+  PtyScreen s(kDemo, withTerm("xterm-256color"));
+  waitReady(s);
+  const auto state = [&] {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(s.pid()) + "/stat").c_str(), "r");
+    if (!f) return '?';
+    int pid = 0;
+    char name[256] = {}, st = '?';
+    if (std::fscanf(f, "%d %255s %c", &pid, name, &st) != 3) st = '?';
+    std::fclose(f);
+    return st;
+  };
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitUntil([&] { return state() == 'T' && !s.altScreen(); })) << s.screenText();
+  EXPECT_TRUE(s.ttyModes().canonical);
+  EXPECT_TRUE(s.ttyModes().echo);
+  EXPECT_TRUE(s.cursorVisible());
+  s.signal(SIGCONT);
+  ASSERT_TRUE(s.waitUntil([&] { return s.altScreen() && s.rowText(19).rfind("Keys read: 0 ", 0) == 0; }))
+      << s.screenText();
+  EXPECT_FALSE(s.ttyModes().canonical);
+  EXPECT_EQ(s.cell(1 + 0xDB % 32, 2 + 0xDB / 32).text, "\u2588");
+  unsigned count = 0;
+  EXPECT_EQ(keyCode(s, count, "a"), 0x1E61);
+  // A second stop works as the first.
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitUntil([&] { return state() == 'T' && !s.altScreen(); })) << s.screenText();
+  s.signal(SIGCONT);
+  ASSERT_TRUE(s.waitUntil([&] { return s.altScreen() && s.rowText(19).rfind("Keys read: 1 ", 0) == 0; }))
+      << s.screenText();
+}
+
 TEST(TerminalE2E, ExitCodeComesThroughAndTheTerminalIsRestored) {
   PtyOptions o = withTerm("xterm-256color");
   o.args = {"--exit=7"};
