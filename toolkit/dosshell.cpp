@@ -10,12 +10,14 @@
 
 namespace {
 
-void SHOWBANNER(std::string_view PRG) {
+// The banner names the command that ends the shell that runs: EXIT for the
+// DOS interpreter COMSPEC names, exit for a host shell (which knows no EXIT).
+void SHOWBANNER(std::string_view PRG, bool DOSSHELL) {
   const std::string line(79, '\xC4');
   std::string text = "\r\n\r\n\r\n\r\n" + line + "\r\n";
   text += "   Approximate memory available: " + std::to_string(dos::availableMemoryK()) + "K\r\n";
   text += "\r\n";
-  text += "   Type EXIT to return to " + std::string(PRG) + "\r\n";
+  text += std::string("   Type ") + (DOSSHELL ? "EXIT" : "exit") + " to return to " + std::string(PRG) + "\r\n";
   text += line + "\r\n";
   dos::consoleWrite(1, text);
 }
@@ -29,7 +31,7 @@ int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG) {
   if (COMMAND.empty()) {
     CLRSCR();
     dos::consoleClear(1);
-    SHOWBANNER(PRG);
+    SHOWBANNER(PRG, !COMSPEC.empty());
     if (!COMSPEC.empty()) {
       EXEC(COMSPEC, "");
       ERROR = int16_t(DOSERROR);

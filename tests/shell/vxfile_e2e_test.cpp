@@ -130,7 +130,7 @@ TEST(FileMenuEndToEnd, AnEmptyCommandGivesTheBannerAndAShellUntilExit) {
   s.send("o");
   ASSERT_TRUE(s.waitForText(" Dos Command ")) << s.screenText();
   s.send("\r");
-  ASSERT_TRUE(s.waitForText("Type EXIT to return to Vornax . . .")) << s.screenText();
+  ASSERT_TRUE(s.waitForText("Type exit to return to Vornax . . .")) << s.screenText();
   EXPECT_FALSE(s.altScreen());
   EXPECT_EQ(s.rowText(6).rfind("   Approximate memory available: ", 0), 0u) << s.screenText();
   ASSERT_TRUE(s.waitForText("$ ")) << s.screenText();

@@ -397,7 +397,7 @@ TEST_F(FileMenu, OsShellWithAnEmptyCommandShowsTheBannerAndStartsTheShellWithout
   const std::string line(79, '\xC4');
   const std::string out = consoleText();
   EXPECT_NE(out.find(line + "\r\n   Approximate memory available: "), std::string::npos) << out;
-  EXPECT_TRUE(out.ends_with("\r\n   Type EXIT to return to Vornax . . . \r\n" + line + "\r\n")) << out;
+  EXPECT_TRUE(out.ends_with("\r\n   Type exit to return to Vornax . . . \r\n" + line + "\r\n")) << out;
   // Back at the bar: the File pull-down is shown again.
   EXPECT_EQ(hl::text(3, 9, 8), "Os shell");
   EXPECT_FALSE(hl::cursorVisible());

@@ -118,7 +118,7 @@ TEST(DosShellEndToEnd, AnEmptyCommandShowsTheBannerAndExitReturnsWithoutAPrompt)
   testsupport::TempDir dir;
   PtyScreen s(selfPath(), OPTIONS(dir, "-", true));
   START(s);
-  ASSERT_TRUE(s.waitForText("Type EXIT to return to Vornax . . .")) << s.screenText();
+  ASSERT_TRUE(s.waitForText("Type exit to return to Vornax . . .")) << s.screenText();
   EXPECT_FALSE(s.altScreen());
   EXPECT_NE(s.rowText(5).find("───────"), std::string::npos) << s.screenText();
   EXPECT_EQ(s.rowText(6).rfind("   Approximate memory available: ", 0), 0u) << s.screenText();

@@ -88,6 +88,14 @@ TEST_F(DosShell, ComspecRunsWithSlashCAndTheCommand) {
   EXPECT_EQ(execshrink("CustMenu 3", "", false), 2);
 }
 
+// With COMSPEC the shell is the DOS interpreter, which ends with EXIT.
+TEST_F(DosShell, TheBannerNamesTheCommandThatEndsTheShell) {
+  program("shell", "exit 0");
+  setenv("COMSPEC", "D:\\SHELL", 1);
+  EXPECT_EQ(execshrink("", "Vornax . . . ", true), 0);
+  EXPECT_NE(stdoutText().find("   Type EXIT to return to Vornax . . . \r\n"), std::string::npos) << stdoutText();
+}
+
 TEST_F(DosShell, MsgWaitsForAKeyAfterTheCommand) {
   hl::keys("x");
   EXPECT_EQ(execshrink("ECHO done", "Vornax . . . ", true), 0);
@@ -137,7 +145,7 @@ TEST_F(DosShell, AnEmptyCommandShowsTheBannerAndStartsTheShellWithoutAPrompt) {
   const std::string out = stdoutText();
   const std::string want = "\r\n\r\n\r\n\r\n" + line + "\r\n   Approximate memory available: ";
   ASSERT_EQ(out.substr(0, want.size()), want) << out;
-  const size_t k = out.find("K\r\n\r\n   Type EXIT to return to Vornax . . . \r\n" + line + "\r\n");
+  const size_t k = out.find("K\r\n\r\n   Type exit to return to Vornax . . . \r\n" + line + "\r\n");
   ASSERT_NE(k, std::string::npos) << out;
   EXPECT_GT(std::atol(out.c_str() + want.size()), 0);
   EXPECT_TRUE(out.ends_with("Vornax . . . \r\n" + line + "\r\n")) << "no key prompt after the shell";
