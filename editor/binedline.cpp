@@ -106,8 +106,10 @@ bool STORELINE(WORK& w) {
   if (a == oldLen && a == newLen) return true;
   size_t b = 0;
   while (b < oldLen - a && b < newLen - a && t[end - 1 - b] == uint8_t(bytes[newLen - 1 - b])) ++b;
-  if (!REPLACETEXT(w, s + uint32_t(a), uint32_t(oldLen - a - b), bytes.substr(a, newLen - a - b)))
-    return false;
+  w.STORING = true;
+  const bool stored = REPLACETEXT(w, s + uint32_t(a), uint32_t(oldLen - a - b), bytes.substr(a, newLen - a - b));
+  w.STORING = false;
+  if (!stored) return false;
   if (w.PARTIAL) w.PARTEND = s + uint32_t(bytes.size());
   // A line end typed with ^P makes this line two: the rows below move down.
   if (bytes.find(char(LF)) != std::string::npos) MARKFROM(w, w.CROW);

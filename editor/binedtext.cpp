@@ -70,7 +70,7 @@ bool INSERTSPACE(WORK& w, uint32_t p, uint32_t n) {
   if (n == 0) return true;
   const uint32_t freeBytes = FREEBYTES(w);
   if (n > freeBytes) {
-    NOTICE(w, "ERROR: Out of space");
+    NOTICE(w, w.STORING ? "ERROR: Out of space - ^Q L gives the line up" : "ERROR: Out of space");
     return false;
   }
   uint8_t* t = w.TEXT.data();

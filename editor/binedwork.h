@@ -71,6 +71,9 @@ struct WORK {
   // loaded part ends at this text offset and its line end is not replaced.
   bool PARTIAL = false;
   uint32_t PARTEND = 0;
+  // The current line is being stored: when it does not fit, the notice says
+  // how to give the line's edit up (^Q L), the one way out.
+  bool STORING = false;
 
   // Video: attributes by role.
   ATTRARRAY ATTR{0x07, 0x07, 0x07, 0x70};

@@ -246,7 +246,8 @@ TEST_F(ScreenTest, AnInsertionThatDoesNotFitChangesNothing) {
   ed.CURSORPOS = 0;
   hl::keys("xy<Down>");
   hl::run([&] { USEBINARYEDITOR(ed, ""); });
-  EXPECT_EQ(hl::text(1, 2, 34), "ERROR: Out of space. Press <ESC>  ");
+  // The line cannot be stored: the notice names the way out.
+  EXPECT_EQ(hl::text(1, 2, 60), "ERROR: Out of space - ^Q L gives the line up. Press <ESC>   ");
   // The edit stays in the line and the cursor on it; Restore line lets it go.
   ASSERT_EQ(load(t), 0);
   ed.CURSORPOS = 0;
