@@ -125,6 +125,10 @@ bool SAMEFILE(std::string_view a, std::string_view b) noexcept;
 // Whether two names reach one file, or would once it is created: the same
 // existing file, or one directory and names equal but for case.
 bool SAMENAME(std::string_view a, std::string_view b) noexcept;
+// A value that changes whenever the file a name reaches is written or
+// replaced (its identity, size and time of change to the nanosecond); 0
+// when there is no such file.
+uint64_t FILESTAMP(std::string_view name) noexcept;
 
 // ==== Drives and directories ====
 

@@ -1,4 +1,5 @@
-// SAMEFILE and SAMENAME: whether two DOS names reach one host file.
+// SAMEFILE and SAMENAME: whether two DOS names reach one host file;
+// FILESTAMP, what tells that a file has changed.
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -29,4 +30,17 @@ bool SAMENAME(std::string_view a, std::string_view b) noexcept {
       ::stat(pb.hostPath.substr(0, std::max<size_t>(sb, 1)).c_str(), &db) != 0)
     return false;
   return da.st_dev == db.st_dev && da.st_ino == db.st_ino;
+}
+
+uint64_t FILESTAMP(std::string_view name) noexcept {
+  const dos::ResolvedPath p = dos::resolveDosPath(name, false);
+  struct stat st {};
+  if (p.error || !p.exists || ::stat(p.hostPath.c_str(), &st) != 0) return 0;
+  // FNV-1a over the fields: any change of one changes the value.
+  uint64_t h = 1469598103934665603ull;
+  for (const uint64_t v : {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                           uint64_t(st.st_mtim.tv_sec), uint64_t(st.st_mtim.tv_nsec)}) {
+    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  }
+  return h == 0 ? 1 : h;
 }

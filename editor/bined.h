@@ -47,6 +47,10 @@ std::string FILENAMEBINARYEDITOR(const EDCB& EDDATA);
 // save leaves the old file, the text and STATUS as they were.
 uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP);
 
+// Whether the file FILESTR names has changed on the disk (written, replaced,
+// made or removed) since the text was loaded from it or last saved to it.
+bool CHANGEDONDISKBINARYEDITOR(const EDCB& EDDATA);
+
 // Frees the work area.
 void RELEASEBINARYEDITORHEAP(EDCB& EDDATA);
 

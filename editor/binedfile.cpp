@@ -169,6 +169,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
     EDDATA.EOTEXT = 0;
     w.TEXT[0] = 0;
     w.LFONLY = false;
+    w.DISKSTAMP = 0;
     return 1;
   }
   // The 1Ah that a save puts behind a full buffer does not count.
@@ -191,6 +192,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
     eot = uint32_t(static_cast<const uint8_t*>(z) - bytes.data());
   if (eot > EDDATA.BUFSIZE) return 2;
   setFileName(w, full);
+  w.DISKSTAMP = FILESTAMP(full);
   uint8_t* t = w.TEXT.data();
   std::memcpy(t, bytes.data(), eot);
   const void* lf = std::memchr(t, LF, eot);
@@ -209,8 +211,16 @@ uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP) {
   t[EDDATA.EOTEXT] = EOFMARK;
   const uint32_t n = EDDATA.EOTEXT + (w.LFONLY ? 0u : 1u);
   const uint16_t r = saveBytes(w.FILEBUF, t, n, MAKEBACKUP);
-  if (r == 0) EDDATA.STATUS = 0;
+  if (r == 0) {
+    EDDATA.STATUS = 0;
+    w.DISKSTAMP = FILESTAMP(w.FILEBUF);
+  }
   return r;
+}
+
+bool CHANGEDONDISKBINARYEDITOR(const EDCB& EDDATA) {
+  if (!EDDATA.DATAPTR || EDDATA.DATAPTR->FILEBUF[0] == 0) return false;
+  return FILESTAMP(EDDATA.DATAPTR->FILEBUF) != EDDATA.DATAPTR->DISKSTAMP;
 }
 
 uint16_t RESCUEBINARYEDITOR(EDCB& EDDATA) {

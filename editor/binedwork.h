@@ -59,6 +59,9 @@ struct WORK {
   // The text's lines end in LF alone: lines are stored and saved that way,
   // and the save adds no 1Ah.
   bool LFONLY = false;
+  // FILESTAMP of the file when the text was loaded or last saved (0: there
+  // was none), to notice a change made on the disk meanwhile.
+  uint64_t DISKSTAMP = 0;
 
   std::array<uint32_t, NPOS> POS{};
   std::array<uint16_t, 2> HISTCOL{};  // line-buffer columns of the two history entries

@@ -2,7 +2,7 @@
 #include "editor/vxedit.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 
 #include "console/crt.h"
 #include "dos/dos.h"
@@ -134,6 +134,21 @@ bool CHECKSAVEFILE(uint16_t CODE, std::string_view NAME) {
   return false;
 }
 
+bool SAVEEDITORTEXT() {
+  if (CHANGEDONDISKBINARYEDITOR(EDDATA)) {
+    WRITESTATUS("The file has changed on the disk since it was loaded, overwrite? Y/N ");
+    WARNING();
+    CURSOFF();
+    uint8_t key;
+    do key = uint8_t(std::toupper(GETKEY()));
+    while (key != 'Y' && key != 'N');
+    SETCURSOR(12, 13);
+    if (key == 'N') return false;
+  }
+  EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
+  return CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
+}
+
 bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
   GOTOXY(1, WINDY2);
   switch (CODE) {
@@ -142,9 +157,9 @@ bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
       FILEMODIFIED = MODIFIEDFILEBINARYEDITOR(ED);
       break;
     case 0:
-      EXITCODE = SAVEFILEBINARYEDITOR(ED, MAKEBACKUP);
-      // A failed save goes on with the text as it stands, not as on disk.
-      if (!CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(ED))) gResumeText = true;
+      // A save that failed or was declined goes on with the text as it
+      // stands, not as on the disk.
+      if (!SAVEEDITORTEXT()) gResumeText = true;
       RUNEDITOR = true;
       break;
     case 1:
@@ -262,16 +277,12 @@ bool CHECKTOSAVEEDITORFILE() {
     if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
   } while (key != 'Y' && key != 'N');
   if (key != 'Y') return true;
-  EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
-  return CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
+  return SAVEEDITORTEXT();
 }
 
 void EDITFROMBAR() {
-  if (CALLEDONCE && FILEMODIFIED) {
-    EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
-    // Not saved: the job goes on with the text in memory, not the old file.
-    if (!CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA))) gResumeText = true;
-  }
+  // Not saved: the job goes on with the text in memory, not the old file.
+  if (CALLEDONCE && FILEMODIFIED && !SAVEEDITORTEXT()) gResumeText = true;
   if (CALLEDONCE) {
     STARTEDITOR(0);
   } else {

@@ -38,8 +38,12 @@ bool CHECKSAVEFILE(uint16_t CODE, std::string_view NAME);
 void WRITESTATUS(std::string_view MSG);
 // The menu bar and the editor's key line.
 void FIXSCREEN();
+// Saves the editor's text (with the backup setting), first asking whether
+// to overwrite when the file has changed on the disk since it was loaded;
+// a failure is reported. True when the text was saved.
+bool SAVEEDITORTEXT();
 // Asks "File in editor has been modified, save?" and saves on Y. False when
-// the save failed (the text is still unsaved).
+// the save failed or was declined (the text is still unsaved).
 bool CHECKTOSAVEEDITORFILE();
 // Esc at the menu bar: saves pending changes of a started job and continues
 // it, or starts the first job on NONAME.BAT in the current directory.

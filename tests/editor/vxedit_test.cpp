@@ -190,6 +190,30 @@ TEST_F(EditJob, AFailedSaveReturnsToTheEditorWithTheText) {
   EXPECT_FALSE(dir.exists("NONAME.BAK"));
 }
 
+// A file written by someone else since it was loaded is not overwritten
+// without a question; N keeps both the file and the unsaved text.
+TEST_F(EditJob, AFileChangedOnTheDiskIsOverwrittenOnlyAfterAsking) {
+  dir.write("X.BAT", "old\r\n");
+  BATFILE = "x";
+  hl::keys("new <F10>");
+  ASSERT_EQ(hl::run([] { STARTEDITOR(0); }).failure, "");
+  ASSERT_TRUE(FILEMODIFIED);
+  dir.write("X.BAT", "theirs\r\n");
+  bool saved = true;
+  hl::keys("yn");
+  EXPECT_EQ(hl::run([&] { saved = CHECKTOSAVEEDITORFILE(); }).failure, "");
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(hl::text(7, 9, 52), "The file has changed on the disk since it was loaded");
+  EXPECT_EQ(dir.read("X.BAT"), "theirs\r\n");
+  EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(EDDATA));
+  hl::keys("yy");
+  EXPECT_EQ(hl::run([&] { saved = CHECKTOSAVEEDITORFILE(); }).failure, "");
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(dir.read("X.BAT"), "new old\r\n\x1A");
+  // Saved by us, it is no change: the next save asks nothing.
+  EXPECT_FALSE(CHANGEDONDISKBINARYEDITOR(EDDATA));
+}
+
 // The first job starts at the start of the text.
 TEST_F(EditJob, TheFirstJobStartsAtLineOneColumnOne) {
   dir.write("NONAME.BAT", "echo\r\n");
