@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "dos/dospath.h"
 #include "qnt/config.h"
 #include "qnt/contacts.h"
 #include "qnt/messages.h"
@@ -81,6 +82,7 @@ class QntFaults : public QntTest {
   }
   void TearDown() override {
     if (mounted_) umount2(Data().c_str(), MNT_DETACH);
+    unsetenv("DOS_DRIVE_D");
     QntTest::TearDown();
   }
 
@@ -288,7 +290,10 @@ TEST_F(QntFaults, ASmallFileSystemThatFillsLeavesTheOldFiles) {
   if (getuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   dataDir_ = "SMALL/";
   fs::create_directory(Data());
-  dir.write("QNT.CFG", std::string(60, ' ') + "SMALL\\" + std::string(34, ' '));
+  // The data files on a drive of their own, whose free space DOS reports.
+  setenv("DOS_DRIVE_D", Data().c_str(), 1);
+  dos::resetDosState();
+  dir.write("QNT.CFG", std::string(60, ' ') + "D:\\" + std::string(37, ' '));
   for (const Operation& op : Operations) {
     const Files expected = Expected(op);
     // Room for the old files and then for none, one, two, three or all of
@@ -301,8 +306,10 @@ TEST_F(QntFaults, ASmallFileSystemThatFillsLeavesTheOldFiles) {
       Write(Old);
       RunChild(op, {});
       const bool renewed = Reopened(expected, std::string(op.name) + " on " + std::to_string(pages * 4) + "k");
-      if (pages == 8) {
-        EXPECT_TRUE(renewed) << op.name;
+      // No room at all, or room for everything; in between it depends on
+      // how many files the operation changes.
+      if (pages == 3 || pages == 8) {
+        EXPECT_EQ(renewed, pages == 8) << op.name << " on " << pages * 4 << "k";
       }
       umount2(Data().c_str(), MNT_DETACH);
       mounted_ = false;
