@@ -14,7 +14,12 @@ using console::terminal::ScreenWriter;
 
 namespace {
 
-const console::terminal::CursorStrings kCursor = {"\x1b[?25l", "\x1b[?25h", "\x1b[3 q", "\x1b[1 q"};
+// The strings of xterm-256color, at the depth the benchmark's argument names.
+console::terminal::TerminalCaps capsFor(ColourDepth depth) {
+  console::terminal::TerminalCaps caps = console::terminal::loadTerminalCaps(-1, "xterm-256color");
+  caps.depth = depth;
+  return caps;
+}
 
 // A display with text in a few colours, the way a program's screen looks.
 std::vector<uint8_t> typicalDisplay() {
@@ -34,7 +39,7 @@ ColourDepth depthOf(int64_t arg) {
 // the bytes each presentation takes.
 void presentChanges(benchmark::State& state, const std::vector<uint8_t>& base,
                     const std::vector<uint8_t>& changed) {
-  ScreenWriter w(depthOf(state.range(0)), kCursor);
+  ScreenWriter w(capsFor(depthOf(state.range(0))));
   std::string out;
   Frame a{base.data(), 0, 24, true, false, false};
   Frame b{changed.data(), 0, 24, true, false, false};

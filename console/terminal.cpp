@@ -256,7 +256,7 @@ class TerminalBackend final : public Backend {
   TerminalBackend(int inFd, int outFd, terminal::TerminalCaps caps)
       : caps_(std::move(caps)),
         decoder_(caps_.keys),
-        writer_(caps_.depth, caps_.cursor),
+        writer_(caps_),
         start_(Clock::now()) {
     gInFd = inFd;
     gOutFd = outFd;
@@ -406,6 +406,7 @@ class TerminalBackend final : public Backend {
       tooSmall_ = ws.ws_col < SCREENCOLS || ws.ws_row < SCREENROWS;
       cols_ = ws.ws_col;
       rows_ = ws.ws_row;
+      writer_.setTerminalSize(cols_, rows_);
     } else {
       tooSmall_ = false;  // a size nobody reports: assume the usual one
     }

@@ -11,9 +11,81 @@
 namespace console::terminal {
 namespace {
 
+// Padding ("$<5>") is for terminals that need time after a control; a
+// terminal today takes the bytes at once, so it is dropped.
+std::string withoutPadding(std::string s) {
+  for (size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
+    const size_t close = s.find('>', at);
+    if (close == std::string::npos) break;
+    s.erase(at, close + 1 - at);
+  }
+  return s;
+}
+
 std::string stringCap(const char* name, const char* fallback = "") {
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return fallback;
+  return withoutPadding(s);
+}
+
+bool flagCap(const char* name) { return tigetflag(name) > 0; }
+
+// The strings of an ANSI terminal of the xterm kind, for a terminal without
+// an entry.
+ScreenStrings ansiScreenStrings() {
+  ScreenStrings s;
+  s.cup = "\x1b[%i%p1%d;%p2%dH";
+  s.home = "\x1b[H";
+  s.cr = "\r";
+  s.cuf1 = "\x1b[C";
+  s.cub1 = "\b";
+  s.cud1 = "\n";
+  s.cuu1 = "\x1b[A";
+  s.cuf = "\x1b[%p1%dC";
+  s.cub = "\x1b[%p1%dD";
+  s.cud = "\x1b[%p1%dB";
+  s.cuu = "\x1b[%p1%dA";
+  s.el = "\x1b[K";
+  s.sgrOff = false;
+  return s;
+}
+
+ScreenStrings screenStringsOfEntry(int colours) {
+  ScreenStrings s;
+  s.cup = stringCap("cup");
+  s.home = stringCap("home");
+  s.cr = stringCap("cr", "\r");
+  s.cuf1 = stringCap("cuf1");
+  s.cub1 = stringCap("cub1");
+  s.cud1 = stringCap("cud1");
+  s.cuu1 = stringCap("cuu1");
+  s.cuf = stringCap("cuf");
+  s.cub = stringCap("cub");
+  s.cud = stringCap("cud");
+  s.cuu = stringCap("cuu");
+  s.hpa = stringCap("hpa");
+  s.csr = stringCap("csr");
+  s.ind = stringCap("ind");
+  s.ri = stringCap("ri");
+  s.indn = stringCap("indn");
+  s.rin = stringCap("rin");
+  s.il1 = stringCap("il1");
+  s.dl1 = stringCap("dl1");
+  s.il = stringCap("il");
+  s.dl = stringCap("dl");
+  s.ich1 = stringCap("ich1");
+  s.dch1 = stringCap("dch1");
+  s.ich = stringCap("ich");
+  s.dch = stringCap("dch");
+  s.el = stringCap("el");
+  s.sc = stringCap("sc");
+  s.rc = stringCap("rc");
+  s.bce = flagCap("bce");
+  s.autoMargin = flagCap("am");
+  s.lateWrap = flagCap("xenl");
+  // Terminals with colours speak ECMA-48's SGR in full; a VT100 knows only
+  // the reset and the four attributes.
+  s.sgrOff = colours >= 8;
   return s;
 }
 
@@ -41,16 +113,17 @@ bool directColourWanted() {
 
 }  // namespace
 
-TerminalCaps loadTerminalCaps(int fd) {
+TerminalCaps loadTerminalCaps(int fd, const char* term) {
   TerminalCaps caps;
   int err = 0;
-  const bool haveEntry = setupterm(nullptr, fd, &err) == OK;
+  const bool haveEntry = setupterm(term, fd, &err) == OK;
   if (!haveEntry) {
     caps.enterFullScreen = "\x1b[?1049h";
     caps.leaveFullScreen = "\x1b[?1049l";
     caps.resetAttributes = "\x1b[0m";
     caps.cursor = {"\x1b[?25l", "\x1b[?25h", "", ""};
     caps.bellString = "\a";
+    caps.screen = ansiScreenStrings();
     caps.depth = directColourWanted() ? ColourDepth::Direct : ColourDepth::Eight;
     return caps;
   }
@@ -81,12 +154,19 @@ TerminalCaps loadTerminalCaps(int fd) {
   } else {
     caps.depth = ColourDepth::Eight;
   }
+  caps.screen = screenStringsOfEntry(caps.colours);
   for (const KeyCap& k : kKeyCaps) {
     std::string seq = stringCap(k.name);
     if (!seq.empty()) caps.keys.emplace_back(std::move(seq), k.key);
   }
   del_curterm(cur_term);
   return caps;
+}
+
+std::string expandCap(const std::string& format, int p1, int p2) {
+  if (format.empty()) return {};
+  const char* s = tiparm(format.c_str(), p1, p2);
+  return s ? withoutPadding(s) : std::string();
 }
 
 }  // namespace console::terminal

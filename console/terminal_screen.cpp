@@ -1,6 +1,8 @@
-// Frames to terminal bytes: the cells that changed, in row order, with a
-// cursor move only where the run of changed cells breaks and an SGR only where
-// the rendition changes.
+// Frames to terminal bytes. A frame goes out in three steps, each from the
+// difference between what the terminal shows and the new frame: rows that
+// moved are scrolled into place, rows whose tail shifted get characters
+// inserted or deleted, then the cells that still differ are written. Each
+// step is chosen by its cost in bytes, tried on a copy of the shown state.
 #include "console/terminal_screen.h"
 
 #include <algorithm>
@@ -11,24 +13,53 @@
 namespace console::terminal {
 namespace {
 
+constexpr int kCells = SCREENCOLS * SCREENROWS;
+constexpr int kLastCol = SCREENCOLS - 1;
+constexpr int kLastRow = SCREENROWS - 1;
+// How many candidate row moves are tried per step, and how many steps a frame
+// may take; a frame of an editor or a list needs one or two.
+constexpr size_t kMaxCandidates = 12;
+constexpr int kMaxMoves = 3;
+// The widest character shift tried in a row, and the longest run of unchanged
+// cells rewritten instead of moving over them.
+constexpr int kMaxShift = 8;
+constexpr int kMaxGap = 8;
+
 constexpr uint32_t kCga[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-void appendNumber(std::string& out, unsigned n) { out += std::to_string(n); }
+// MDA shows 00h, 08h, 80h and 88h as nothing at all.
+bool monoBlank(uint8_t attr) { return (attr & 0x77) == 0; }
+
+std::string repeated(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
 
 void appendRgb(std::string& out, const char* lead, uint32_t rgb) {
   out += lead;
-  appendNumber(out, rgb >> 16);
+  out += std::to_string(rgb >> 16);
   out += ';';
-  appendNumber(out, (rgb >> 8) & 0xFF);
+  out += std::to_string((rgb >> 8) & 0xFF);
   out += ';';
-  appendNumber(out, rgb & 0xFF);
+  out += std::to_string(rgb & 0xFF);
 }
 
-// MDA shows 00h, 08h, 80h and 88h as nothing at all.
-bool monoBlank(uint8_t attr) { return (attr & 0x77) == 0; }
+uint64_t rowHash(const uint8_t* row) {
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < SCREENCOLS * 2; ++i) h = (h ^ row[i]) * 1099511628211ull;
+  return h;
+}
+
+bool uniformRow(const uint8_t* row) {
+  for (int c = 1; c < SCREENCOLS; ++c) {
+    if (row[c * 2] != row[0] || row[c * 2 + 1] != row[1]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -39,26 +70,265 @@ int cgaToAnsi(int colour) noexcept {
   return (colour & 2) | ((colour & 1) << 2) | ((colour & 4) >> 2);
 }
 
-ScreenWriter::ScreenWriter(ColourDepth depth, CursorStrings cursor)
-    : depth_(depth), cursorStrings_(std::move(cursor)) {
-  std::memset(shown_, 0, sizeof shown_);
-  for (int a = 0; a < 256; ++a) {
-    sgr_[0][a] = sgrFor(uint8_t(a), false);
-    sgr_[1][a] = sgrFor(uint8_t(a), true);
+// A scroll of the rows top..bottom by n: n > 0 moves the text up, n < 0 down.
+struct ScreenWriter::Move {
+  int top, bottom, n;
+  int length;  // rows it puts in place
+};
+
+// ==== Writing cells ====
+
+// One pass of output over a shown state: cursor moves, renditions, glyphs,
+// erasing and the cell operations, each updating the state as the terminal
+// will have it.
+struct Emitter {
+  ScreenWriter& w;
+  ScreenWriter::Shown& s;
+  const Frame& f;
+  std::string& out;
+
+  bool mono() const { return f.monochrome; }
+  const uint8_t* want(int i) const { return f.cells + i * 2; }
+  bool needs(int i) const {
+    return !s.known[i] || s.cells[i * 2] != f.cells[i * 2] || s.cells[i * 2 + 1] != f.cells[i * 2 + 1];
   }
-  // Attributes that look alike (in mono, 00h and 07h) share the first id.
-  for (int m = 0; m < 2; ++m) {
-    for (int a = 0; a < 256; ++a) {
-      int id = m << 8 | a;
-      for (int b = 0; b < a; ++b) {
-        if (sgr_[m][b] == sgr_[m][a]) {
-          id = m << 8 | b;
-          break;
-        }
-      }
-      sgrId_[m][a] = id;
+  std::string_view glyph(int i) const {
+    const uint8_t attr = f.cells[i * 2 + 1];
+    if (mono() && monoBlank(attr)) return " ";
+    return cp437ToUtf8(f.cells[i * 2]);
+  }
+
+  // Whether an erase in the rendition in force shows blanks exactly like
+  // spaces written in it: the background must come along (bce), and in
+  // monochrome reverse and underline would not.
+  bool eraseExact() const {
+    if (s.attr < 0) return false;
+    if (mono()) {
+      const ScreenWriter::Rendition& r = w.rend_[1][s.attr];
+      return !r.reverse && !r.underline;
+    }
+    return w.str_.bce;
+  }
+
+  // A cell that an erase, a scroll or an insertion has just blanked.
+  void blanked(int i) {
+    if (eraseExact()) {
+      s.cells[i * 2] = ' ';
+      s.cells[i * 2 + 1] = uint8_t(s.attr);
+      s.known[i] = true;
+    } else {
+      s.known[i] = false;
     }
   }
+
+  // The cheapest bytes from where the terminal's cursor is to (col, row).
+  std::string moveString(int col, int row) {
+    std::string best = w.cup(row, col);
+    if (s.row < 0) return best;
+    const ScreenStrings& t = w.str_;
+    std::string vertical;
+    bool verticalOk = true;
+    const int dy = row - s.row;
+    if (dy != 0) {
+      const int n = dy > 0 ? dy : -dy;
+      const std::string& one = dy > 0 ? t.cud1 : t.cuu1;
+      const std::string& many = dy > 0 ? t.cud : t.cuu;
+      std::string a = one.empty() ? std::string() : repeated(one, n);
+      std::string b = many.empty() ? std::string() : w.param(dy > 0 ? w.cudCache_ : w.cuuCache_, many, n);
+      if (a.empty() && b.empty()) {
+        verticalOk = false;
+      } else if (a.empty() || (!b.empty() && b.size() < a.size())) {
+        vertical = b;
+      } else {
+        vertical = a;
+      }
+    }
+    if (!verticalOk) return best;
+    auto consider = [&](const std::string& horizontal) {
+      if (horizontal.size() + vertical.size() < best.size()) best = horizontal + vertical;
+    };
+    if (s.col >= 0) {
+      const int dx = col - s.col;
+      if (dx == 0) {
+        consider("");
+      } else {
+        const int n = dx > 0 ? dx : -dx;
+        const std::string& one = dx > 0 ? t.cuf1 : t.cub1;
+        const std::string& many = dx > 0 ? t.cuf : t.cub;
+        if (!one.empty() && n <= 4) consider(repeated(one, n));
+        if (!many.empty()) consider(w.param(dx > 0 ? w.cufCache_ : w.cubCache_, many, n));
+      }
+      if (!t.hpa.empty()) consider(w.param(w.hpaCache_, t.hpa, col));
+    }
+    if (s.col >= 0 || s.col == ScreenWriter::kWrapPending) {
+      if (!t.cr.empty()) {
+        if (col == 0) {
+          consider(t.cr);
+        } else {
+          if (!t.cuf1.empty() && col <= 4) consider(t.cr + repeated(t.cuf1, col));
+          if (!t.cuf.empty()) consider(t.cr + w.param(w.cufCache_, t.cuf, col));
+        }
+      }
+    }
+    return best;
+  }
+
+  void moveTo(int col, int row) {
+    if (s.col == col && s.row == row) return;
+    out += moveString(col, row);
+    s.col = col;
+    s.row = row;
+  }
+
+  void setAttr(uint8_t attr) {
+    if (s.attr >= 0 && w.rend_[mono()][s.attr] == w.rend_[mono()][attr]) return;
+    out += w.sgrDelta(s.attr, attr, mono());
+    s.attr = attr;
+  }
+
+  // Where the cursor is after a glyph in the last column: it stays (no
+  // automatic margins) or waits to wrap. A terminal whose entry says it wraps
+  // at once may still wait (many emulators do), so there the place is unknown.
+  void advance() {
+    if (s.col + 1 < w.termCols_) {
+      ++s.col;
+    } else if (!w.str_.autoMargin) {
+      // stays in the last column
+    } else if (w.str_.lateWrap) {
+      s.col = ScreenWriter::kWrapPending;
+    } else {
+      s.col = s.row = -1;
+    }
+  }
+
+  void put(int i) {
+    moveTo(i % SCREENCOLS, i / SCREENCOLS);
+    setAttr(f.cells[i * 2 + 1]);
+    out += glyph(i);
+    s.cells[i * 2] = f.cells[i * 2];
+    s.cells[i * 2 + 1] = f.cells[i * 2 + 1];
+    s.known[i] = true;
+    advance();
+  }
+
+  // The terminal's bottom-right corner on a terminal that wraps at once: the
+  // glyph would scroll the screen, so it is written one cell to the left and
+  // pushed into place by an inserted character.
+  void putCorner(int i) {
+    const ScreenStrings& t = w.str_;
+    if (t.ich1.empty() && t.ich.empty()) return;  // left as it is: no way to write it
+    const int row = i / SCREENCOLS;
+    moveTo(kLastCol - 1, row);
+    setAttr(f.cells[i * 2 + 1]);
+    out += glyph(i);
+    s.col = kLastCol;
+    moveTo(kLastCol - 1, row);
+    out += t.ich1.empty() ? w.param(w.ichCache_, t.ich, 1) : t.ich1;
+    s.cells[i * 2] = f.cells[i * 2];
+    s.cells[i * 2 + 1] = f.cells[i * 2 + 1];
+    s.known[i] = true;
+    s.known[i - 1] = false;
+    put(i - 1);
+  }
+
+  bool isCorner(int col, int row) const {
+    return w.str_.autoMargin && !w.str_.lateWrap && w.termCols_ == SCREENCOLS && row == w.termRows_ - 1 &&
+           col == kLastCol;
+  }
+
+  // Bytes to rewrite the unchanged cells from the cursor up to `end`.
+  size_t rewriteCost(int row, int end) {
+    size_t cost = 0;
+    int attr = s.attr;
+    for (int c = s.col; c < end; ++c) {
+      const int i = row * SCREENCOLS + c;
+      const uint8_t a = f.cells[i * 2 + 1];
+      if (attr < 0 || !(w.rend_[mono()][attr] == w.rend_[mono()][a])) {
+        cost += w.sgrDelta(attr, a, mono()).size();
+        attr = a;
+      }
+      cost += glyph(i).size();
+    }
+    return cost;
+  }
+
+  // The first column from which the rest of the row is one blank that an
+  // erase in that rendition shows exactly; SCREENCOLS when there is none.
+  int blankTail(int row) const {
+    const uint8_t* r = want(row * SCREENCOLS);
+    const uint8_t attr = r[kLastCol * 2 + 1];
+    if (r[kLastCol * 2] != ' ') return SCREENCOLS;
+    if (mono()) {
+      const ScreenWriter::Rendition& rd = w.rend_[1][attr];
+      if (rd.reverse || rd.underline) return SCREENCOLS;
+    } else if (!w.str_.bce || !w.exactFit_) {
+      return SCREENCOLS;
+    }
+    int c = kLastCol;
+    while (c > 0 && r[(c - 1) * 2] == ' ' && r[(c - 1) * 2 + 1] == attr) --c;
+    return c;
+  }
+
+  void row(int r, int c0, int c1) {
+    const int tail = (c1 == kLastCol && !w.str_.el.empty()) ? blankTail(r) : SCREENCOLS;
+    for (int c = c0; c <= c1; ++c) {
+      const int i = r * SCREENCOLS + c;
+      if (!needs(i)) continue;
+      if (c >= tail) {
+        int changed = 0;
+        for (int k = c; k < SCREENCOLS; ++k) changed += needs(r * SCREENCOLS + k);
+        if (int(w.str_.el.size()) < changed) {
+          moveTo(c, r);
+          setAttr(f.cells[i * 2 + 1]);
+          out += w.str_.el;
+          for (int k = c; k < SCREENCOLS; ++k) blanked(r * SCREENCOLS + k);
+          if (!needs(i)) return;
+        }
+      }
+      if (s.row == r && s.col >= 0 && s.col < c && c - s.col <= kMaxGap &&
+          rewriteCost(r, c) <= moveString(c, r).size()) {
+        while (s.col < c) put(r * SCREENCOLS + s.col);
+      }
+      if (isCorner(c, r)) {
+        putCorner(i);
+      } else {
+        put(i);
+      }
+    }
+  }
+};
+
+// ==== The writer ====
+
+ScreenWriter::ScreenWriter(const TerminalCaps& caps) : caps_(caps), str_(caps.screen) {
+  std::memset(&shown_, 0, sizeof shown_);
+  for (int m = 0; m < 2; ++m) {
+    for (int a = 0; a < 256; ++a) {
+      Rendition& r = rend_[m][a];
+      const bool blink = a & 0x80;
+      if (m) {
+        // MDA: 70h is reverse video, foreground 1 is underlined, bit 3 is
+        // intensity; everything else is normal text on the terminal's own
+        // colours.
+        if (!monoBlank(uint8_t(a))) {
+          if ((a & 0x77) == 0x70) {
+            r.reverse = true;
+          } else {
+            r.bold = a & 0x08;
+            r.underline = (a & 0x07) == 0x01;
+          }
+          r.blink = blink;
+        }
+      } else {
+        r.fg = a & 0x0F;
+        r.bg = (a >> 4) & 0x07;
+        r.blink = blink;
+        if (caps_.depth == ColourDepth::Eight) r.bold = r.fg >= 8;
+      }
+      sgrFull_[m][a] = "\x1b[" + paramsOf(r) + "m";
+    }
+  }
+  setTerminalSize(SCREENCOLS, SCREENROWS);
 }
 
 void ScreenWriter::invalidate() noexcept {
@@ -66,114 +336,430 @@ void ScreenWriter::invalidate() noexcept {
   cursorState_ = -1;
 }
 
-std::string ScreenWriter::sgrFor(uint8_t attr, bool monochrome) const {
-  std::string s = "\x1b[0";
-  const bool blink = attr & 0x80;
-  if (monochrome) {
-    // MDA: 70h is reverse video, foreground 1 is underlined, bit 3 is
-    // intensity; everything else is normal text on the terminal's own colours.
-    if (!monoBlank(attr)) {
-      if ((attr & 0x77) == 0x70) {
-        s += ";7";
-      } else {
-        if (attr & 0x08) s += ";1";
-        if ((attr & 0x07) == 0x01) s += ";4";
-      }
-      if (blink) s += ";5";
-    }
-    s += 'm';
-    return s;
+void ScreenWriter::setTerminalSize(int cols, int rows) {
+  termCols_ = cols;
+  termRows_ = rows;
+  exactFit_ = cols == SCREENCOLS && rows == SCREENROWS;
+  csrFull_ = expandCap(str_.csr, 0, rows - 1);
+}
+
+const std::string& ScreenWriter::param(std::vector<std::string>& cache, const std::string& format, int n) {
+  if (cache.empty()) cache.resize(SCREENCOLS + 1);
+  if (n < 0 || n > SCREENCOLS) {
+    static std::string none;
+    return none;
   }
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  switch (depth_) {
-    case ColourDepth::Direct:
-      appendRgb(s, ";38;2;", cgaRgb(fg));
-      appendRgb(s, ";48;2;", cgaRgb(bg));
-      break;
-    case ColourDepth::Sixteen:
-      s += ';';
-      appendNumber(s, (fg < 8 ? 30 : 90) + cgaToAnsi(fg));
-      s += ';';
-      appendNumber(s, 40 + cgaToAnsi(bg));
-      break;
-    case ColourDepth::Eight:
-      if (fg >= 8) s += ";1";
-      s += ';';
-      appendNumber(s, 30 + cgaToAnsi(fg));
-      s += ';';
-      appendNumber(s, 40 + cgaToAnsi(bg));
-      break;
-  }
-  if (blink) s += ";5";
-  s += 'm';
+  if (cache[size_t(n)].empty()) cache[size_t(n)] = expandCap(format, n);
+  return cache[size_t(n)];
+}
+
+const std::string& ScreenWriter::cup(int row, int col) {
+  if (cupCache_.empty()) cupCache_.resize(kCells);
+  std::string& s = cupCache_[size_t(row * SCREENCOLS + col)];
+  if (s.empty()) s = row == 0 && col == 0 && !str_.home.empty() ? str_.home : expandCap(str_.cup, row, col);
   return s;
 }
 
-void ScreenWriter::moveTo(int col, int row, std::string& out) {
-  out += "\x1b[";
-  appendNumber(out, unsigned(row + 1));
-  out += ';';
-  appendNumber(out, unsigned(col + 1));
-  out += 'H';
-  termCol_ = col;
-  termRow_ = row;
+const std::string& ScreenWriter::csr(int top, int bottom) {
+  if (csrCache_.empty()) csrCache_.resize(SCREENROWS * SCREENROWS);
+  std::string& s = csrCache_[size_t(top * SCREENROWS + bottom)];
+  if (s.empty()) s = expandCap(str_.csr, top, bottom);
+  return s;
+}
+
+std::string ScreenWriter::paramsOf(const Rendition& r) const {
+  std::string s = "0";
+  if (r.bold) s += ";1";
+  if (r.underline) s += ";4";
+  if (r.reverse) s += ";7";
+  if (r.fg >= 0) {
+    switch (caps_.depth) {
+      case ColourDepth::Direct: appendRgb(s, ";38;2;", cgaRgb(r.fg)); break;
+      case ColourDepth::Sixteen: s += ';' + std::to_string((r.fg < 8 ? 30 : 90) + cgaToAnsi(r.fg)); break;
+      case ColourDepth::Eight: s += ';' + std::to_string(30 + cgaToAnsi(r.fg)); break;
+    }
+  }
+  if (r.bg >= 0) {
+    if (caps_.depth == ColourDepth::Direct) {
+      appendRgb(s, ";48;2;", cgaRgb(r.bg));
+    } else {
+      s += ';' + std::to_string(40 + cgaToAnsi(r.bg));
+    }
+  }
+  if (r.blink) s += ";5";
+  return s;
+}
+
+std::string ScreenWriter::sgrFor(uint8_t attr, bool monochrome) const { return sgrFull_[monochrome][attr]; }
+
+// The SGR from the rendition of `from` (-1 unknown) to that of `to`: only
+// what differs, or a reset and all of it when that is shorter or the
+// terminal cannot turn single attributes off.
+std::string ScreenWriter::sgrDelta(int from, uint8_t to, bool mono) const {
+  const std::string& full = sgrFull_[mono][to];
+  if (from < 0) return full;
+  const Rendition& a = rend_[mono][from];
+  const Rendition& b = rend_[mono][to];
+  if (a == b) return {};
+  const bool off = (a.bold && !b.bold) || (a.underline && !b.underline) || (a.blink && !b.blink) ||
+                   (a.reverse && !b.reverse);
+  if (off && !str_.sgrOff) return full;
+  std::string p;
+  auto add = [&p](const std::string& part) {
+    if (!p.empty()) p += ';';
+    p += part;
+  };
+  if (a.bold && !b.bold) add("22");
+  if (a.underline && !b.underline) add("24");
+  if (a.blink && !b.blink) add("25");
+  if (a.reverse && !b.reverse) add("27");
+  if (!a.bold && b.bold) add("1");
+  if (!a.underline && b.underline) add("4");
+  if (!a.blink && b.blink) add("5");
+  if (!a.reverse && b.reverse) add("7");
+  // Colours: the parameters of the full form, one colour at a time.
+  Rendition colourOnly;
+  if (a.fg != b.fg) {
+    colourOnly.fg = b.fg;
+    add(paramsOf(colourOnly).substr(2));
+    colourOnly.fg = -1;
+  }
+  if (a.bg != b.bg) {
+    colourOnly.bg = b.bg;
+    add(paramsOf(colourOnly).substr(2));
+  }
+  std::string delta = "\x1b[" + p + "m";
+  return delta.size() < full.size() ? delta : full;
+}
+
+// ==== Moving rows ====
+
+// Blocks of rows of the new frame that the terminal shows elsewhere, longest
+// first. Rows of one repeated cell are left out: erasing or rewriting them is
+// as cheap as moving them.
+std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, const Frame& f) const {
+  uint64_t oldHash[SCREENROWS], newHash[SCREENROWS];
+  bool oldKnown[SCREENROWS];
+  for (int r = 0; r < SCREENROWS; ++r) {
+    oldHash[r] = rowHash(s.cells + r * SCREENCOLS * 2);
+    newHash[r] = rowHash(f.cells + r * SCREENCOLS * 2);
+    oldKnown[r] = std::all_of(s.known + r * SCREENCOLS, s.known + (r + 1) * SCREENCOLS, [](bool k) { return k; });
+  }
+  auto same = [&](int newRow, int oldRow) {
+    return oldKnown[oldRow] && newHash[newRow] == oldHash[oldRow] &&
+           std::memcmp(f.cells + newRow * SCREENCOLS * 2, s.cells + oldRow * SCREENCOLS * 2, SCREENCOLS * 2) == 0;
+  };
+  std::vector<std::pair<int, int>> hits;  // (shift, new row)
+  for (int i = 0; i < SCREENROWS; ++i) {
+    if (same(i, i) || uniformRow(f.cells + i * SCREENCOLS * 2)) continue;
+    for (int j = 0; j < SCREENROWS; ++j) {
+      if (j != i && same(i, j)) hits.emplace_back(i - j, i);
+    }
+  }
+  std::sort(hits.begin(), hits.end());
+  std::vector<Move> moves;
+  for (size_t k = 0; k < hits.size();) {
+    size_t e = k + 1;
+    while (e < hits.size() && hits[e].first == hits[k].first && hits[e].second == hits[e - 1].second + 1) ++e;
+    const int d = hits[k].first, i0 = hits[k].second, i1 = hits[e - 1].second;
+    Move m{};
+    if (d < 0) {
+      m = {i0, i1 - d, -d, int(e - k)};
+    } else {
+      m = {i0 - d, i1, -d, int(e - k)};
+    }
+    if (m.top >= 0 && m.bottom <= kLastRow) moves.push_back(m);
+    k = e;
+  }
+  std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.length > b.length; });
+  if (moves.size() > kMaxCandidates) moves.resize(kMaxCandidates);
+  return moves;
+}
+
+// Scrolls the rows of the move on the terminal and in `s`: with a scroll
+// region where the terminal has one, else by deleting and inserting lines
+// (which reach the terminal's bottom, so only on a terminal of 25 rows), by
+// whichever is shorter. False when the terminal can do neither.
+bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::string& out) {
+  Emitter e{*this, s, f, out};
+  // On a larger terminal the blanked rows reach past the image; they take
+  // the terminal's own colours there.
+  if (!f.monochrome && !exactFit_ && s.attr >= 0) {
+    out += "\x1b[0m";
+    s.attr = -1;
+  }
+  const int n = m.n > 0 ? m.n : -m.n;
+  const bool up = m.n > 0;
+  std::string viaRegion, viaLines;
+  const std::string& one = up ? str_.ind : str_.ri;
+  const std::string& many = up ? str_.indn : str_.rin;
+  if (!str_.csr.empty() && !csrFull_.empty() && (!one.empty() || !many.empty())) {
+    viaRegion = csr(m.top, m.bottom) + cup(up ? m.bottom : m.top, 0);
+    if (n > 1 && !many.empty()) {
+      viaRegion += param(up ? indnCache_ : rinCache_, many, n);
+    } else if (!one.empty()) {
+      viaRegion += repeated(one, n);
+    } else {
+      viaRegion += param(up ? indnCache_ : rinCache_, many, n);
+    }
+    viaRegion += csrFull_;
+  }
+  const bool haveIl = !str_.il1.empty() || !str_.il.empty();
+  const bool haveDl = !str_.dl1.empty() || !str_.dl.empty();
+  if (haveIl && haveDl && termRows_ == SCREENROWS) {
+    auto il = [&] { return n == 1 && !str_.il1.empty() ? str_.il1 : str_.il.empty() ? repeated(str_.il1, n) : param(ilCache_, str_.il, n); };
+    auto dl = [&] { return n == 1 && !str_.dl1.empty() ? str_.dl1 : str_.dl.empty() ? repeated(str_.dl1, n) : param(dlCache_, str_.dl, n); };
+    if (up) {
+      viaLines = cup(m.top, 0) + dl();
+      if (m.bottom < kLastRow) viaLines += cup(m.bottom - n + 1, 0) + il();
+    } else {
+      if (m.bottom < kLastRow) viaLines = cup(m.bottom - n + 1, 0) + dl();
+      viaLines += cup(m.top, 0) + il();
+    }
+  }
+  if (viaRegion.empty() && viaLines.empty()) return false;
+  if (viaRegion.empty() || (!viaLines.empty() && viaLines.size() < viaRegion.size())) {
+    out += viaLines;
+  } else {
+    out += viaRegion;
+  }
+  const int span = (m.bottom - m.top + 1) * SCREENCOLS;
+  const int shift = n * SCREENCOLS;
+  uint8_t* cells = s.cells + m.top * SCREENCOLS * 2;
+  bool* known = s.known + m.top * SCREENCOLS;
+  if (up) {
+    std::memmove(cells, cells + shift * 2, size_t(span - shift) * 2);
+    std::memmove(known, known + shift, size_t(span - shift));
+    for (int r = m.bottom - n + 1; r <= m.bottom; ++r)
+      for (int c = 0; c < SCREENCOLS; ++c) e.blanked(r * SCREENCOLS + c);
+  } else {
+    std::memmove(cells + shift * 2, cells, size_t(span - shift) * 2);
+    std::memmove(known + shift, known, size_t(span - shift));
+    for (int r = m.top; r < m.top + n; ++r)
+      for (int c = 0; c < SCREENCOLS; ++c) e.blanked(r * SCREENCOLS + c);
+  }
+  // A scroll region and line operations leave the cursor where each
+  // terminal pleases.
+  s.col = s.row = -1;
+  return true;
+}
+
+// ==== Shifting characters in a row ====
+
+// Rows whose changed part is the rest of the row moved right or left by a few
+// cells (a character typed or deleted mid-line) get an insertion or deletion
+// when that and the cells still to write cost less than writing the row.
+void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
+  const bool canInsert = !str_.ich.empty() || !str_.ich1.empty();
+  const bool canDelete = !str_.dch.empty() || !str_.dch1.empty();
+  if (!exactFit_ || (!canInsert && !canDelete)) return;
+  for (int r = 0; r < SCREENROWS; ++r) {
+    std::string scratch;
+    Emitter probe{*this, s, f, scratch};
+    int first = -1, changed = 0;
+    for (int c = 0; c < SCREENCOLS; ++c) {
+      if (probe.needs(r * SCREENCOLS + c)) {
+        if (first < 0) first = c;
+        ++changed;
+      }
+    }
+    if (changed < 3) continue;
+    const uint8_t* want = f.cells + r * SCREENCOLS * 2;
+    const uint8_t* have = s.cells + r * SCREENCOLS * 2;
+    const bool* known = s.known + r * SCREENCOLS;
+    auto cellEq = [&](int newCol, int oldCol) {
+      return known[oldCol] && want[newCol * 2] == have[oldCol * 2] && want[newCol * 2 + 1] == have[oldCol * 2 + 1];
+    };
+    Shown plain = s;
+    std::string bestOut;
+    {
+      Emitter e{*this, plain, f, bestOut};
+      e.row(r, 0, kLastCol);
+    }
+    size_t bestCost = bestOut.size();
+    int bestShift = 0;
+    for (int k = 1; k <= kMaxShift && first + k <= kLastCol; ++k) {
+      for (int sign : {1, -1}) {
+        if (sign > 0 ? (!canInsert || !cellEq(first + k, first)) : (!canDelete || !cellEq(first, first + k))) continue;
+        Shown trial = s;
+        std::string o;
+        Emitter e{*this, trial, f, o};
+        e.moveTo(first, r);
+        shiftRow(e, r, first, sign * k);
+        e.row(r, 0, kLastCol);
+        if (o.size() < bestCost) {
+          bestCost = o.size();
+          bestShift = sign * k;
+        }
+      }
+    }
+    if (bestShift != 0) {
+      Emitter e{*this, s, f, out};
+      e.moveTo(first, r);
+      shiftRow(e, r, first, bestShift);
+    }
+  }
+}
+
+// Inserts (k > 0) or deletes (k < 0) |k| characters at `col` of row `r`; the
+// cursor is there and stays.
+void ScreenWriter::shiftRow(Emitter& e, int r, int col, int k) {
+  const int n = k > 0 ? k : -k;
+  const std::string& one = k > 0 ? str_.ich1 : str_.dch1;
+  const std::string& many = k > 0 ? str_.ich : str_.dch;
+  if (!many.empty() && (n > 1 || one.empty())) {
+    e.out += param(k > 0 ? ichCache_ : dchCache_, many, n);
+  } else {
+    e.out += repeated(one, n);
+  }
+  uint8_t* cells = e.s.cells + r * SCREENCOLS * 2;
+  bool* known = e.s.known + r * SCREENCOLS;
+  if (k > 0) {
+    std::memmove(cells + (col + n) * 2, cells + col * 2, size_t(SCREENCOLS - col - n) * 2);
+    std::memmove(known + col + n, known + col, size_t(SCREENCOLS - col - n));
+    for (int c = col; c < col + n; ++c) e.blanked(r * SCREENCOLS + c);
+  } else {
+    std::memmove(cells + col * 2, cells + (col + n) * 2, size_t(SCREENCOLS - col - n) * 2);
+    std::memmove(known + col, known + col + n, size_t(SCREENCOLS - col - n));
+    for (int c = SCREENCOLS - n; c < SCREENCOLS; ++c) e.blanked(r * SCREENCOLS + c);
+  }
+}
+
+// ==== Cells and the cursor ====
+
+// Writes every cell that differs, then puts the cursor in place. In row
+// order, or (rotate) starting where the terminal's cursor is and wrapping
+// round, saving the cursor when the output passes the place it must end at,
+// so that a typed character and its status line cost one restore instead of
+// a move back.
+void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string& out) {
+  Emitter e{*this, s, f, out};
+  struct Segment {
+    int row, c0, c1;
+  };
+  Segment segs[SCREENROWS + 1];
+  int count = 0;
+  if (rotate && s.row >= 0 && s.col >= 0 && s.col < SCREENCOLS) {
+    const int sr = s.row, sc = s.col;
+    segs[count++] = {sr, sc, kLastCol};
+    for (int r = sr + 1; r < SCREENROWS; ++r) segs[count++] = {r, 0, kLastCol};
+    for (int r = 0; r < sr; ++r) segs[count++] = {r, 0, kLastCol};
+    if (sc > 0) segs[count++] = {sr, 0, sc - 1};
+  } else {
+    for (int r = 0; r < SCREENROWS; ++r) segs[count++] = {r, 0, kLastCol};
+  }
+  const bool cursorShown = f.cursorVisible;
+  const bool canSave = rotate && cursorShown && !str_.sc.empty() && !str_.rc.empty();
+  bool saved = false;
+  int savedAttr = -1;
+  auto pending = [&](int from) {
+    for (int k = from; k < count; ++k) {
+      for (int c = segs[k].c0; c <= segs[k].c1; ++c) {
+        if (e.needs(segs[k].row * SCREENCOLS + c)) return true;
+      }
+    }
+    return false;
+  };
+  for (int k = 0; k < count; ++k) {
+    e.row(segs[k].row, segs[k].c0, segs[k].c1);
+    if (canSave && !saved && s.col == f.cursorCol && s.row == f.cursorRow && pending(k + 1)) {
+      out += str_.sc;
+      saved = true;
+      savedAttr = s.attr;
+    }
+  }
+  if (!cursorShown) return;
+  if (saved && str_.rc.size() <= e.moveString(f.cursorCol, f.cursorRow).size()) {
+    out += str_.rc;
+    s.col = f.cursorCol;
+    s.row = f.cursorRow;
+    s.attr = savedAttr;
+  } else {
+    e.moveTo(f.cursorCol, f.cursorRow);
+  }
+}
+
+// The bytes the cells and the cursor would take from `s`: the shorter order.
+size_t ScreenWriter::cellCost(const Shown& s, const Frame& f) {
+  size_t best = SIZE_MAX;
+  for (bool rotate : {false, true}) {
+    Shown trial = s;
+    std::string o;
+    emitCells(trial, f, rotate, o);
+    best = std::min(best, o.size());
+  }
+  return best;
 }
 
 void ScreenWriter::render(const Frame& frame, std::string& out) {
   const bool whole = !valid_ || frame.monochrome != shownMono_;
   if (whole) {
     // Clear in the terminal's own colours, so that anything beyond the
-    // 80x25 image is blank, then draw every cell.
+    // 80x25 image is blank, then draw every cell. In monochrome the cleared
+    // cells already look like blanks in 07h.
     out += "\x1b[0m\x1b[H\x1b[2J";
-    sgrInForce_ = -1;
-    termCol_ = 0;
-    termRow_ = 0;
+    for (int i = 0; i < kCells; ++i) {
+      shown_.cells[i * 2] = ' ';
+      shown_.cells[i * 2 + 1] = 0x07;
+      shown_.known[i] = frame.monochrome;
+    }
+    shown_.col = shown_.row = 0;
+    shown_.attr = frame.monochrome ? 0x07 : -1;
     valid_ = true;
     shownMono_ = frame.monochrome;
   }
-  const bool same = !whole && std::memcmp(frame.cells, shown_, SCREENBYTES) == 0;
-  const uint8_t* const end = frame.cells + SCREENBYTES;
-  for (int i = 0; !same && i < SCREENCOLS * SCREENROWS; ++i) {
+  const bool same = !whole && std::memcmp(frame.cells, shown_.cells, SCREENBYTES) == 0 &&
+                    std::all_of(shown_.known, shown_.known + kCells, [](bool k) { return k; });
+  if (!same) {
     if (!whole) {
-      // Skip to the next cell that differs from what the terminal shows.
-      const uint8_t* at = std::mismatch(frame.cells + i * 2, end, shown_ + i * 2).first;
-      if (at == end) break;
-      i = int(at - frame.cells) / 2;
+      for (int step = 0; step < kMaxMoves; ++step) {
+        const std::vector<Move> moves = moveCandidates(shown_, frame);
+        if (moves.empty()) break;
+        size_t bestCost = cellCost(shown_, frame);
+        Shown best{};
+        std::string bestBytes;
+        bool found = false;
+        for (const Move& m : moves) {
+          Shown trial = shown_;
+          std::string bytes;
+          if (!applyMove(trial, m, frame, bytes)) continue;
+          const size_t cost = bytes.size() + cellCost(trial, frame);
+          if (cost < bestCost) {
+            bestCost = cost;
+            best = trial;
+            bestBytes = std::move(bytes);
+            found = true;
+          }
+        }
+        if (!found) break;
+        shown_ = best;
+        out += bestBytes;
+      }
+      planRowShifts(shown_, frame, out);
     }
-    const uint8_t ch = frame.cells[i * 2];
-    const uint8_t attr = frame.cells[i * 2 + 1];
-    shown_[i * 2] = ch;
-    shown_[i * 2 + 1] = attr;
-    const int col = i % SCREENCOLS;
-    const int row = i / SCREENCOLS;
-    if (termCol_ != col || termRow_ != row) moveTo(col, row, out);
-    const int sgr = sgrId_[frame.monochrome][attr];
-    if (sgr != sgrInForce_) {
-      out += sgr_[sgr >> 8][sgr & 0xFF];
-      sgrInForce_ = sgr;
-    }
-    if (frame.monochrome && monoBlank(attr)) {
-      out += ' ';
+    Shown rotated = shown_;
+    std::string a, b;
+    emitCells(shown_, frame, false, a);
+    emitCells(rotated, frame, true, b);
+    if (b.size() < a.size()) {
+      shown_ = rotated;
+      out += b;
     } else {
-      out += cp437ToUtf8(ch);
+      out += a;
     }
-    // After the last column the terminal's cursor waits to wrap; where it
-    // stands then differs between terminals, so the next cell moves it.
-    termCol_ = col + 1 < SCREENCOLS ? col + 1 : -1;
+  } else if (frame.cursorVisible) {
+    Emitter e{*this, shown_, frame, out};
+    e.moveTo(frame.cursorCol, frame.cursorRow);
   }
   const int state = !frame.cursorVisible ? 0 : frame.cursorBlock ? 2 : 1;
   if (state != cursorState_) {
     if (state == 0) {
-      out += cursorStrings_.hide;
+      out += caps_.cursor.hide;
     } else {
-      if (cursorState_ <= 0) out += cursorStrings_.show;
-      out += state == 2 ? cursorStrings_.block : cursorStrings_.underline;
+      if (cursorState_ <= 0) out += caps_.cursor.show;
+      out += state == 2 ? caps_.cursor.block : caps_.cursor.underline;
     }
     cursorState_ = state;
-  }
-  if (state != 0 && (termCol_ != frame.cursorCol || termRow_ != frame.cursorRow)) {
-    moveTo(frame.cursorCol, frame.cursorRow, out);
   }
 }
 

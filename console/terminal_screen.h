@@ -1,11 +1,18 @@
-// Turning frames of display memory into terminal output: only the cells that
-// changed since the last frame, colours set only where the attribute changes,
-// CP437 shown as UTF-8. Pure code that appends bytes to a string; the terminal
+// Turning frames of display memory into terminal output. Display memory is
+// the truth: the writer keeps what the terminal shows and finds the cheapest
+// way there from the frames alone. Rows that moved are scrolled into place
+// (a scroll region, insert/delete line), a row whose tail shifted gets
+// insert/delete character, the rest is the changed cells, reached by the
+// shortest of an absolute move, a relative one or rewriting the few cells in
+// between, and colours change as deltas from the rendition in force. Every
+// capability comes from the terminal's entry; where one is missing the writer
+// rewrites instead. Pure code that appends bytes to a string; the terminal
 // back-end writes them in one go, benchmarks and tests count them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/crt.h"
@@ -18,35 +25,81 @@ uint32_t cgaRgb(int colour) noexcept;
 // The ANSI colour number of a CGA colour 0-7: red and blue bits swapped.
 int cgaToAnsi(int colour) noexcept;
 
+struct Emitter;
+
 class ScreenWriter {
  public:
-  ScreenWriter(ColourDepth depth, CursorStrings cursor);
+  explicit ScreenWriter(const TerminalCaps& caps);
 
   // Forgets what the terminal shows: the next frame clears it and draws
   // every cell (after a resize, a child program, or at start).
   void invalidate() noexcept;
 
+  // The terminal's size. Erasing, inserting characters and moving lines
+  // without a scroll region reach past the 80x25 image, so they are used only
+  // when the terminal is exactly 80x25 (the default).
+  void setTerminalSize(int cols, int rows);
+
   // Appends to `out` what brings the terminal from the last frame to this
   // one. An unchanged frame appends nothing.
   void render(const Frame& frame, std::string& out);
 
-  // The SGR sequence that selects the rendition of an attribute.
+  // The SGR sequence that selects the rendition of an attribute from a reset.
   std::string sgrFor(uint8_t attr, bool monochrome) const;
 
- private:
-  void moveTo(int col, int row, std::string& out);
+  // What the terminal shows: the cell state kept between frames.
+  struct Shown {
+    uint8_t cells[SCREENBYTES];
+    bool known[SCREENCOLS * SCREENROWS];  // false: the cell's look is unknown
+    int col;    // the terminal's cursor; -1 unknown, kWrapPending after the last column
+    int row;    // -1 unknown
+    int attr;   // the attribute whose rendition is in force; -1 unknown
+  };
+  static constexpr int kWrapPending = -2;
 
-  ColourDepth depth_;
-  CursorStrings cursorStrings_;
-  uint8_t shown_[SCREENBYTES];
+  // A rendition as SGR parameters build it.
+  struct Rendition {
+    int fg = -1, bg = -1;  // CGA colours, -1 the terminal's own
+    bool bold = false, underline = false, blink = false, reverse = false;
+    bool operator==(const Rendition&) const = default;
+  };
+
+ private:
+  friend struct Emitter;
+  struct Move;
+
+  // Lazily expanded parameterised strings.
+  const std::string& cup(int row, int col);
+  const std::string& param(std::vector<std::string>& cache, const std::string& format, int n);
+  const std::string& csr(int top, int bottom);
+
+  std::string sgrDelta(int from, uint8_t to, bool mono) const;
+  std::string paramsOf(const Rendition& r) const;
+
+  // Row moves: the candidates, applying one, and the cost of the cells after.
+  std::vector<Move> moveCandidates(const Shown& s, const Frame& f) const;
+  bool applyMove(Shown& s, const Move& m, const Frame& f, std::string& out);
+  void emitCells(Shown& s, const Frame& f, bool rotate, std::string& out);
+  size_t cellCost(const Shown& s, const Frame& f);
+  void planRowShifts(Shown& s, const Frame& f, std::string& out);
+  void shiftRow(Emitter& e, int row, int col, int k);
+
+  TerminalCaps caps_;
+  ScreenStrings str_;
+  bool exactFit_ = true;
+  int termCols_ = SCREENCOLS;
+  int termRows_ = SCREENROWS;
+  std::string csrFull_;
+  std::vector<std::string> cupCache_;
+  std::vector<std::string> csrCache_;
+  std::vector<std::string> cufCache_, cubCache_, cudCache_, cuuCache_, hpaCache_;
+  std::vector<std::string> ilCache_, dlCache_, indnCache_, rinCache_, ichCache_, dchCache_;
+  Rendition rend_[2][256];
+  std::string sgrFull_[2][256];
+  Shown shown_;
   bool valid_ = false;
   bool shownMono_ = false;
-  std::string sgr_[2][256];  // the SGR of each attribute, in colour and in mono
-  int sgrId_[2][256];        // mono << 8 | the first attribute with the same SGR
-  int sgrInForce_ = -1;      // the id of the last SGR sent; -1 unknown
-  int termCol_ = -1;       // where the terminal's cursor is; -1 unknown
-  int termRow_ = -1;
-  int cursorState_ = -1;   // last cursor shown: -1 unknown, 0 hidden, 1 underline, 2 block
+  int cursorState_ = -1;  // last cursor shown: -1 unknown, 0 hidden, 1 underline, 2 block
 };
 
 }  // namespace console::terminal
