@@ -23,9 +23,10 @@ class Backend {
   virtual ~Backend() = default;
   // Show the frame; only what changed since the last call needs to go out.
   virtual void present(const Frame& frame) = 0;
-  // Move keys that have arrived into the keyboard buffer (pushKey); with wait,
-  // block until at least one has. Each key is a BIOS word: scan << 8 | ASCII.
-  virtual void pollKeys(bool wait) = 0;
+  // Move keys that have arrived into the keyboard buffer (pushKey). With a
+  // timeout, block until at least one has or timeoutMs have passed (-1: no
+  // limit; 0: do not block). Each key is a BIOS word: scan << 8 | ASCII.
+  virtual void pollKeys(int timeoutMs) = 0;
   virtual void sound(unsigned hz) = 0;
   virtual void noSound() = 0;
   virtual void delay(unsigned ms) = 0;

@@ -62,7 +62,12 @@ void SETCURSORSHAPE(uint8_t start, uint8_t end) noexcept;
 
 // ==== Keyboard ====
 
-bool KEYPRESSED();                       // a key is waiting; never waits
+// A key is waiting; never waits, and does not present the display (a
+// program that checks for keys between the rows it draws sends one frame).
+bool KEYPRESSED();
+// Presents the display and waits up to ms milliseconds for a key; true when
+// one is waiting (it is not taken). The way to wait for a key or a time.
+bool KEYWAIT(unsigned ms);
 // The next character, waiting for it. An extended key arrives as two reads:
 // 0, then its scan code.
 char READKEY();

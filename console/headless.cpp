@@ -42,8 +42,9 @@ State gState;
 class HeadlessBackend final : public Backend {
  public:
   void present(const Frame&) override {}
-  void pollKeys(bool wait) override {
+  void pollKeys(int timeoutMs) override {
     State& s = gState;
+    const bool wait = timeoutMs < 0;
     if (s.script.empty()) {
       if (wait) {
         throw ScriptEnded("the program waits for key " + std::to_string(s.read + 1) +
@@ -53,12 +54,13 @@ class HeadlessBackend final : public Backend {
         throw ScriptEnded("the program polls the keyboard after the script ended (" +
                           std::to_string(s.read) + " keys read)");
       }
-      s.now += 1;
+      s.now += timeoutMs > 0 ? uint64_t(timeoutMs) : 1;
       return;
     }
     const uint64_t due = s.lastKeyAt + s.script.front().gapMs;
-    if (!wait && s.now < due) {
-      s.now += 1;  // a poll takes a moment of virtual time
+    if (!wait && s.now + uint64_t(timeoutMs) < due) {
+      // A poll takes a moment of virtual time; a timed wait all of its time.
+      s.now += timeoutMs > 0 ? uint64_t(timeoutMs) : 1;
       return;
     }
     if (s.now < due) s.now = due;

@@ -36,7 +36,7 @@ Backend& requireBackend() {
 
 void waitForKey() {
   presentDisplay();
-  while (gKeys.empty()) requireBackend().pollKeys(true);
+  while (gKeys.empty()) requireBackend().pollKeys(-1);
 }
 
 }  // namespace
@@ -92,8 +92,23 @@ using console::gPendingScan;
 bool KEYPRESSED() {
   if (gPendingScan >= 0) return true;
   if (!console::hasBackend()) return false;
+  if (gKeys.empty()) console::backend().pollKeys(0);
+  return !gKeys.empty();
+}
+
+bool KEYWAIT(unsigned ms) {
+  if (gPendingScan >= 0 || !gKeys.empty()) return true;
+  if (!console::hasBackend()) return false;
   console::presentDisplay();
-  if (gKeys.empty()) console::backend().pollKeys(false);
+  const uint64_t until = console::backend().elapsedMs() + ms;
+  while (gKeys.empty()) {
+    const uint64_t now = console::backend().elapsedMs();
+    if (now >= until) {
+      console::backend().pollKeys(0);
+      break;
+    }
+    console::backend().pollKeys(int(until - now));
+  }
   return !gKeys.empty();
 }
 

@@ -295,16 +295,20 @@ class TerminalBackend final : public Backend {
     if (!out_.empty()) writeAll(gOutFd, out_.data(), out_.size());
   }
 
-  void pollKeys(bool wait) override {
+  void pollKeys(int timeoutMs) override {
+    const bool wait = timeoutMs != 0;
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto msTo = [](Clock::time_point t) {
+      return std::max(int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count()) + 1, 0);
+    };
     for (;;) {
       takeWakeUps();
       if (!tooSmall_ && decodePending()) return;
-      int timeout = wait ? -1 : 0;
+      int timeout = timeoutMs < 0 ? -1 : timeoutMs == 0 ? 0 : msTo(until);
       if (!tooSmall_ && !pending_.empty()) {
         // An unfinished sequence: wait for its rest until the escape delay ends.
-        const auto left = pendingSince_ + kEscapeDelay - Clock::now();
-        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
-        timeout = wait ? std::max(ms, 0) : 0;
+        const int ms = msTo(pendingSince_ + kEscapeDelay);
+        timeout = !wait ? 0 : timeout < 0 ? ms : std::min(ms, timeout);
       }
       struct pollfd fds[2] = {{gWakePipe[0], POLLIN, 0}, {gInFd, POLLIN, 0}};
       const int n = ::poll(fds, 2, timeout);
@@ -318,7 +322,7 @@ class TerminalBackend final : public Backend {
         decodeFinal();
         return;
       }
-      if (!wait) return;
+      if (!wait || (timeoutMs > 0 && Clock::now() >= until)) return;
     }
   }
 

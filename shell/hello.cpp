@@ -11,9 +11,8 @@
 
 namespace {
 
-// The banner waits this long for a key, polling every BANNERSTEPMS.
+// The banner waits this long for a key.
 constexpr unsigned BANNERMS = 3000;
-constexpr unsigned BANNERSTEPMS = 10;
 // The room for the values of the statistics inside their frame (columns 16
 // to 64): a longer path is shortened from the left.
 constexpr size_t INUSEWIDTH = 31, DISKWIDTH = 41;
@@ -54,13 +53,7 @@ void DRAWBANNER() {
 void HELLO() {
   SAVESCREEN(9);
   DRAWBANNER();
-  for (unsigned waited = 0; waited < BANNERMS; waited += BANNERSTEPMS) {
-    if (KEYPRESSED()) {
-      GETKEY();
-      break;
-    }
-    DELAY(BANNERSTEPMS);
-  }
+  if (KEYWAIT(BANNERMS)) GETKEY();
   SHOWSCREEN(9);
 }
 

@@ -179,17 +179,18 @@ uint8_t SUSPENSION() {
   LOWVIDEO();
   CLRSCR();
   int r = 1;
+  bool pressed = false;
   do {
     ++r;
     GOTOXY(1, r - 1);
     CLREOL();
     CENTER(r, "Vornax is in suspension to prevent screen burn - press a key to continue");
-    DELAY(500);
+    pressed = KEYWAIT(500);
     if (r == 25) {
       CLRSCR();
       r = 1;
     }
-  } while (!KEYPRESSED());
+  } while (!pressed);
   const uint8_t key = GETKEY();
   HIGHVIDEO();
   return key;
