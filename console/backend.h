@@ -53,6 +53,9 @@ void removeBackend();
 // "mono") when set; otherwise mono when NO_COLOR is set or the terminal shows
 // fewer than 8 colours, else colour.
 bool colourFromEnvironment(int terminalColours);
+// The adapter the environment alone decides: 1 colour, 0 mono, -1 when it is
+// the terminal's colours that decide.
+int adapterFromEnvironment();
 
 // Called by back-ends with each key that arrives.
 void pushKey(uint16_t biosKey);

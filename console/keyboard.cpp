@@ -165,12 +165,17 @@ void HALT(int code) {
   std::exit(code);
 }
 
-bool console::colourFromEnvironment(int terminalColours) {
+int console::adapterFromEnvironment() {
   if (const char* d = std::getenv("DOS_DISPLAY")) {
     std::string_view v(d);
-    if (v == "mono") return false;
-    if (v == "color" || v == "colour") return true;
+    if (v == "mono") return 0;
+    if (v == "color" || v == "colour") return 1;
   }
-  if (const char* n = std::getenv("NO_COLOR"); n && *n) return false;
-  return terminalColours >= 8;
+  if (const char* n = std::getenv("NO_COLOR"); n && *n) return 0;
+  return -1;
+}
+
+bool console::colourFromEnvironment(int terminalColours) {
+  const int decided = adapterFromEnvironment();
+  return decided >= 0 ? decided == 1 : terminalColours >= 8;
 }

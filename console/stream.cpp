@@ -19,9 +19,15 @@ int terminfoColours(int fd);  // stream_terminfo.cpp
 void STARTSTREAMCONSOLE() {
   console::resetVideo();
   // A stream that is not a terminal (a file being made) gets colours unless
-  // the user asked for the monochrome rendition.
+  // the user asked for the monochrome rendition. The terminal's entry is read
+  // only when the environment leaves the choice to it.
+  const int decided = console::adapterFromEnvironment();
+  if (decided >= 0) {
+    console::setAdapter(decided == 1);
+    return;
+  }
   const int colours = isatty(STDOUT_FILENO) ? console::terminfoColours(STDOUT_FILENO) : 256;
-  console::setAdapter(console::colourFromEnvironment(colours));
+  console::setAdapter(colours >= 8);
 }
 
 namespace {
