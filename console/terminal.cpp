@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -37,6 +38,8 @@ using terminal::Parse;
 // A sequence that has not finished this long after its first byte is taken
 // as it stands: a lone Esc is the Esc key.
 constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
+// How long the terminal may take to say where its cursor is.
+constexpr auto kAnswerWait = std::chrono::milliseconds(200);
 // Tones closer together than this ring the bell once.
 constexpr auto kBurstGap = std::chrono::milliseconds(150);
 
@@ -264,9 +267,8 @@ class TerminalBackend final : public Backend {
     // Without an alternate screen (the Linux console) the image would stay
     // behind on the user's screen, so leaving clears it instead.
     const std::string leave = caps_.leaveFullScreen.empty() ? "\x1b[H\x1b[2J" : caps_.leaveFullScreen;
-    const std::string restore = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
-    gRestoreLength = std::min(restore.size(), sizeof gRestore);
-    std::memcpy(gRestore, restore.data(), gRestoreLength);
+    restoreBase_ = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
+    setRestore("");
     if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
     const char* s = std::getenv("DOS_SOUND");
     soundOn_ = !(s && std::string_view(s) == "off");
@@ -387,11 +389,52 @@ class TerminalBackend final : public Backend {
   bool hasColour() override { return colourFromEnvironment(caps_.colours); }
 
  private:
+  void setRestore(const std::string& after) {
+    const std::string restore = restoreBase_ + after;
+    gRestoreLength = std::min(restore.size(), sizeof gRestore);
+    std::memcpy(gRestore, restore.data(), gRestoreLength);
+  }
+
+  // Some terminals keep one saved cursor for both the alternate screen's
+  // return and the screen writer's saves, so leaving would put the cursor
+  // where the writer last saved it. The terminal is asked where its cursor
+  // stands before the alternate screen, and leaving moves it back there.
+  void rememberMainCursor() {
+    setRestore("");
+    if (caps_.enterFullScreen.empty() || caps_.screen.sc.empty()) return;
+    static const char kAsk[] = "\x1b[6n";
+    writeAll(gOutFd, kAsk, sizeof kAsk - 1);
+    const auto until = Clock::now() + kAnswerWait;
+    for (;;) {
+      // The answer is ESC [ row ; col R; keys typed meanwhile stay pending.
+      for (size_t at = pending_.find("\x1b["); at != std::string::npos; at = pending_.find("\x1b[", at + 1)) {
+        int row = 0, col = 0;
+        size_t k = at + 2;
+        while (k < pending_.size() && std::isdigit(uint8_t(pending_[k]))) row = row * 10 + (pending_[k++] - '0');
+        if (k >= pending_.size() || pending_[k++] != ';') continue;
+        while (k < pending_.size() && std::isdigit(uint8_t(pending_[k]))) col = col * 10 + (pending_[k++] - '0');
+        if (k >= pending_.size() || pending_[k] != 'R' || row < 1 || col < 1) continue;
+        pending_.erase(at, k + 1 - at);
+        setRestore(terminal::expandCap(caps_.screen.cup, row - 1, col - 1));
+        return;
+      }
+      const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+      struct pollfd pfd = {gInFd, POLLIN, 0};
+      if (left <= 0 || ::poll(&pfd, 1, left) <= 0) return;
+      char buf[256];
+      const ssize_t n = ::read(gInFd, buf, sizeof buf);
+      if (n <= 0) return;
+      if (pending_.empty()) pendingSince_ = Clock::now();
+      pending_.append(buf, size_t(n));
+    }
+  }
+
   void enter() {
     // Keys typed ahead (before the start, or while a child ran and left them
     // unread) stay in the input: they are the program's, as on the PC.
     const struct termios raw = rawModes(gSavedModes);
     ::tcsetattr(gInFd, TCSADRAIN, &raw);
+    rememberMainCursor();
     writeAll(gOutFd, caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
     gFullScreen = 1;
     writer_.invalidate();
@@ -496,6 +539,7 @@ class TerminalBackend final : public Backend {
   terminal::KeyDecoder decoder_;
   terminal::ScreenWriter writer_;
   std::string out_;
+  std::string restoreBase_;
   std::string pending_;
   Clock::time_point pendingSince_;
   Clock::time_point start_;

@@ -89,8 +89,23 @@ struct Emitter {
 
   bool mono() const { return f.monochrome; }
   const uint8_t* want(int i) const { return f.cells + i * 2; }
+  // Whether a cell shows nothing but its background.
+  bool blank(uint8_t ch, uint8_t attr) const {
+    return ch == ' ' || ch == 0 || (mono() && monoBlank(attr));
+  }
+  // Whether the terminal's cell must change: it is unknown or looks
+  // different. Blanks look alike when their backgrounds do (in monochrome:
+  // their reverse and underline), whatever their foregrounds.
   bool needs(int i) const {
-    return !s.known[i] || s.cells[i * 2] != f.cells[i * 2] || s.cells[i * 2 + 1] != f.cells[i * 2 + 1];
+    if (!s.known[i]) return true;
+    const uint8_t hc = s.cells[i * 2], ha = s.cells[i * 2 + 1];
+    const uint8_t wc = f.cells[i * 2], wa = f.cells[i * 2 + 1];
+    if (hc == wc && ha == wa) return false;
+    if (!blank(hc, ha) || !blank(wc, wa)) return true;
+    if (!mono()) return ((ha ^ wa) & 0x70) != 0;
+    const ScreenWriter::Rendition& a = w.rend_[1][ha];
+    const ScreenWriter::Rendition& b = w.rend_[1][wa];
+    return a.reverse != b.reverse || a.underline != b.underline;
   }
   std::string_view glyph(int i) const {
     const uint8_t attr = f.cells[i * 2 + 1];
@@ -173,11 +188,27 @@ struct Emitter {
     return best;
   }
 
+  // Moves the cursor; a restore of the saved cursor serves when it is
+  // there and shorter, bringing back the saved rendition too.
   void moveTo(int col, int row) {
     if (s.col == col && s.row == row) return;
-    out += moveString(col, row);
+    const std::string move = moveString(col, row);
+    if (s.savedRow == row && s.savedCol == col && !w.str_.rc.empty() && w.str_.rc.size() < move.size()) {
+      out += w.str_.rc;
+      s.attr = s.savedAttr;
+    } else {
+      out += move;
+    }
     s.col = col;
     s.row = row;
+  }
+
+  // Saves the cursor and the rendition in force (sc).
+  void save() {
+    out += w.str_.sc;
+    s.savedCol = s.col;
+    s.savedRow = s.row;
+    s.savedAttr = s.attr;
   }
 
   void setAttr(uint8_t attr) {
@@ -435,41 +466,50 @@ std::string ScreenWriter::sgrDelta(int from, uint8_t to, bool mono) const {
 // ==== Moving rows ====
 
 // Blocks of rows of the new frame that the terminal shows elsewhere, longest
-// first. Rows of one repeated cell are left out: erasing or rewriting them is
-// as cheap as moving them.
+// first. The shifts come from rows that are not one repeated cell (blank rows
+// match at every shift); a block then runs over every row that matches at its
+// shift, blank ones included, so that a text with empty lines moves as one.
 std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, const Frame& f) const {
   uint64_t oldHash[SCREENROWS], newHash[SCREENROWS];
-  bool oldKnown[SCREENROWS];
+  bool oldKnown[SCREENROWS], uniform[SCREENROWS];
   for (int r = 0; r < SCREENROWS; ++r) {
     oldHash[r] = rowHash(s.cells + r * SCREENCOLS * 2);
     newHash[r] = rowHash(f.cells + r * SCREENCOLS * 2);
     oldKnown[r] = std::all_of(s.known + r * SCREENCOLS, s.known + (r + 1) * SCREENCOLS, [](bool k) { return k; });
+    uniform[r] = uniformRow(f.cells + r * SCREENCOLS * 2);
   }
   auto same = [&](int newRow, int oldRow) {
-    return oldKnown[oldRow] && newHash[newRow] == oldHash[oldRow] &&
+    return oldRow >= 0 && oldRow < SCREENROWS && oldKnown[oldRow] && newHash[newRow] == oldHash[oldRow] &&
            std::memcmp(f.cells + newRow * SCREENCOLS * 2, s.cells + oldRow * SCREENCOLS * 2, SCREENCOLS * 2) == 0;
   };
-  std::vector<std::pair<int, int>> hits;  // (shift, new row)
+  std::vector<int> shifts;  // new row - old row
   for (int i = 0; i < SCREENROWS; ++i) {
-    if (same(i, i) || uniformRow(f.cells + i * SCREENCOLS * 2)) continue;
+    if (uniform[i] || same(i, i)) continue;
     for (int j = 0; j < SCREENROWS; ++j) {
-      if (j != i && same(i, j)) hits.emplace_back(i - j, i);
+      if (j != i && same(i, j) && std::find(shifts.begin(), shifts.end(), i - j) == shifts.end()) {
+        shifts.push_back(i - j);
+      }
     }
   }
-  std::sort(hits.begin(), hits.end());
   std::vector<Move> moves;
-  for (size_t k = 0; k < hits.size();) {
-    size_t e = k + 1;
-    while (e < hits.size() && hits[e].first == hits[k].first && hits[e].second == hits[e - 1].second + 1) ++e;
-    const int d = hits[k].first, i0 = hits[k].second, i1 = hits[e - 1].second;
-    Move m{};
-    if (d < 0) {
-      m = {i0, i1 - d, -d, int(e - k)};
-    } else {
-      m = {i0 - d, i1, -d, int(e - k)};
+  for (const int d : shifts) {
+    for (int i = 0; i < SCREENROWS;) {
+      if (!same(i, i - d)) {
+        ++i;
+        continue;
+      }
+      int e = i;
+      bool useful = false;
+      while (e < SCREENROWS && same(e, e - d)) {
+        useful = useful || (!uniform[e] && !same(e, e));
+        ++e;
+      }
+      if (useful) {
+        const int i0 = i, i1 = e - 1;
+        moves.push_back(d < 0 ? Move{i0, i1 - d, -d, e - i} : Move{i0 - d, i1, -d, e - i});
+      }
+      i = e;
     }
-    if (m.top >= 0 && m.bottom <= kLastRow) moves.push_back(m);
-    k = e;
   }
   std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.length > b.length; });
   if (moves.size() > kMaxCandidates) moves.resize(kMaxCandidates);
@@ -518,10 +558,15 @@ bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::strin
     }
   }
   if (viaRegion.empty() && viaLines.empty()) return false;
+  // A scroll region leaves the cursor where each terminal pleases; after the
+  // line operations it is at the start of the last row they were given.
   if (viaRegion.empty() || (!viaLines.empty() && viaLines.size() < viaRegion.size())) {
     out += viaLines;
+    s.col = 0;
+    s.row = up ? (m.bottom < kLastRow ? m.bottom - n + 1 : m.top) : m.top;
   } else {
     out += viaRegion;
+    s.col = s.row = -1;
   }
   const int span = (m.bottom - m.top + 1) * SCREENCOLS;
   const int shift = n * SCREENCOLS;
@@ -538,9 +583,6 @@ bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::strin
     for (int r = m.top; r < m.top + n; ++r)
       for (int c = 0; c < SCREENCOLS; ++c) e.blanked(r * SCREENCOLS + c);
   }
-  // A scroll region and line operations leave the cursor where each
-  // terminal pleases.
-  s.col = s.row = -1;
   return true;
 }
 
@@ -648,10 +690,16 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   } else {
     for (int r = 0; r < SCREENROWS; ++r) segs[count++] = {r, 0, kLastCol};
   }
+  // Cells that look as they should take the frame's bytes, so that rows
+  // compare whole in the next frame.
+  for (int i = 0; i < kCells; ++i) {
+    if (!e.needs(i)) {
+      s.cells[i * 2] = f.cells[i * 2];
+      s.cells[i * 2 + 1] = f.cells[i * 2 + 1];
+    }
+  }
   const bool cursorShown = f.cursorVisible;
-  const bool canSave = rotate && cursorShown && !str_.sc.empty() && !str_.rc.empty();
-  bool saved = false;
-  int savedAttr = -1;
+  const bool canSave = cursorShown && !str_.sc.empty() && !str_.rc.empty();
   auto pending = [&](int from) {
     for (int k = from; k < count; ++k) {
       for (int c = segs[k].c0; c <= segs[k].c1; ++c) {
@@ -660,23 +708,19 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
     }
     return false;
   };
+  auto saveIfThere = [&](int next) {
+    if (canSave && s.col == f.cursorCol && s.row == f.cursorRow &&
+        (s.savedCol != s.col || s.savedRow != s.row || s.savedAttr != s.attr) && pending(next)) {
+      e.save();
+    }
+  };
+  saveIfThere(0);
   for (int k = 0; k < count; ++k) {
     e.row(segs[k].row, segs[k].c0, segs[k].c1);
-    if (canSave && !saved && s.col == f.cursorCol && s.row == f.cursorRow && pending(k + 1)) {
-      out += str_.sc;
-      saved = true;
-      savedAttr = s.attr;
-    }
+    saveIfThere(k + 1);
   }
   if (!cursorShown) return;
-  if (saved && str_.rc.size() <= e.moveString(f.cursorCol, f.cursorRow).size()) {
-    out += str_.rc;
-    s.col = f.cursorCol;
-    s.row = f.cursorRow;
-    s.attr = savedAttr;
-  } else {
-    e.moveTo(f.cursorCol, f.cursorRow);
-  }
+  e.moveTo(f.cursorCol, f.cursorRow);
 }
 
 // The bytes the cells and the cursor would take from `s`: the shorter order.
@@ -689,6 +733,45 @@ size_t ScreenWriter::cellCost(const Shown& s, const Frame& f) {
     best = std::min(best, o.size());
   }
   return best;
+}
+
+// The whole way from `s` to the frame: row moves while they pay, character
+// shifts, then the cells in the shorter order.
+void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
+  for (int step = 0; step < kMaxMoves; ++step) {
+    const std::vector<Move> moves = moveCandidates(s, f);
+    if (moves.empty()) break;
+    size_t bestCost = cellCost(s, f);
+    Shown best{};
+    std::string bestBytes;
+    bool found = false;
+    for (const Move& m : moves) {
+      Shown trial = s;
+      std::string bytes;
+      if (!applyMove(trial, m, f, bytes)) continue;
+      const size_t cost = bytes.size() + cellCost(trial, f);
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = trial;
+        bestBytes = std::move(bytes);
+        found = true;
+      }
+    }
+    if (!found) break;
+    s = best;
+    out += bestBytes;
+  }
+  planRowShifts(s, f, out);
+  Shown rotated = s;
+  std::string a, b;
+  emitCells(s, f, false, a);
+  emitCells(rotated, f, true, b);
+  if (b.size() < a.size()) {
+    s = rotated;
+    out += b;
+  } else {
+    out += a;
+  }
 }
 
 void ScreenWriter::render(const Frame& frame, std::string& out) {
@@ -705,48 +788,31 @@ void ScreenWriter::render(const Frame& frame, std::string& out) {
     }
     shown_.col = shown_.row = 0;
     shown_.attr = frame.monochrome ? 0x07 : -1;
+    shown_.savedCol = shown_.savedRow = -1;
     valid_ = true;
     shownMono_ = frame.monochrome;
   }
   const bool same = !whole && std::memcmp(frame.cells, shown_.cells, SCREENBYTES) == 0 &&
                     std::all_of(shown_.known, shown_.known + kCells, [](bool k) { return k; });
   if (!same) {
-    if (!whole) {
-      for (int step = 0; step < kMaxMoves; ++step) {
-        const std::vector<Move> moves = moveCandidates(shown_, frame);
-        if (moves.empty()) break;
-        size_t bestCost = cellCost(shown_, frame);
-        Shown best{};
-        std::string bestBytes;
-        bool found = false;
-        for (const Move& m : moves) {
-          Shown trial = shown_;
-          std::string bytes;
-          if (!applyMove(trial, m, frame, bytes)) continue;
-          const size_t cost = bytes.size() + cellCost(trial, frame);
-          if (cost < bestCost) {
-            bestCost = cost;
-            best = trial;
-            bestBytes = std::move(bytes);
-            found = true;
-          }
-        }
-        if (!found) break;
-        shown_ = best;
-        out += bestBytes;
+    Shown a = shown_;
+    std::string viaA;
+    plan(a, frame, viaA);
+    // When the cursor already stands where it must end, saving it first lets
+    // one restore bring back both it and the rendition.
+    if (frame.cursorVisible && !str_.sc.empty() && !str_.rc.empty() && shown_.col == frame.cursorCol &&
+        shown_.row == frame.cursorRow) {
+      Shown b = shown_;
+      std::string viaB;
+      Emitter{*this, b, frame, viaB}.save();
+      plan(b, frame, viaB);
+      if (viaB.size() < viaA.size()) {
+        a = b;
+        viaA = std::move(viaB);
       }
-      planRowShifts(shown_, frame, out);
     }
-    Shown rotated = shown_;
-    std::string a, b;
-    emitCells(shown_, frame, false, a);
-    emitCells(rotated, frame, true, b);
-    if (b.size() < a.size()) {
-      shown_ = rotated;
-      out += b;
-    } else {
-      out += a;
-    }
+    shown_ = a;
+    out += viaA;
   } else if (frame.cursorVisible) {
     Emitter e{*this, shown_, frame, out};
     e.moveTo(frame.cursorCol, frame.cursorRow);

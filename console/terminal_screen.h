@@ -54,6 +54,7 @@ class ScreenWriter {
     int col;    // the terminal's cursor; -1 unknown, kWrapPending after the last column
     int row;    // -1 unknown
     int attr;   // the attribute whose rendition is in force; -1 unknown
+    int savedCol, savedRow, savedAttr;  // what sc saved; row -1: nothing
   };
   static constexpr int kWrapPending = -2;
 
@@ -81,6 +82,7 @@ class ScreenWriter {
   bool applyMove(Shown& s, const Move& m, const Frame& f, std::string& out);
   void emitCells(Shown& s, const Frame& f, bool rotate, std::string& out);
   size_t cellCost(const Shown& s, const Frame& f);
+  void plan(Shown& s, const Frame& f, std::string& out);
   void planRowShifts(Shown& s, const Frame& f, std::string& out);
   void shiftRow(Emitter& e, int row, int col, int k);
 

@@ -297,12 +297,14 @@ TEST(ScreenWriter, FirstFrameClearsAndDrawsAllThenAnUnchangedFrameCostsNothing) 
 TEST(ScreenWriter, ChangedCellsTakeTheShortestMoveAndOnlyTheColoursThatChange) {
   ScreenWriter w(xterm());
   Screen s;
-  render(w, s.frame);
+  // The first frame saves the cursor at its place on the way; later frames
+  // come back to it with a restore, which also brings back the rendition.
+  EXPECT_TRUE(contains(render(w, s.frame), "\x1b" "7"));
   s.put(11, 3, 0xDB, 0x07);
-  EXPECT_EQ(render(w, s.frame), "\x1b[3;11H\u2588\x1b[H");
+  EXPECT_EQ(render(w, s.frame), "\x1b[3;11H\u2588\x1b" "8");
   // Only the foreground changes: one SGR parameter, no reset.
   s.put(11, 3, 0xDB, 0x0E);
-  EXPECT_EQ(render(w, s.frame), "\x1b[3;11H\x1b[93m\u2588\x1b[H");
+  EXPECT_EQ(render(w, s.frame), "\x1b[3;11H\x1b[93m\u2588\x1b" "8");
   // Down by line feeds, the one unchanged cell between two changes moved
   // over (rewriting it would take two colour changes), the cursor to its
   // place by a relative move.
@@ -310,16 +312,15 @@ TEST(ScreenWriter, ChangedCellsTakeTheShortestMoveAndOnlyTheColoursThatChange) {
   s.frame.cursorRow = 4;
   s.put(1, 5, 'a', 0x0E);
   s.put(3, 5, 'c', 0x0E);
-  EXPECT_EQ(render(w, s.frame), "\n\n\n\na\x1b[Cc\x1b[5C");
-  // In one colour the cell between is rewritten instead; the cursor has its
-  // place saved on the way and restored.
+  EXPECT_EQ(render(w, s.frame), "\n\n\n\n\x1b[93ma\x1b[Cc\x1b[5C");
+  // In one colour the cell between is rewritten instead.
   s.put(1, 6, 'a', 0x0E);
   s.put(3, 6, 'c', 0x0E);
   s.put(2, 6, 'b', 0x0E);
-  render(w, s.frame);
+  EXPECT_TRUE(contains(render(w, s.frame), "abc"));
   s.put(1, 6, 'x', 0x0E);
   s.put(3, 6, 'z', 0x0E);
-  EXPECT_EQ(render(w, s.frame), "\x1b" "7\r\nxbz\x1b" "8");
+  EXPECT_EQ(render(w, s.frame), "\r\nxbz\x1b" "8");
 }
 
 TEST(ScreenWriter, RenditionsForEachDepthAndTheMonochromeAdapter) {
@@ -350,6 +351,12 @@ TEST(ScreenWriter, MonochromeBlankAttributesShowNothing) {
   ScreenWriter w(xterm());
   Screen s;
   s.frame.monochrome = true;
+  render(w, s.frame);
+  s.put(1, 1, 'X', 0x00);
+  s.put(2, 1, 'Y', 0x88);
+  EXPECT_EQ(render(w, s.frame), "");  // they look like the blanks already there
+  s.put(1, 1, 'Z', 0x07);
+  s.put(2, 1, 'Z', 0x07);
   render(w, s.frame);
   s.put(1, 1, 'X', 0x00);
   s.put(2, 1, 'Y', 0x88);
