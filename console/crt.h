@@ -62,8 +62,10 @@ void SETCURSORSHAPE(uint8_t start, uint8_t end) noexcept;
 
 // ==== Keyboard ====
 
-// A key is waiting; never waits, and does not present the display (a
-// program that checks for keys between the rows it draws sends one frame).
+// A key is waiting; never waits. It presents the display only when the
+// program has been busy for a while since it last waited (a long job shows
+// its progress), so a redraw that checks for keys between its rows still
+// goes out as one frame.
 bool KEYPRESSED();
 // Presents the display and waits up to ms milliseconds for a key; true when
 // one is waiting (it is not taken). The way to wait for a key or a time.

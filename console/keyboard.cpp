@@ -15,6 +15,10 @@ namespace {
 std::unique_ptr<Backend> gBackend;
 std::deque<uint16_t> gKeys;
 int gPendingScan = -1;  // the second half of an extended key READKEY owes
+// When the display was last presented or a wait ended; KEYPRESSED presents
+// once the program has been busy longer than kBusyMs since then.
+uint64_t gLastShownMs = 0;
+constexpr uint64_t kBusyMs = 100;
 
 // US keyboard scan codes of the printable ASCII characters from 20h on.
 constexpr uint8_t kScan[0x60] = {
@@ -37,6 +41,7 @@ Backend& requireBackend() {
 void waitForKey() {
   presentDisplay();
   while (gKeys.empty()) requireBackend().pollKeys(-1);
+  gLastShownMs = requireBackend().elapsedMs();
 }
 
 }  // namespace
@@ -45,6 +50,7 @@ void installBackend(std::unique_ptr<Backend> backend) {
   gBackend = std::move(backend);
   gKeys.clear();
   gPendingScan = -1;
+  gLastShownMs = 0;
   resetVideo();
   setAdapter(gBackend->hasColour());
 }
@@ -59,6 +65,7 @@ void presentDisplay() {
   if (!gBackend) return;
   Frame f{DISPLAYMEMORY(), cursor().col, cursor().row, cursorVisible(), cursorBlock(), MONOCHROMEADAPTER()};
   gBackend->present(f);
+  gLastShownMs = gBackend->elapsedMs();
 }
 
 uint16_t biosKeyForAscii(uint8_t ascii) noexcept {
@@ -92,6 +99,7 @@ using console::gPendingScan;
 bool KEYPRESSED() {
   if (gPendingScan >= 0) return true;
   if (!console::hasBackend()) return false;
+  if (console::backend().elapsedMs() - console::gLastShownMs > console::kBusyMs) console::presentDisplay();
   if (gKeys.empty()) console::backend().pollKeys(0);
   return !gKeys.empty();
 }
@@ -109,6 +117,7 @@ bool KEYWAIT(unsigned ms) {
     }
     console::backend().pollKeys(int(until - now));
   }
+  console::gLastShownMs = console::backend().elapsedMs();
   return !gKeys.empty();
 }
 
@@ -154,6 +163,7 @@ void DELAY(unsigned ms) {
   if (!console::hasBackend()) return;
   console::presentDisplay();
   console::backend().delay(ms);
+  console::gLastShownMs = console::backend().elapsedMs();
 }
 
 void HALT(int code) {

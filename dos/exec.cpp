@@ -294,12 +294,9 @@ int consoleReadKey(int fd) { return consoleReadKeyWithin(fd, -1); }
 
 int consoleReadKeyWithin(int fd, int timeoutMs) {
   // Under the headless back-end the console's own input is its key script,
-  // whose keys come in virtual time: the wait is made of DELAYs.
+  // whose keys come in virtual time: the wait is the console's timed wait.
   if (fd == 0 && gHandoverDepth > 0 && !gTerminalHandedOver && console::hasBackend()) {
-    for (int waited = 0; timeoutMs >= 0 && !KEYPRESSED(); waited += 10) {
-      if (waited >= timeoutMs) return -2;
-      DELAY(10);
-    }
+    if (timeoutMs >= 0 && !KEYWAIT(unsigned(timeoutMs))) return -2;
     return BIOSREADKEY() & 0xFF;
   }
   termios saved {};

@@ -214,7 +214,7 @@ ANSWER askReplace(WORK& w, uint32_t behindMatch) {
   for (bool atMatch = true; !KEYWAITING(w); atMatch = !atMatch) {
     if (atMatch) PLACECURSOR(w);
     else STATUSCURSOR(w, 15);
-    for (int step = 0; step < 4 && !KEYWAITING(w); ++step) DELAY(100);
+    if (!KEYWAITING(w)) KEYWAIT(400);
   }
   const uint8_t b = READBYTE(w);
   if (b == 0) {
