@@ -1,5 +1,6 @@
 // The built-in interpreter's costs: a 1,000-line batch file whose GOTO loop
-// runs 1,000 times, against the same loop in /bin/sh, and EXECSHRINK of a
+// runs 1,000 times, and a loop of 1,000 CALLs of a second batch file, each
+// against the same loop in dash, and EXECSHRINK of a
 // small program: the time to its first output and back, in process and on
 // the terminal back-end in a pseudo-terminal (the program there is the
 // end-to-end test's, build/tests/toolkit_dosshell_e2e_test).
@@ -50,6 +51,16 @@ void writeLoops() {
   }
   bat << ":TOP\r\nSET N=%N%x\r\nIF \"%N%\"==\"" << target << "\" GOTO END\r\nGOTO TOP\r\n:END\r\n";
   sh << "while :; do\n  N=\"${N}x\"\n  [ \"$N\" = \"" << target << "\" ] && break\ndone\n";
+  // The CALL chain: each pass calls a second batch file, which the
+  // interpreter reads afresh, as the shell reads the file it sources.
+  std::ofstream calls(workDir() / "CALLS.BAT", std::ios::binary);
+  std::ofstream sub(workDir() / "SUB.BAT", std::ios::binary);
+  std::ofstream callsSh(workDir() / "calls.sh", std::ios::binary);
+  std::ofstream subSh(workDir() / "sub.sh", std::ios::binary);
+  calls << "@ECHO OFF\r\nSET N=\r\n:TOP\r\nCALL SUB\r\nIF \"%N%\"==\"" << target << "\" GOTO END\r\nGOTO TOP\r\n:END\r\n";
+  sub << "SET N=%N%x\r\n";
+  callsSh << "N=\nwhile :; do\n  . ./sub.sh\n  [ \"$N\" = \"" << target << "\" ] && break\ndone\n";
+  subSh << "N=\"${N}x\"\n";
 }
 
 void setUp() {
@@ -64,21 +75,24 @@ void setUp() {
   console::headless::start();
 }
 
-void BM_BatchGotoLoop(benchmark::State& state) {
+void batch(benchmark::State& state, const char* line) {
   setUp();
-  for (auto _ : state) benchmark::DoNotOptimize(command::runCommandLine("LOOP"));
+  for (auto _ : state) benchmark::DoNotOptimize(command::runCommandLine(line));
   state.counters["per_iteration_us"] =
       benchmark::Counter(double(state.iterations()) * kIterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BatchGotoLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ShellLoop(benchmark::State& state) {
+// The same loop in dash (/bin/sh on Debian), started as a program, in the
+// directory of its script so that it finds the file it sources.
+void shell(benchmark::State& state, const char* name) {
   setUp();
-  const std::string script = (workDir() / "loop.sh").string();
+  const std::string script = (workDir() / name).string();
+  const std::string dir = workDir().string();
   for (auto _ : state) {
     const pid_t pid = fork();
     if (pid == 0) {
-      execl("/bin/sh", "sh", script.c_str(), static_cast<char*>(nullptr));
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      execl("/bin/dash", "dash", script.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
@@ -87,7 +101,16 @@ void BM_ShellLoop(benchmark::State& state) {
   state.counters["per_iteration_us"] =
       benchmark::Counter(double(state.iterations()) * kIterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ShellLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchGotoLoop(benchmark::State& state) { batch(state, "LOOP"); }
+BENCHMARK(BM_BatchGotoLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_DashLoop(benchmark::State& state) { shell(state, "loop.sh"); }
+BENCHMARK(BM_DashLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchCallChain(benchmark::State& state) { batch(state, "CALLS"); }
+BENCHMARK(BM_BatchCallChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_DashCallChain(benchmark::State& state) { shell(state, "calls.sh"); }
+BENCHMARK(BM_DashCallChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // EXECSHRINK("printf ready") with the built-in interpreter: the program is found
 // on PATH and started; a reader notes when its first byte arrives.

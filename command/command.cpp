@@ -105,14 +105,18 @@ int pipeFile() {
 // ==== External programs ====
 
 // The directory of the running program, so that programs of this package
-// find each other wherever they are installed.
-std::string programDirectory() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string p(buf, size_t(n));
-  const size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash == 0 ? 1 : slash);
+// find each other wherever they are installed. The program does not move
+// while it runs, so it is looked up once.
+const std::string& programDirectory() {
+  static const std::string dir = [] {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    std::string p(buf, size_t(n));
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash == 0 ? 1 : slash);
+  }();
+  return dir;
 }
 
 bool isBatchName(std::string_view name) {
@@ -224,11 +228,6 @@ std::vector<std::string> pathDirectories() {
   return dirs;
 }
 
-std::vector<std::string> searchDirectories() {
-  std::vector<std::string> dirs = {dos::currentHostDirectory(dos::currentDrive()), programDirectory()};
-  for (std::string& d : pathDirectories()) dirs.push_back(std::move(d));
-  return dirs;
-}
 
 // The environment for a program: the session's, with a PATH that holds DOS
 // directories given as the host directories they stand for.
@@ -252,7 +251,14 @@ std::string findProgram(std::string_view name) {
     }
     return {};
   }
-  for (const std::string& dir : searchDirectories()) {
+  // The current directory, the running program's, then PATH, which is read
+  // only when the first two do not have the program.
+  for (const std::string& dir : {dos::currentHostDirectory(dos::currentDrive()), programDirectory()}) {
+    if (dir.empty()) continue;
+    const std::string found = findInDirectory(dir, names);
+    if (!found.empty()) return found;
+  }
+  for (const std::string& dir : pathDirectories()) {
     if (dir.empty()) continue;
     const std::string found = findInDirectory(dir, names);
     if (!found.empty()) return found;
@@ -275,6 +281,7 @@ void runExternal(const std::string& name, const Text& tail, bool call) {
   std::vector<std::string> args;
   for (const Word& w : splitWords(tail, false)) args.push_back(dos::cp437ToHost(w.value));
   Session& s = session();
+  ++s.writes;
   const std::vector<std::string> env = childEnvironment(s.env);
   const dos::ChildResult r = dos::runProgram(hostPath, args, s.in, s.out, s.err, &env);
   if (r.dosError == 5) {
@@ -388,14 +395,24 @@ std::string_view nameOf(const std::string& entry) {
 }  // namespace
 
 std::string variable(std::string_view name) {
+  Session& s = session();
+  if (const auto it = s.values.find(std::string(name)); it != s.values.end()) return it->second;
   const std::string* loose = nullptr;
-  for (const std::string& e : session().env) {
+  const std::string* exact = nullptr;
+  for (const std::string& e : s.env) {
     const std::string_view n = nameOf(e);
     if (n.empty()) continue;
-    if (n == name) return console::utf8ToCp437(std::string_view(e).substr(n.size() + 1));
+    if (n == name) {
+      exact = &e;
+      break;
+    }
     if (!loose && sameIgnoringCase(n, name)) loose = &e;
   }
-  return loose ? console::utf8ToCp437(std::string_view(*loose).substr(nameOf(*loose).size() + 1)) : std::string();
+  const std::string* found = exact ? exact : loose;
+  std::string value = found ? console::utf8ToCp437(std::string_view(*found).substr(nameOf(*found).size() + 1))
+                            : std::string();
+  s.values.emplace(std::string(name), value);
+  return value;
 }
 
 void setVariable(std::string_view name, std::string_view cp437Value) {
@@ -405,6 +422,10 @@ void setVariable(std::string_view name, std::string_view cp437Value) {
     return !n.empty() && sameIgnoringCase(n, name);
   });
   if (!cp437Value.empty()) env.push_back(dos::cp437ToHost(upper(name)) + "=" + dos::cp437ToHost(cp437Value));
+  // Every spelling of the name now finds this value.
+  std::unordered_map<std::string, std::string>& values = session().values;
+  values.clear();
+  values.emplace(upper(name), std::string(cp437Value));
 }
 
 Builtin findBuiltin(std::string_view upperName) {
@@ -446,6 +467,7 @@ void runLine(const Text& line) {
     }
     bool ok = true;
     for (const Redirect& r : stages[i].redirects) {
+      if (r.kind != Redirect::INPUT) ++s.writes;
       Target t = openTarget(r);
       if (t.fd < 0) {
         ok = false;
@@ -474,6 +496,11 @@ void runLine(const Text& line) {
   if (carried >= 0) ::close(carried);
 }
 
+// The internal commands that change files count as writes.
+void noteWrites(Builtin run) {
+  if (run == cmdCopy || run == cmdDel || run == cmdRen || run == cmdMd || run == cmdRd) ++session().writes;
+}
+
 void runCommand(const Text& command, bool call) {
   const Text t = trim(command);
   size_t b = 0;
@@ -497,6 +524,7 @@ void runCommand(const Text& command, bool call) {
     return;
   }
   if (Builtin run = findBuiltin(name); run || (run = findFilter(name))) {
+    noteWrites(run);
     run(slice(rest, e));
     return;
   }
@@ -507,6 +535,7 @@ void runCommand(const Text& command, bool call) {
     Builtin run = findBuiltin(name.substr(0, cut));
     if (!run && name[cut] == '/') run = findFilter(name.substr(0, cut));
     if (run) {
+      noteWrites(run);
       run(slice(rest, cut));
       return;
     }

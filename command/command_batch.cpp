@@ -1,9 +1,11 @@
 // Batch files and the commands that steer them: labels and GOTO, CALL,
 // SHIFT, IF, FOR, ECHO with its state per batch file, SET, PAUSE, EXIT.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "command/command_internal.h"
@@ -19,26 +21,63 @@ namespace {
 // itself for ever ends with a message instead of exhausting the stack.
 constexpr size_t kMaxNesting = 60;
 
-std::vector<std::string> readLines(const std::string& hostPath, bool& ok) {
-  std::vector<std::string> lines;
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  ok = fd >= 0;
-  if (!ok) return lines;
+// The size and time of the file, or false when it cannot be looked at.
+bool fileStamp(const std::string& hostPath, int64_t& size, int64_t& mtimeNs) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  size = int64_t(st.st_size);
+  mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+// Splits data[from, end) into lines after those already in `b`.
+void appendLines(Batch& b, const std::string& data, size_t from, size_t end) {
+  size_t start = from;
+  while (start < end) {
+    size_t stop = data.find('\n', start);
+    if (stop == std::string::npos || stop > end) stop = end;
+    std::string line = data.substr(start, stop - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    b.lines.push_back(std::move(line));
+    b.offsets.push_back(start);
+    start = stop + 1;
+  }
+}
+
+// Reads the batch file's text. When `resumeAt` is not npos, the file was
+// rewritten under the run: the next line is the one DOS would read, from
+// that byte on, wherever it falls in the new text.
+bool readText(Batch& b, size_t resumeAt) {
+  const int fd = ::open(b.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   std::string data;
-  ok = readAll(fd, data);
+  const bool ok = readAll(fd, data);
   ::close(fd);
+  if (!fileStamp(b.hostPath, b.size, b.mtimeNs)) b.size = b.mtimeNs = -1;
   const size_t eof = data.find('\x1a');
   if (eof != std::string::npos) data.resize(eof);
-  size_t start = 0;
-  while (start < data.size()) {
-    size_t end = data.find('\n', start);
-    if (end == std::string::npos) end = data.size();
-    std::string line = data.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
+  b.lines.clear();
+  b.offsets.clear();
+  b.labels.clear();
+  b.labelsBuilt = false;
+  b.end = data.size();
+  if (resumeAt == std::string::npos) {
+    appendLines(b, data, 0, data.size());
+    return ok;
   }
-  return lines;
+  const size_t at = std::min(resumeAt, data.size());
+  appendLines(b, data, 0, at);
+  b.next = b.lines.size();
+  appendLines(b, data, at, data.size());
+  return ok;
+}
+
+// Reads the text again when the file was rewritten since it was read.
+void followChanges(Batch& b) {
+  int64_t size = 0, mtimeNs = 0;
+  if (!fileStamp(b.hostPath, size, mtimeNs) || (size == b.size && mtimeNs == b.mtimeNs)) return;
+  const size_t at = b.next < b.offsets.size() ? b.offsets[b.next] : b.end;
+  readText(b, at);
 }
 
 std::string prompt() { return dos::currentDirectory(dos::currentDrive()) + ">"; }
@@ -66,6 +105,10 @@ void step() {
     }
   }
   Batch& b = s.batches.back();
+  if (b.checkedAt != s.writes) {
+    followChanges(b);
+    b.checkedAt = s.writes;
+  }
   if (b.next >= b.lines.size()) {
     s.batches.pop_back();
     return;
@@ -97,35 +140,55 @@ Text after(const Text& t, const Word& w) { return slice(t, w.end); }
 
 }  // namespace
 
-size_t findLabel(const std::vector<std::string>& lines, std::string_view target) {
-  // A label is the first word after the colon, blanks before it skipped:
-  // ":  MENU", ":MENU shows the menu" and "GOTO :MENU" all mean MENU. As on
-  // DOS only its first eight characters count, ignoring case.
-  constexpr size_t kSignificant = 8;
-  constexpr std::string_view kEnds = " \t,;=+";
-  auto name = [&](std::string_view text, size_t from) {
-    const size_t b = text.find_first_not_of(kEnds, from);
-    if (b == std::string_view::npos) return std::string();
-    const size_t e = std::min(text.find_first_of(kEnds, b), text.size());
-    return upper(text.substr(b, std::min(e - b, kSignificant)));
-  };
+namespace {
+
+// A label is the first word after the colon, blanks before it skipped:
+// ":  MENU", ":MENU shows the menu" and "GOTO :MENU" all mean MENU. As on
+// DOS only its first eight characters count, ignoring case.
+constexpr size_t kSignificant = 8;
+constexpr std::string_view kEnds = " \t,;=+";
+
+std::string labelName(std::string_view text, size_t from) {
+  const size_t b = text.find_first_not_of(kEnds, from);
+  if (b == std::string_view::npos) return std::string();
+  const size_t e = std::min(text.find_first_of(kEnds, b), text.size());
+  return upper(text.substr(b, std::min(e - b, kSignificant)));
+}
+
+// The label a line defines; empty when it is none.
+std::string labelOf(const std::string& line) {
+  const size_t colon = line.find_first_not_of(" \t");
+  if (colon == std::string::npos || line[colon] != ':') return std::string();
+  return labelName(line, colon + 1);
+}
+
+std::string targetName(std::string_view target) {
   size_t from = target.find_first_not_of(kEnds);
   if (from != std::string_view::npos && target[from] == ':') ++from;
-  const std::string wanted = from == std::string_view::npos ? std::string() : name(target, from);
+  return from == std::string_view::npos ? std::string() : labelName(target, from);
+}
+
+}  // namespace
+
+size_t findLabel(Batch& b, std::string_view target) {
+  const std::string wanted = targetName(target);
   if (wanted.empty()) return std::string::npos;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const size_t colon = lines[i].find_first_not_of(" \t");
-    if (colon != std::string::npos && lines[i][colon] == ':' && name(lines[i], colon + 1) == wanted) return i;
+  if (!b.labelsBuilt) {
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+      std::string name = labelOf(b.lines[i]);
+      if (!name.empty()) b.labels.emplace(std::move(name), i);  // the first one stays
+    }
+    b.labelsBuilt = true;
   }
-  return std::string::npos;
+  const auto it = b.labels.find(wanted);
+  return it == b.labels.end() ? std::string::npos : it->second;
 }
 
 void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call) {
   Session& s = session();
-  bool ok = false;
   Batch b;
-  b.lines = readLines(hostPath, ok);
-  if (!ok) {
+  b.hostPath = hostPath;
+  if (!readText(b, std::string::npos)) {
     message("Batch file missing");
     return;
   }
@@ -177,7 +240,7 @@ void cmdGoto(const Text& tail) {
   if (s.batches.empty()) return;
   Batch& b = s.batches.back();
   ++b.gotos;
-  const size_t at = findLabel(b.lines, str(tail));
+  const size_t at = findLabel(b, str(tail));
   if (at == std::string::npos) {
     message("Label not found");
     b.next = b.lines.size();
@@ -232,23 +295,41 @@ void cmdPath(const Text& tail) {
   }
 }
 
+// The first word of an IF's text, upper case and without its quotes, when it
+// is one of the keywords NOT, ERRORLEVEL and EXIST; empty otherwise. Looks at
+// no more of the text than a keyword's length, so that a long comparison is
+// read once, by the comparison.
+std::string ifKeyword(const Text& t) {
+  size_t i = 0;
+  while (i < t.size() && isDelimiter(t[i], true)) ++i;
+  std::string k;
+  bool quoted = false;
+  for (; i < t.size() && k.size() <= 10; ++i) {
+    if (!quoted && isDelimiter(t[i], true)) break;
+    if (t[i].c == '"' && (t[i].can & CANQUOTE)) {
+      quoted = !quoted;
+    } else {
+      k += char(std::toupper(uint8_t(t[i].c)));
+    }
+  }
+  if (i < t.size() && (quoted || !isDelimiter(t[i], true))) return std::string();
+  return k == "NOT" || k == "ERRORLEVEL" || k == "EXIST" ? k : std::string();
+}
+
 void cmdIf(const Text& tail) {
   Session& s = session();
   Text t = tail;
-  std::vector<Word> w = splitWords(t, true, 2);
   bool negate = false;
-  if (!w.empty() && upper(w[0].value) == "NOT") {
+  std::string kw = ifKeyword(t);
+  if (kw == "NOT") {
     negate = true;
-    t = after(t, w[0]);
-    w = splitWords(t, true, 2);
+    t = after(t, splitWords(t, true, 1)[0]);
+    kw = ifKeyword(t);
   }
-  if (w.empty()) {
-    message("Syntax error");
-    return;
-  }
+  std::vector<Word> w;
+  if (!kw.empty()) w = splitWords(t, true, 2);
   bool cond = false;
   Text rest;
-  const std::string kw = upper(w[0].value);
   if ((kw == "ERRORLEVEL" || kw == "EXIST") && w.size() >= 2) {
     if (kw == "ERRORLEVEL") {
       const std::string& n = w[1].value;
@@ -292,6 +373,8 @@ void cmdIf(const Text& tail) {
       }
     };
     std::string s1, s2;
+    s1.reserve(t.size());
+    s2.reserve(t.size());
     readOperand(s1);
     while (i < t.size() && isDelimiter(t[i], false)) ++i;
     if (!isEq(i)) {

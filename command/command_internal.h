@@ -2,9 +2,11 @@
 // console, the internal command table.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "command/command.h"
@@ -16,9 +18,20 @@ struct OpenFile;
 
 namespace command::cmd {
 
-// One running batch file.
+// One running batch file. DOS reads a batch file afresh for each line, so a
+// file rewritten under a run goes on at the same byte; the text is kept and
+// read again only when the file's size or time says it was rewritten.
 struct Batch {
+  std::string hostPath;
+  int64_t size = -1, mtimeNs = -1;  // of the file as read
   std::vector<std::string> lines;
+  std::vector<size_t> offsets;      // the byte where each line starts
+  size_t end = 0;                   // the byte after the last line
+  // The first line of each label (its significant part, upper case), built
+  // at the first GOTO of the text as read.
+  std::unordered_map<std::string, size_t> labels;
+  bool labelsBuilt = false;
+  uint64_t checkedAt = 0;           // Session::writes when the file was last looked at
   size_t next = 0;                  // the line to run next
   std::vector<std::string> params;  // %0, %1, ... as given
   size_t shift = 0;
@@ -37,6 +50,13 @@ struct Session {
   bool interrupted = false;         // Ctrl-C seen, not yet answered
   std::vector<Batch> batches;       // innermost last
   std::vector<std::string> env;     // NAME=value, host text
+  // Counts the commands that may have written a file (a program, COPY, DEL,
+  // REN, MD, RD, an output redirection): only after one can a batch file have
+  // been rewritten, so only then is it looked at again.
+  uint64_t writes = 1;
+  // Values of variables in CP437 by the name they were asked by, so that a
+  // value is converted from host text once, not at each use.
+  std::unordered_map<std::string, std::string> values;
 };
 Session& session();
 
@@ -90,8 +110,9 @@ void cmdMore(const Text& tail);
 void cmdSort(const Text& tail);
 
 // The line of the label a GOTO target names ("END", ":END"), the first one
-// in the file; npos when there is none. Every label lookup goes through here.
-size_t findLabel(const std::vector<std::string>& lines, std::string_view target);
+// in the batch file's text; npos when there is none. Every label lookup goes
+// through here, by an index built once per text read.
+size_t findLabel(Batch& b, std::string_view target);
 
 // Runs the batch file at `hostPath`: CALL (or the first batch) nests and
 // returns when it ends; otherwise it replaces the running batch file.

@@ -1,6 +1,8 @@
 // Expansion, pipes, redirections and words of an interpreter line.
 #include "command/command_text.h"
 
+#include <algorithm>
+
 namespace command::cmd {
 namespace {
 
@@ -51,6 +53,7 @@ Text trim(const Text& t) {
 Text expandBatchLine(std::string_view line, const std::function<std::string(int)>& param,
                      const std::function<std::string(std::string_view)>& variable) {
   Text out;
+  out.reserve(line.size());
   size_t i = 0;
   while (i < line.size()) {
     const char c = line[i];
@@ -79,6 +82,11 @@ Text expandBatchLine(std::string_view line, const std::function<std::string(int)
 }
 
 bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
+  // Most lines have neither pipes nor redirections: one stage, the line.
+  if (std::none_of(line.begin(), line.end(), isOperator)) {
+    stages.assign(1, Stage{line, {}});
+    return true;
+  }
   stages.assign(1, Stage{});
   bool quoted = false;
   size_t i = 0;
