@@ -201,8 +201,10 @@ ChildResult runProgram(const std::string& hostPath, const std::vector<std::strin
   posix_spawnattr_init(&attr);
   sigset_t defaults, none;
   sigemptyset(&defaults);
+  // SIGXFSZ among them: the DOS layer ignores it so that a size limit is a
+  // write error, and a child must not inherit that.
   for (const int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU,
-                        SIGCHLD, SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2}) {
+                        SIGCHLD, SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ}) {
     sigaddset(&defaults, sig);
   }
   sigemptyset(&none);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -51,6 +52,24 @@ TEST_F(Exec, RunsAProgramInTheCurrentDirectoryWithItsExitCode) {
   EXPECT_EQ(dir.read("SUB/args.txt"), "one|two words|three|");
   EXPECT_EQ(std::filesystem::path(dir.read("SUB/where.txt").substr(0, dir.read("SUB/where.txt").size() - 1)),
             std::filesystem::canonical(dir.path() / "SUB"));
+}
+
+TEST_F(Exec, AChildGetsDefaultSignalsEvenThoseThisProgramIgnores) {
+  // Writing a file makes the DOS layer ignore SIGXFSZ (a size limit is then a
+  // write error); a program started afterwards must get the default back.
+  DOSFILE f;
+  ASSIGN(f, "D:\\OUT.TXT");
+  REWRITETEXT(f);
+  CLOSE(f);
+  ASSERT_EQ(IORESULT(), 0);
+  program("ignored", "grep SigIgn /proc/self/status > ign.txt");
+  EXEC("D:\\IGNORED", "");
+  ASSERT_EQ(DOSERROR, 0);
+  const std::string line = dir.read("ign.txt");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << line;
 }
 
 TEST_F(Exec, AFailedStartGivesItsDosError) {
