@@ -214,6 +214,20 @@ TEST_F(EditJob, AFileChangedOnTheDiskIsOverwrittenOnlyAfterAsking) {
   EXPECT_FALSE(CHANGEDONDISKBINARYEDITOR(EDDATA));
 }
 
+// Started in a directory whose path is far longer than 255 characters, the
+// editor works on NONAME.BAT there: the path is whole.
+TEST_F(EditJob, ADirectoryPathPast255CharactersIsKeptWhole) {
+  const std::string a(120, 'a');
+  std::filesystem::create_directories(dir.path() / a / a / a);
+  CHDIR(dosDir() + "\\" + a + "\\" + a + "\\" + a);
+  ASSERT_EQ(IORESULT(), 0);
+  ASSERT_GT(dosDir().size(), 255u);
+  const hl::RunResult r = vornax("<Esc>hi<Ctrl-K>s<F10><Alt-Q>");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(dir.read(a + "/" + a + "/" + a + "/NONAME.BAT"), "hi\x1A");
+}
+
 // The first job starts at the start of the text.
 TEST_F(EditJob, TheFirstJobStartsAtLineOneColumnOne) {
   dir.write("NONAME.BAT", "echo\r\n");

@@ -196,6 +196,31 @@ TEST_F(Settings, APickFileIsLoadedAndWrittenBackByteForByte) {
   EXPECT_EQ(dir.read("vornax.pck"), rec);
 }
 
+// An entry longer than its field would be stored cut, naming another file
+// or none: it is left out of the file and stays in memory for this run.
+TEST_F(Settings, ThePickFileStoresOnlyEntriesThatFitWhole) {
+  const std::string longScreen = "C:\\" + std::string(77, 's') + ".SCR";  // 83 characters
+  const std::string longBatch = "C:\\" + std::string(300, 'b') + ".BAT";
+  const std::string fitsScreen = "C:\\" + std::string(72, 'f') + ".SCR";  // 80 characters
+  PICK = 3;
+  RECENT[1] = "C:\\ONE.SCR";
+  RECENT[2] = longScreen;
+  RECENT[3] = fitsScreen;
+  RECBATSCOUNT = 2;
+  RECBATS[1] = longBatch;
+  RECBATS[2] = "X.BAT";
+  ASSERT_TRUE(SAVEPICKFILE());
+  EXPECT_EQ(dir.read("VORNAX.PCK").size(), 3374u);
+  EXPECT_EQ(RECENT[2], longScreen);
+  EXPECT_EQ(RECBATS[1], longBatch);
+  GLOBALINITIALIZATION();
+  EXPECT_EQ(PICK, 2);
+  EXPECT_EQ(RECENT[1], "C:\\ONE.SCR");
+  EXPECT_EQ(RECENT[2], fitsScreen);
+  EXPECT_EQ(RECBATSCOUNT, 1);
+  EXPECT_EQ(RECBATS[1], "X.BAT");
+}
+
 TEST_F(Settings, PickCountsOutsideZeroToTenAreClamped) {
   struct Case {
     int pick, count;
