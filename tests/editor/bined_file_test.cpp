@@ -292,6 +292,11 @@ TEST_F(FileTest, ASaveKeepsPermissionsAndLinks) {
     std::filesystem::create_directories(dir.path() / "real");
     dir.write("PRIVATE.BAT", "private\r\n");
     chmod((dir.path() / "PRIVATE.BAT").c_str(), 04600);
+    // Root may give the new file the old one's owner.
+    const bool root = geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(chown((dir.path() / "PRIVATE.BAT").c_str(), 65534, 65534), 0);
+    }
     dir.write("real/target.bat", "linked\r\n");
     std::filesystem::create_symlink("real/target.bat", dir.path() / "LINK.BAT");
     for (const char* name : {"PRIVATE", "LINK"}) {
@@ -304,6 +309,10 @@ TEST_F(FileTest, ASaveKeepsPermissionsAndLinks) {
     struct stat st;
     ASSERT_EQ(stat((dir.path() / "PRIVATE.BAT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_gid, 65534u);
+    }
     EXPECT_EQ(dir.read("PRIVATE.BAT"), "new private\r\n\x1A");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "LINK.BAT"));
     EXPECT_EQ(dir.read("real/target.bat"), "new linked\r\n\x1A");
