@@ -291,12 +291,12 @@ TEST_F(FileTest, ASaveKeepsPermissionsAndLinks) {
     std::filesystem::remove_all(dir.path());
     std::filesystem::create_directories(dir.path() / "real");
     dir.write("PRIVATE.BAT", "private\r\n");
-    chmod((dir.path() / "PRIVATE.BAT").c_str(), 04600);
     // Root may give the new file the old one's owner.
     const bool root = geteuid() == 0;
     if (root) {
       ASSERT_EQ(chown((dir.path() / "PRIVATE.BAT").c_str(), 65534, 65534), 0);
     }
+    chmod((dir.path() / "PRIVATE.BAT").c_str(), 04600);
     dir.write("real/target.bat", "linked\r\n");
     std::filesystem::create_symlink("real/target.bat", dir.path() / "LINK.BAT");
     for (const char* name : {"PRIVATE", "LINK"}) {
