@@ -273,9 +273,8 @@ void PICKBATCH() {
 
 void SAVEINEDITOR() {
   if (!FILEMODIFIED) return;
-  EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
-  // A failed save has been reported; the text stays modified.
-  if (!CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA))) {
+  // A failed or declined save has been reported; the text stays modified.
+  if (!SAVEEDITORTEXT()) {
     SHOWSCREEN(3);
     return;
   }
