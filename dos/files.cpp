@@ -151,7 +151,9 @@ void cutEndMark(int fd) {
   lseek(fd, 0, SEEK_END);
 }
 
-void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize) {
+// `like` (CREATENEW only): an existing file whose read, write and execute
+// permissions the new file gets.
+void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize, std::string_view like = {}) {
   if (!assigned(f)) return;
   f.OPEN.reset();
   f.KIND = kind;
@@ -176,7 +178,15 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize) {
   // A file-size limit makes a write fail with an error result; its signal
   // would end the program with the file half written.
   if (mode != Mode::READ) std::signal(SIGXFSZ, SIG_IGN);
-  int fd = ::open(r.hostPath.c_str(), flags, 0666);
+  struct stat model {};
+  bool modelled = false;
+  if (mode == Mode::CREATENEW && !like.empty()) {
+    const ResolvedPath m = resolveDosPath(like, false);
+    modelled = !m.error && stat(m.hostPath.c_str(), &model) == 0;
+  }
+  // A file made like another is private until it has that one's permissions.
+  int fd = ::open(r.hostPath.c_str(), flags, modelled ? 0600 : 0666);
+  if (fd >= 0 && modelled) fchmod(fd, model.st_mode & 0777);
   o->output = mode != Mode::READ;
   if (fd < 0 && mode == Mode::CREATENEW && errno == EEXIST) return ioFail(DOSFILEEXISTS);
   // A file that may not be written is still opened for reading: its writes
@@ -270,7 +280,9 @@ void ASSIGN(DOSFILE& f, std::string_view name) noexcept {
 
 void RESET(DOSFILE& f, uint16_t recsize) { openFile(f, Mode::UPDATE, FILEKIND::UNTYPED, recsize); }
 void REWRITE(DOSFILE& f, uint16_t recsize) { openFile(f, Mode::CREATE, FILEKIND::UNTYPED, recsize); }
-void CREATENEW(DOSFILE& f, uint16_t recsize) { openFile(f, Mode::CREATENEW, FILEKIND::UNTYPED, recsize); }
+void CREATENEW(DOSFILE& f, uint16_t recsize, std::string_view like) {
+  openFile(f, Mode::CREATENEW, FILEKIND::UNTYPED, recsize, like);
+}
 void RESETTEXT(DOSFILE& f) { openFile(f, Mode::READ, FILEKIND::TEXT, 1); }
 void REWRITETEXT(DOSFILE& f) { openFile(f, Mode::CREATETEXT, FILEKIND::TEXT, 1); }
 void APPENDTEXT(DOSFILE& f) { openFile(f, Mode::APPEND, FILEKIND::TEXT, 1); }

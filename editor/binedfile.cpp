@@ -19,13 +19,15 @@ namespace {
 constexpr uint32_t EOFSEARCH = 512;  // a 1Ah ends the text only in the last 512 bytes
 constexpr uint16_t DOSFILEEXISTS = 80;  // CREATENEW on a name that is taken
 
-// Writes bytes to a new file of that name, never over an existing one: 0,
-// or 1 create (`taken` tells whether a file had the name), 2 write, 3 close.
-// A file that could not be written whole is removed again.
-uint16_t writeNew(const std::string& name, const uint8_t* data, uint32_t n, bool& taken) {
+// Writes bytes to a new file of that name, never over an existing one, with
+// the permissions of the file LIKE when there is one: 0, or 1 create
+// (`taken` tells whether a file had the name), 2 write, 3 close. A file that
+// could not be written whole is removed again.
+uint16_t writeNew(const std::string& name, const uint8_t* data, uint32_t n, const std::string& like,
+                  bool& taken) {
   DOSFILE f;
   ASSIGN(f, name);
-  CREATENEW(f, 1);
+  CREATENEW(f, 1, like);
   const uint16_t created = IORESULT();
   taken = created == DOSFILEEXISTS;
   if (created != 0) return 1;
@@ -243,13 +245,14 @@ uint16_t RESCUEBINARYEDITOR(EDCB& EDDATA) {
     text.assign(reinterpret_cast<const char*>(t), EDDATA.EOTEXT);
   }
   if (!w.LFONLY) text += char(EOFMARK);
-  // An earlier rescue is never replaced: the first free name is taken.
+  // An earlier rescue is never replaced: the first free name is taken. The
+  // rescue of a private file is as private as the file.
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   uint16_t r = 1;
   bool taken = true;
   for (int k = 0; k < 100 && taken; ++k) {
     const std::string name = REPLACEEXTENSION(EDDATA.FILESTR, rescueExtension(k));
-    r = writeNew(name, bytes, uint32_t(text.size()), taken);
+    r = writeNew(name, bytes, uint32_t(text.size()), EDDATA.FILESTR, taken);
   }
   return r;
 }

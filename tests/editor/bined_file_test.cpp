@@ -474,6 +474,7 @@ TEST_F(FileTest, ShutdownWritesTheModifiedTextBesideItsFile) {
                              EXITCOMMANDS, nullptr, initCalled),
             0);
   load("first\r\n");
+  chmod((dir.path() / "X.BAT").c_str(), 0600);
   console::headless::keys("ab<Enter>cd");
   console::headless::run([&] { USEBINARYEDITOR(ed, ""); });
   RUNSHUTDOWNHOOK();
@@ -481,6 +482,10 @@ TEST_F(FileTest, ShutdownWritesTheModifiedTextBesideItsFile) {
   EXPECT_EQ(dir.read("X.SA1"), "older still");
   EXPECT_EQ(dir.read("X.SA2"), "ab\r\ncdfirst\r\n\x1A");
   EXPECT_EQ(dir.read("X.BAT"), "first\r\n");
+  // The rescue of a private file is private too.
+  struct stat st;
+  ASSERT_EQ(stat((dir.path() / "X.SA2").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace
