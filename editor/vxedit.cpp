@@ -207,7 +207,8 @@ void CALLEDITOR(std::string_view F) {
       THINFRAME(1, 2, 80, 24);
       SHOWCOLOR(8);
       FNAME = EXPANDPATH(FNAME, ".BAT");
-      POSWRITE(2, 24, FNAME);
+      // A long path is shortened from the left to stay on the frame's line.
+      POSWRITE(2, 24, SHORTENED(FNAME, SCREENCOLS - 2));
     }
     EXITCOMMAND = USEBINARYEDITOR(EDDATA, "");
     JUNK = EXITBINARYEDITOR(EDDATA, EXITCOMMAND);

@@ -34,7 +34,7 @@ bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int 
                 uint16_t LONGEST) {
   // A field for a text longer than itself scrolls sideways; otherwise the
   // text is as long as the field.
-  const bool scrolls = LONGEST > MAXLENGTH;
+  const bool scrolls = LONGEST > MAXLENGTH && MAXLENGTH > 0;
   const size_t longest = scrolls ? LONGEST : MAXLENGTH;
   bool insertMode = true;
   SETCURSOR(5, 7);

@@ -216,6 +216,21 @@ TEST_F(EditJob, AFileChangedOnTheDiskIsOverwrittenOnlyAfterAsking) {
 
 // Started in a directory whose path is far longer than 255 characters, the
 // editor works on NONAME.BAT there: the path is whole.
+// In the framed window a long path is shortened from the left so that it
+// stays on the frame's bottom line.
+TEST_F(EditJob, TheFramedWindowShortensALongPathFromTheLeft) {
+  const std::string a(60, 'a');
+  std::filesystem::create_directories(dir.path() / a);
+  dir.write(a + "/X.BAT", "x\r\n");
+  EDWIN = true;
+  BATFILE = dosDir() + "\\" + a + "\\x";
+  hl::keys("<F10>");
+  EXPECT_EQ(hl::run([] { STARTEDITOR(0); }).failure, "");
+  EXPECT_EQ(hl::text(2, 24, 3), "...");
+  EXPECT_EQ(hl::text(74, 24, 7), "\\X.BAT┘");
+  EXPECT_EQ(hl::rowText(25).substr(0, 3), "ESC");
+}
+
 TEST_F(EditJob, ADirectoryPathPast255CharactersIsKeptWhole) {
   const std::string a(120, 'a');
   std::filesystem::create_directories(dir.path() / a / a / a);
