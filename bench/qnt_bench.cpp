@@ -1,6 +1,6 @@
 // QNT over large files: a View search for the last contact, a List of all to
-// a file, a Purge and a Delete, beside a plain sequential read of the same
-// files. Each runs for several file sizes so that the growth shows. Purge and
+// a file, a Purge and a Delete, beside a sequential read of the same files
+// in large blocks. Each runs for several file sizes so that the growth shows. Purge and
 // Delete of 10,000 contacts and 900 messages also run with the commits to
 // the disk left out, so their ratio shows what the fsyncs of a change add:
 //   ninja -C build qnt_bench && build/bench/qnt_bench
@@ -83,7 +83,9 @@ void RunKeys(benchmark::State& state, const std::string& keys) {
   if (!r.failure.empty()) state.SkipWithError(r.failure.c_str());
 }
 
-void SequentialRead(benchmark::State& state) {
+// The three files read one record at a time, a seek-free read each (the
+// floor the figures were first measured against).
+void SequentialReadByRecord(benchmark::State& state) {
   Files files(int(state.range(0)));
   for (auto _ : state) {
     long bytes = 0;
@@ -109,6 +111,29 @@ void SequentialRead(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The floor: the three files read from start to end in blocks of 32 KB.
+void SequentialRead(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  std::string block(0x8000, ' ');
+  for (auto _ : state) {
+    long bytes = 0;
+    for (const char* name : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF"}) {
+      DOSFILE file;
+      ASSIGN(file, name);
+      RESET(file, 1);
+      uint16_t got = 0;
+      do {
+        BLOCKREAD(file, block.data(), uint16_t(block.size()), &got);
+        bytes += got;
+      } while (got == block.size());
+      CLOSE(file);
+    }
+    IORESULT();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 void ViewLastContact(benchmark::State& state) {
   const int n = int(state.range(0));
   Files files(n);
@@ -118,7 +143,12 @@ void ViewLastContact(benchmark::State& state) {
 
 void ListAllToFile(benchmark::State& state) {
   Files files(int(state.range(0)));
-  for (auto _ : state) RunKeys(state, "LFout.txt\r\r\rYE");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove("out.txt");
+    state.ResumeTiming();
+    RunKeys(state, "LFout.txt\r\r\rYE");
+  }
   state.SetComplexityN(state.range(0));
 }
 
@@ -162,6 +192,7 @@ void DeleteContactWithoutCommits(benchmark::State& state) {
 
 BENCHMARK(PurgeWithoutCommits)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteContactWithoutCommits)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SequentialReadByRecord)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(SequentialRead)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewLastContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ListAllToFile)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);

@@ -22,8 +22,12 @@ int FieldOffset(int n) {
 }
 
 void UnpackContact(const std::string& record) {
-  const std::string r = Pad(record, ContactSize);
-  for (int n = 1; n <= ContactFields; ++n) Current[n] = TrimRight(r.substr(size_t(FieldOffset(n)), size_t(FieldWidths[n])));
+  const std::string padded = record.size() == ContactSize ? std::string() : Pad(record, ContactSize);
+  const std::string_view r = record.size() == ContactSize ? std::string_view(record) : std::string_view(padded);
+  for (int n = 1; n <= ContactFields; ++n) {
+    const std::string_view field = r.substr(size_t(FieldOffset(n)), size_t(FieldWidths[n]));
+    Current[n].assign(field.substr(0, TrimmedLength(field)));
+  }
 }
 
 std::string PackContact() {

@@ -52,5 +52,7 @@ void ContactScreen();
 
 // "(800) 555-1234" of a stored phone.
 std::string PhoneText(const std::string& phone);
-// Writes the printout of the current contact to an open text device.
-void PrintContact(DOSFILE& device, int line);
+// The printout of the current contact, its lines ended by CR LF, appended
+// to `text` for the caller to write; the caller shows "Printing main data"
+// meanwhile.
+void PrintContact(std::string& text);

@@ -19,15 +19,16 @@ std::string Part(const std::string& s, size_t from, size_t count) {
 
 std::string CityLine() { return Current[City] + ", " + Current[State] + "  " + Current[Zip]; }
 
-void Line(DOSFILE& device, const std::string& text, int line) {
-  WRITELNTEXT(device, text);
-  Check(line);
-}
-
 // Prints the current contact on the printer LPT1.
 void PrintOnPrinter() {
   DOSFILE& printer = Printer();
-  PrintContact(printer, 230);
+  std::string text;
+  DialogBox();
+  WriteAt(11, 22, "Printing main data ");
+  PrintContact(text);
+  DialogBox();
+  WRITETEXT(printer, text);
+  Check(230);
   CLOSE(printer);
   Check(231);
 }
@@ -93,25 +94,17 @@ void ContactScreen() {
   }
 }
 
-void PrintContact(DOSFILE& device, int line) {
-  DialogBox();
-  WriteAt(11, 22, "Printing main data ");
+void PrintContact(std::string& text) {
   const std::string indent(8, ' ');
   auto phoneLine = [&](const std::string& phone, const std::string& ext) {
     return Pad(indent + PhoneText(phone), 34) + "Extension : " + ext;
   };
-  Line(device, indent + Current[Company], line);
-  Line(device, indent + Current[Street1], line);
-  Line(device, indent + Current[Street2], line);
-  Line(device, indent + CityLine(), line);
-  Line(device, "", line);
-  Line(device, phoneLine(Current[Phone1], Current[Ext1]), line);
-  Line(device, phoneLine(Current[Phone2], Current[Ext2]), line);
-  Line(device, "", line);
-  Line(device, indent + "Contact : " + Current[Contact], line);
-  Line(device, indent + "Product : " + Current[Product], line);
-  Line(device, "", line);
-  Line(device, indent + "Comments : " + Current[Comment1], line);
-  Line(device, std::string(19, ' ') + Current[Comment2], line);
-  DialogBox();
+  for (const std::string& line :
+       {indent + Current[Company], indent + Current[Street1], indent + Current[Street2], indent + CityLine(),
+        std::string(), phoneLine(Current[Phone1], Current[Ext1]), phoneLine(Current[Phone2], Current[Ext2]),
+        std::string(), indent + "Contact : " + Current[Contact], indent + "Product : " + Current[Product],
+        std::string(), indent + "Comments : " + Current[Comment1], std::string(19, ' ') + Current[Comment2]}) {
+    text += line;
+    text += "\r\n";
+  }
 }

@@ -2,6 +2,7 @@
 #include "qnt/files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "qnt/config.h"
@@ -18,6 +19,34 @@ constexpr uint16_t FileNotFound = 2;
 
 // The printer once QNT has printed; null before.
 DOSFILE* PrinterFile = nullptr;
+
+// Records read ahead from one open data file: a scan reads them a block at a
+// time instead of a seek and a small read each.
+constexpr size_t ReadAheadBytes = 0x10000;
+struct ReadAhead {
+  const DOSFILE* file = nullptr;
+  const void* open = nullptr;  // the open file the records came from
+  int first = 0;               // the first record held (from 1)
+  int count = 0;
+  std::string bytes;
+};
+ReadAhead Ahead[3];
+
+ReadAhead* AheadOf(const DOSFILE& f) {
+  for (ReadAhead& a : Ahead) {
+    if (a.file == &f && a.open == f.OPEN.get() && a.count > 0) return &a;
+  }
+  return nullptr;
+}
+
+void Forget(const DOSFILE& f) {
+  for (ReadAhead& a : Ahead) {
+    if (a.file == &f) {
+      a.file = nullptr;
+      a.count = 0;
+    }
+  }
+}
 
 }  // namespace
 
@@ -38,6 +67,7 @@ void Check(int line) {
 }
 
 void CloseFile(DOSFILE& f) {
+  Forget(f);
   if (f.OPEN) CLOSE(f);
   IORESULT();
 }
@@ -57,6 +87,7 @@ DOSFILE& Printer() {
 
 void OpenData(DOSFILE& f, std::string_view name, uint16_t recsize, int line) {
   CloseFile(f);
+  Forget(f);
   ASSIGN(f, DataFileName(name));
   RESET(f, recsize);
   const uint16_t code = IORESULT();
@@ -81,15 +112,41 @@ int Records(DOSFILE& f, int line) {
 long FileBytes(DOSFILE& f, int line) { return long(Records(f, line)) * f.RECSIZE; }
 
 std::string ReadRecord(DOSFILE& f, int n, int line) {
-  std::string record(f.RECSIZE, ' ');
+  const size_t size = f.RECSIZE;
+  if (const ReadAhead* a = AheadOf(f); a && n >= a->first && n < a->first + a->count) {
+    return a->bytes.substr(size * size_t(n - a->first), size);
+  }
+  // Read a block from record n on; at the end of the file the single record
+  // read gives the error a record past the end gives.
+  const uint16_t want = uint16_t(std::max<size_t>(1, ReadAheadBytes / size));
+  // The file's own slot, else a free one; its buffer is kept from read to read.
+  ReadAhead* slot = std::find_if(std::begin(Ahead), std::end(Ahead), [&](const ReadAhead& a) { return a.file == &f; });
+  if (slot == std::end(Ahead)) slot = std::find_if(std::begin(Ahead), std::end(Ahead), [](const ReadAhead& a) { return !a.file; });
+  if (slot == std::end(Ahead)) slot = std::begin(Ahead);
+  slot->file = nullptr;
+  slot->count = 0;
+  slot->bytes.resize(size * want);
+  uint16_t got = 0;
   SEEK(f, n - 1);
-  BLOCKREAD(f, record.data(), 1);
+  BLOCKREAD(f, slot->bytes.data(), want, &got);
   Check(line);
-  return record;
+  if (got == 0) {
+    std::string record(size, ' ');
+    SEEK(f, n - 1);
+    BLOCKREAD(f, record.data(), 1);
+    Check(line);
+    return record;
+  }
+  slot->file = &f;
+  slot->open = f.OPEN.get();
+  slot->first = n;
+  slot->count = int(got);
+  return slot->bytes.substr(0, size);
 }
 
 void WriteRecord(DOSFILE& f, int n, std::string_view record, int line) {
   const std::string bytes = Pad(record, f.RECSIZE);
+  Forget(f);
   SEEK(f, n - 1);
   BLOCKWRITE(f, bytes.data(), 1);
   Check(line);
@@ -147,7 +204,16 @@ std::string Pad(std::string_view s, size_t width) {
   return padded;
 }
 
-std::string TrimRight(std::string_view s) {
-  const size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+size_t TrimmedLength(std::string_view s) {
+  // Fields are mostly trailing blanks: eight at a time, then one by one.
+  constexpr uint64_t Blanks = 0x2020202020202020ull;
+  size_t n = s.size();
+  for (uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != Blanks) break;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
 }
+
+std::string TrimRight(std::string_view s) { return std::string(s.substr(0, TrimmedLength(s))); }

@@ -84,3 +84,5 @@ std::string NumberText(int n);
 // Pads or cuts a string to a width; trims trailing spaces.
 std::string Pad(std::string_view s, size_t width);
 std::string TrimRight(std::string_view s);
+// The length of a string without its trailing spaces.
+size_t TrimmedLength(std::string_view s);

@@ -40,19 +40,35 @@ uint8_t ResetPrinter() {
 }
 
 
+// The listing's text goes out in blocks of this size, not a write a line.
+constexpr size_t ListingBlock = 0x10000;
+
 struct Listing {
   DOSFILE* device = nullptr;
   int lines = 0;
+  std::string pending;  // text not yet written
 };
 
-void Out(Listing& l, const std::string& text) {
-  WRITELNTEXT(*l.device, text);
+void Flush(Listing& l) {
+  if (l.pending.empty()) return;
+  WRITETEXT(*l.device, l.pending);
+  l.pending.clear();
   Check(510);
 }
 
+void Gathered(Listing& l) {
+  if (l.pending.size() >= ListingBlock) Flush(l);
+}
+
+void Out(Listing& l, const std::string& text) {
+  l.pending += text;
+  l.pending += "\r\n";
+  Gathered(l);
+}
+
 void FormFeed(Listing& l) {
-  WRITETEXT(*l.device, "\f");
-  Check(511);
+  l.pending += '\f';
+  Gathered(l);
   l.lines = 0;
 }
 
@@ -116,10 +132,13 @@ bool WriteListing(Listing& l) {
     record = ReadRecord(ContactFile, k, 519);
     if (record.find(start) != std::string::npos) break;
   }
+  DialogBox();
+  WriteAt(11, 22, "Printing main data ");
   for (bool first = true; k <= contacts; first = false) {
     if (!first && l.lines > 55) FormFeed(l);
     UnpackContact(record);
-    PrintContact(*l.device, 520);
+    PrintContact(l.pending);
+    Gathered(l);
     l.lines += 12;
     if (l.lines > 60) FormFeed(l);
     if (withMessages) {
@@ -129,6 +148,8 @@ bool WriteListing(Listing& l) {
     if (!end.empty() && record.find(end) != std::string::npos) break;
     if (++k <= contacts) record = ReadRecord(ContactFile, k, 519);
   }
+  DialogBox();
+  Flush(l);
   return true;
 }
 

@@ -44,7 +44,8 @@ bool ChooseField(int& n, std::string& text) {
 
 // Whether the text lies wholly inside field n of the record.
 bool Matches(const std::string& record, int n, const std::string& text) {
-  return record.substr(size_t(FieldOffset(n)), size_t(FieldWidths[n])).find(text) != std::string::npos;
+  return std::string_view(record).substr(size_t(FieldOffset(n)), size_t(FieldWidths[n])).find(text) !=
+         std::string_view::npos;
 }
 
 // Scans from record `from` and confirms with the user; the found record
