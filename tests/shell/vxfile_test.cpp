@@ -107,6 +107,11 @@ const ODDNAME ODDNAMES[] = {
 // and New file never replaces a file it has not asked about.
 TEST_F(FileMenu, LongAndOddNamesAreWholeThroughNewLoadAndWriteTo) {
   dir.write("longscreenfi", "notes");
+  // Load of a long name that is not there is not the file of its first
+  // twelve characters.
+  EXPECT_NE(RUN("xllongscreenfile.scr<Enter>"), "");
+  EXPECT_NE(hl::rowText(7).find("Cannot locate file."), std::string::npos) << hl::rowText(7);
+  EXPECT_EQ(INUSE, "");
   for (const ODDNAME& n : ODDNAMES) {
     SCOPED_TRACE(n.host);
     hl::start(false);
