@@ -275,10 +275,11 @@ bool finishFile(Destination& d) {
 }
 
 // Sends a file's bytes, in text mode only those before its first ^Z. False
-// when it cannot be read or the destination fails.
+// when it cannot be read (errno says why) or the destination fails.
 bool sendFile(const std::string& hostPath, bool text, Destination& d) {
   const int in = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
+  int err = 0;
   bool ok = true;
   char buf[65536];
   for (;;) {
@@ -286,6 +287,7 @@ bool sendFile(const std::string& hostPath, bool text, Destination& d) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
+      err = errno;
       break;
     }
     const std::string_view chunk(buf, size_t(n));
@@ -297,7 +299,13 @@ bool sendFile(const std::string& hostPath, bool text, Destination& d) {
     if (eof != std::string_view::npos) break;
   }
   ::close(in);
+  errno = err;
   return ok;
+}
+
+// The message for a source that sendFile could not read.
+void cannotRead(const std::string& name) {
+  message((errno == EACCES || errno == EPERM ? "Access denied - " : "File not found - ") + name);
 }
 
 mode_t permissionsOf(const std::string& hostPath) {
@@ -365,10 +373,16 @@ void joinFiles(const std::vector<Source>& sources, const std::string& target, co
   bool ok = true;
   for (const Source& s : sources) {
     say(s.file.name + "\r\n");
-    if (!sendFile(s.file.hostPath, s.text, d) && d.error) {
-      ok = false;
-      break;
+    if (sendFile(s.file.hostPath, s.text, d)) continue;
+    if (!d.error) {
+      // A source that cannot be read would leave a part of the join in the
+      // destination's place: nothing is written.
+      cannotRead(s.file.name);
+      say(copiedLine(0));
+      return;
     }
+    ok = false;
+    break;
   }
   if (ok && textEnd && device.empty()) ok = d.put(std::string_view(&kEof, 1));
   if (device.empty()) ok = finishFile(d) && ok;
@@ -382,7 +396,7 @@ bool copyFile(const Source& s, const std::string& target, const std::string& tar
   bool ok = sendFile(s.file.hostPath, s.text, d);
   if (ok && textEnd) ok = d.put(std::string_view(&kEof, 1));
   if (!ok && !d.error) {
-    message("File not found - " + s.file.name);
+    cannotRead(s.file.name);
     return false;
   }
   struct stat st {};
@@ -508,6 +522,12 @@ void cmdCopy(const Text& tail) {
     std::string target = targetFile, targetName = destName;
     const Match& first = sources[0].file;
     if (!line.dest) {
+      // COPY A+B adds to A; with no A there is nothing to add to, and the
+      // next source must not be taken for it (and rewritten as text).
+      if (found[0].second.empty()) {
+        say(copiedLine(0));
+        return;
+      }
       target = first.hostPath;
       targetName = first.name;
     } else if (toDirectory) {

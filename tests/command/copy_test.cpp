@@ -50,6 +50,9 @@ TEST_F(Interpreter, CopyJoinsSourcesAsDosDoes) {
        "Content of destination lost before copy\r\n        0 file(s) copied\r\n", {{"B.TXT", "b\r\n"}}, 0},
       {"a missing source is named and the others are joined", kTwo, "COPY A.TXT+NONE.TXT+B.TXT G.TXT", "",
        missingListed.c_str(), {{"G.TXT", joinedText}}, 0},
+      {"A+B with no A adds to nothing: B is not rewritten as text", {{"B.EXE", "b\x1a" "code"}},
+       "COPY A.TXT+B.EXE", "", "File not found - A.TXT\r\n        0 file(s) copied\r\n",
+       {{"B.EXE", "b\x1a" "code"}, {"A.TXT", std::nullopt}}, 0},
       {"no source at all copies nothing", {}, "COPY X.TXT+Y.TXT Z.TXT", "",
        "File not found - X.TXT\r\nFile not found - Y.TXT\r\n        0 file(s) copied\r\n", {{"Z.TXT", std::nullopt}}, 0},
       {"A+B to the console shows each up to its ^Z", kTwo, "COPY A.TXT+B.TXT CON", "",
@@ -100,6 +103,19 @@ TEST_F(Interpreter, CopyReplacesTheDestinationInOneStep) {
     entries += e.path().filename().string().rfind(".vxcopy", 0) == 0;
   }
   EXPECT_EQ(entries, 0);
+}
+
+// A source that exists but cannot be read (here a read error) stops the
+// copy: the old destination stays, and nothing counts as copied.
+TEST_F(Interpreter, CopyThatCannotReadASourceKeepsTheDestination) {
+  put("A.TXT", "a\r\n");
+  put("C.TXT", "old");
+  std::filesystem::create_symlink("/proc/self/mem", dir.path() / "MEM.TXT");
+  EXPECT_EQ(run("COPY A.TXT+MEM.TXT C.TXT", ""),
+            "A.TXT\r\nMEM.TXT\r\nFile not found - MEM.TXT\r\n        0 file(s) copied\r\n");
+  EXPECT_EQ(dir.read("C.TXT"), "old");
+  EXPECT_EQ(run("COPY MEM.TXT C.TXT", ""), "File not found - MEM.TXT\r\n        0 file(s) copied\r\n");
+  EXPECT_EQ(dir.read("C.TXT"), "old");
 }
 
 // In a directory where no new file can be made, COPY rewrites an existing
