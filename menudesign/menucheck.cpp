@@ -7,7 +7,6 @@
 #include "menudesign/menufile.h"
 #include "menudesign/valinteger.h"
 #include "toolkit/int24.h"
-#include "toolkit/vxutil.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxutil.h"
 
@@ -15,13 +14,6 @@ namespace {
 
 constexpr std::string_view BATCHNAME = "CustMenu.bat";
 constexpr int LISTEDMAX = 48;
-
-void MISSING(int X, int Y, int16_t NUMBER) {
-  MSG(X, Y, NUMBER);
-  WARNING();
-  CURSOFF();
-  GETKEY();
-}
 
 }  // namespace
 
@@ -52,8 +44,8 @@ bool LABELPLACE(int L, int& X, int& Y, std::string_view& SEPARATOR) {
 }
 
 void CHECKMENUBATCH() {
-  if (!EXISTS(BATCHNAME)) return MISSING(8, 6, 12);
-  if (!EXISTS(MENUDATANAME)) return MISSING(13, 6, 16);
+  if (!EXISTS(BATCHNAME)) return MISSINGFILE(8, 6, 12);
+  if (!EXISTS(MENUDATANAME)) return MISSINGFILE(13, 6, 16);
   MENUDATAREC REC;
   if (!READMENUDATA(REC)) return UNREADABLEMENUDATA(13, 6);
   SHOWCOLOR(11);

@@ -5,7 +5,6 @@
 #include "console/crt.h"
 #include "menudesign/menufile.h"
 #include "toolkit/vxscrn.h"
-#include "toolkit/vxutil.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"

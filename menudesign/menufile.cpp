@@ -29,12 +29,16 @@ void UNREADABLEMENUDATA(int X, int Y) {
   ANSWERBOX(X, Y, " Cannot read data file ( VxMenu.dta ), hit any key to continue.");
 }
 
+void MISSINGFILE(int X, int Y, int16_t NUMBER) {
+  MSG(X, Y, NUMBER);
+  WARNING();
+  CURSOFF();
+  GETKEY();
+}
+
 bool LOADMENUDATA(int X, int Y, MENUDATAREC& REC) {
   if (!EXISTS(MENUDATANAME)) {
-    MSG(X, Y, 16);
-    WARNING();
-    CURSOFF();
-    GETKEY();
+    MISSINGFILE(X, Y, 16);
     return false;
   }
   if (READMENUDATA(REC)) return true;

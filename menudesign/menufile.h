@@ -2,6 +2,7 @@
 // current directory, with I/O checking off.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "menudesign/menudata.h"
@@ -16,6 +17,9 @@ bool READMENUDATA(MENUDATAREC& REC);
 // (" Cannot locate data file ...") or cannot be read, a message at (X, Y),
 // the warning, the cursor off and a key; then false.
 bool LOADMENUDATA(int X, int Y, MENUDATAREC& REC);
+// A file an item needs is missing: message NUMBER at (X, Y), the warning,
+// the cursor off and a key.
+void MISSINGFILE(int X, int Y, int16_t NUMBER);
 // The message box of a menu data file that exists but cannot be read.
 void UNREADABLEMENUDATA(int X, int Y);
 // Writes REC as the whole new menu data file, through a temporary file that

@@ -14,22 +14,11 @@
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
 
-namespace {
-
-void NOTFOUND(int X, int Y, int16_t NUMBER) {
-  MSG(X, Y, NUMBER);
-  WARNING();
-  CURSOFF();
-  GETKEY();
-}
-
-}  // namespace
-
 void RUNMENU() {
   // The runner is looked for as the interpreter will look for it: programs
   // here are not .EXE files in the current directory.
-  if (!command::findsCommand("VxMenu")) return NOTFOUND(10, 5, 13);
-  if (!EXISTS("CustMenu.bat")) return NOTFOUND(8, 5, 12);
+  if (!command::findsCommand("VxMenu")) return MISSINGFILE(10, 5, 13);
+  if (!EXISTS("CustMenu.bat")) return MISSINGFILE(8, 5, 12);
   EXECSHRINK("VxMenu", "", false);
 }
 
