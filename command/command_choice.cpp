@@ -40,10 +40,16 @@ std::string argumentOf(const std::string& raw) {
 }
 
 bool parseChoice(const Text& tail, ChoiceLine& c) {
+  // A switch may stand anywhere on the line, so a text holding a "/" word
+  // is written in quotes.
   const std::vector<Word> words = splitWords(tail, false);
-  size_t i = 0;
-  for (; i < words.size() && words[i].raw.size() >= 2 && words[i].raw[0] == '/'; ++i) {
+  std::vector<size_t> textWords;
+  for (size_t i = 0; i < words.size(); ++i) {
     const std::string& raw = words[i].raw;
+    if (raw.size() < 2 || raw[0] != '/') {
+      textWords.push_back(i);
+      continue;
+    }
     const char sw = char(dos::upperDosLetter(raw[1]));
     if (sw == 'C') {
       c.keys = argumentOf(raw);
@@ -70,11 +76,17 @@ bool parseChoice(const Text& tail, ChoiceLine& c) {
       return false;
     }
   }
-  if (i < words.size()) {
-    // The text as written, a quoted one without its quotes.
-    c.text = str(trim(slice(tail, words[i].begin)));
-    if (i + 1 == words.size() && words[i].raw[0] == '"') c.text = words[i].value;
+  // The text as written, a quoted one without its quotes; where a switch
+  // stood between its words, one blank.
+  for (size_t k = 0; k < textWords.size(); ++k) {
+    const Word& w = words[textWords[k]];
+    if (k > 0) {
+      const size_t before = textWords[k - 1];
+      c.text += before + 1 == textWords[k] ? str(slice(tail, words[before].end, w.begin)) : " ";
+    }
+    c.text += str(slice(tail, w.begin, w.end));
   }
+  if (textWords.size() == 1 && words[textWords[0]].raw[0] == '"') c.text = words[textWords[0]].value;
   if (!c.exact) {
     for (char& k : c.keys) k = dos::upperDosLetter(k);
   }

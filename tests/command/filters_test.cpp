@@ -21,6 +21,7 @@ TEST_F(Interpreter, ChoiceTakesAKeyAndGivesItsPosition) {
       {"Y and N by default, and keys ignore case", {}, "CHOICE", "n", "[Y,N]?N\r\n", {}, 2},
       {"the list is shown in capitals", {}, "CHOICE /Cync Go on", "c", "Go on [Y,N,C]?C\r\n", {}, 3},
       {"/S keeps case", {}, "CHOICE /S /C:aA", "A", "[a,A]?A\r\n", {}, 2},
+      {"a switch may follow the text", {}, "CHOICE Pick  one /C:12 now", "1", "Pick  one now [1,2]?1\r\n", {}, 1},
       {"/N shows only the text", {}, "CHOICE /N /C:AB \"Go? \"", "b", "Go? B\r\n", {}, 2},
       {"a key not in the list beeps; a piped line end is no key", {}, "CHOICE /C:12", "x\r\n2", "[1,2]?\a2\r\n", {}, 2},
       {"the switch may follow the name without a blank, and CHOICE.COM is CHOICE", {},
