@@ -324,6 +324,17 @@ bool readAll(int fd, std::string& data) {
   }
 }
 
+bool readTextFile(const std::string& dosName, std::string& data) {
+  const dos::ResolvedPath p = dos::resolveDosPath(dosName, false);
+  if (p.error || isDirectory(p.hostPath)) return false;
+  const int fd = ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = readAll(fd, data);
+  ::close(fd);
+  data.resize(std::min(data.size(), data.find('\x1a')));
+  return ok;
+}
+
 bool isPrinterName(std::string_view name) {
   std::string n = upper(name);
   if (!n.empty() && n.back() == ':') n.pop_back();

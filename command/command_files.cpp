@@ -201,18 +201,11 @@ void cmdType(const Text& tail) {
     message("Invalid filename or file not found");
     return;
   }
-  const dos::ResolvedPath p = dos::resolveDosPath(w[0], false);
-  const int fd = p.error || isDirectory(p.hostPath) ? -1 : ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  std::string data;
+  if (!readTextFile(w[0], data)) {
     message("File not found - " + w[0]);
     return;
   }
-  std::string data;
-  readAll(fd, data);
-  ::close(fd);
-  // A text file ends at its first 1Ah, as TYPE shows it.
-  const size_t eof = data.find('\x1a');
-  if (eof != std::string::npos) data.resize(eof);
   say(data);
 }
 

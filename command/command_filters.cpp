@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fcntl.h>
 
 #include "command/command_internal.h"
 #include "dos/dospath.h"
@@ -23,18 +22,6 @@ struct Entry {
 constexpr Entry kFilters[] = {{"CHOICE", cmdChoice}, {"FIND", cmdFind}, {"MORE", cmdMore}, {"SORT", cmdSort}};
 
 // ==== Input ====
-
-// A file's text up to its first ^Z; false when it cannot be read.
-bool readTextFile(const std::string& dosName, std::string& data) {
-  const dos::ResolvedPath p = dos::resolveDosPath(dosName, false);
-  if (p.error || isDirectory(p.hostPath)) return false;
-  const int fd = ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = readAll(fd, data);
-  ::close(fd);
-  data.resize(std::min(data.size(), data.find('\x1a')));
-  return ok;
-}
 
 // Standard input as text: typed at the console up to ^Z, or what a
 // redirection or pipe brings. False after a Ctrl-C.

@@ -121,6 +121,9 @@ void runBatch(const std::string& hostPath, std::vector<std::string> params, bool
 // Reads a descriptor to its end into `data`, going on after a Ctrl-C
 // interrupted the read; false on a read error.
 bool readAll(int fd, std::string& data);
+// A file's text up to its first ^Z, as TYPE and the filters read it; false
+// when it cannot be read.
+bool readTextFile(const std::string& dosName, std::string& data);
 
 // Whether a name is the printer ("PRN", "LPT1", with or without a colon).
 bool isPrinterName(std::string_view name);
