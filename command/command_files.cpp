@@ -3,7 +3,6 @@
 // They work on host files found through the DOS path layer, with their own
 // DOS messages, and leave the run time's I/O result alone.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
