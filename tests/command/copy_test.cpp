@@ -116,6 +116,8 @@ TEST_F(Interpreter, CopyThatCannotReadASourceKeepsTheDestination) {
   EXPECT_EQ(dir.read("C.TXT"), "old");
   EXPECT_EQ(run("COPY MEM.TXT C.TXT", ""), "File not found - MEM.TXT\r\n        0 file(s) copied\r\n");
   EXPECT_EQ(dir.read("C.TXT"), "old");
+  // TYPE shows no part of it either.
+  EXPECT_EQ(run("TYPE MEM.TXT", ""), "File not found - MEM.TXT\r\n");
 }
 
 // In a directory where no new file can be made, COPY rewrites an existing
