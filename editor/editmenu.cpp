@@ -143,15 +143,6 @@ void LOADBATCH() {
   });
 }
 
-// Y or N, in either case.
-bool ANSWEREDYES() {
-  for (;;) {
-    const uint8_t key = uint8_t(std::toupper(GETKEY()));
-    if (key == 'Y') return true;
-    if (key == 'N') return false;
-  }
-}
-
 void BEGINNEW() {
   FILEDIALOG({" File to start ", 7, 23, 9, 0, 0}, [](const ANSWER& A, bool there) {
     if (there) {

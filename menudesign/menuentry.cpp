@@ -77,12 +77,7 @@ bool SAVEQUESTION() {
   TEXTCOLOR(WHITE);
   WRITE('N');
   CURSOFF();
-  for (;;) {
-    uint8_t KEY = GETKEY();
-    if (KEY >= 'a' && KEY <= 'z') KEY = uint8_t(KEY - 32);
-    if (KEY == 'Y') return true;
-    if (KEY == 'N') return false;
-  }
+  return ANSWEREDYES();
 }
 
 }  // namespace

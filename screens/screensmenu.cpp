@@ -109,14 +109,6 @@ void EDITEXISTING() {
   if (chosen) EDITSCREEN(n == 0 ? TEMPLATENUM : n);
 }
 
-uint8_t YESNO() {
-  for (;;) {
-    uint8_t key = GETKEY();
-    if (key >= 'a' && key <= 'z') key = uint8_t(key - 32);
-    if (key == 'Y' || key == 'N') return key;
-  }
-}
-
 void DELETESCREEN() {
   if (!FILECHOSEN(6)) return;
   std::string name, saved;
@@ -129,7 +121,7 @@ void DELETESCREEN() {
     EDINT24RESULT();
     DELAY(300);
     MSG(30, 11, 9);
-    if (YESNO() == 'Y') {
+    if (ANSWEREDYES()) {
       CLRSCR();
       if (const uint16_t r = RECORDSCREEN(n, name); r != 0) NOTSAVED(r);
     }

@@ -134,15 +134,6 @@ bool CREATEEMPTY(const std::string& NAME) {
   return false;
 }
 
-// Y or N, in either case, after the question of message 4.
-bool ANSWEREDYES() {
-  for (;;) {
-    const uint8_t key = uint8_t(std::toupper(GETKEY()));
-    if (key == 'Y') return true;
-    if (key == 'N') return false;
-  }
-}
-
 void NEWFILE() {
   // The answer keeps the last text typed while the prompt asks again.
   std::string answer;

@@ -48,6 +48,15 @@ uint8_t GETKEY() {
   }
 }
 
+bool ANSWEREDYES() {
+  for (;;) {
+    uint8_t KEY = GETKEY();
+    if (KEY >= 'a' && KEY <= 'z') KEY = uint8_t(KEY - 32);
+    if (KEY == 'Y') return true;
+    if (KEY == 'N') return false;
+  }
+}
+
 void WARNING() {
   if (!WARNSOUND) return;
   for (int i = 0; i < 5; ++i) {

@@ -16,6 +16,8 @@
 // Waits for a key: an ordinary key is its character, an extended key its scan
 // code + 128. An extended key with scan code 0 or 128-255 is swallowed.
 uint8_t GETKEY();
+// Waits for Y or N, in either case, ignoring other keys; true for Y.
+bool ANSWEREDYES();
 // Five 700/900 Hz chirps when WARNSOUND is on; the speaker ends off.
 void WARNING();
 
