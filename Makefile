@@ -4,10 +4,12 @@ PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
             ansilove groff-base libpng-dev \
             libgmock-dev libvterm-dev libbenchmark-dev tmux \
             libchafa-dev libglib2.0-dev hershey-fonts-data
+# The peers the benchmarks measure beside (`make bench`, not part of `make test`).
+BENCH_PACKAGES := joe vim nano dash strace
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 
-.PHONY: run test deps build install deb examples pictures
+.PHONY: run test deps build install deb examples pictures bench
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -34,6 +36,18 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every benchmark, each figure beside its peer in one run: the editors beside
+# joe, vim and nano, the interpreter beside dash, VXSHOW beside cat, QNT beside
+# a sequential read. The peers are installed first when missing.
+BENCHES := terminal_bench editors_bench editor_bench vornax_bench interpreter_bench \
+           screens_bench qnt_bench find_bench vxmenu_bench
+bench: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES)
+	@for b in $(BENCHES); do \
+	  echo "== $$b"; VORNAX_BUILD_DIR=$(CURDIR)/$(BUILD) VORNAX_SOURCE_DIR=$(CURDIR) $(BUILD)/bench/$$b || exit 1; \
+	done
 
 PREFIX ?= /usr/local
 install: build
