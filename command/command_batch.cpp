@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "command/command_internal.h"
@@ -51,9 +52,29 @@ bool readText(Batch& b, size_t resumeAt) {
   const int fd = ::open(b.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string data;
-  const bool ok = readAll(fd, data);
+  bool ok = true;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    b.size = int64_t(st.st_size);
+    b.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // One read of a byte more than the file holds: a shorter answer is its
+    // end, so no second read is needed to find it.
+    data.resize(size_t(st.st_size) + 1);
+    ssize_t n;
+    do n = ::read(fd, data.data(), data.size());
+    while (n < 0 && errno == EINTR);
+    ok = n >= 0;
+    data.resize(n > 0 ? size_t(n) : 0);
+    if (ok && size_t(n) > size_t(st.st_size)) {
+      std::string rest;
+      ok = readAll(fd, rest);
+      data += rest;
+    }
+  } else {
+    b.size = b.mtimeNs = -1;
+    ok = readAll(fd, data);
+  }
   ::close(fd);
-  if (!fileStamp(b.hostPath, b.size, b.mtimeNs)) b.size = b.mtimeNs = -1;
   const size_t eof = data.find('\x1a');
   if (eof != std::string::npos) data.resize(eof);
   b.lines.clear();
@@ -196,6 +217,7 @@ void runBatch(const std::string& hostPath, std::vector<std::string> params, bool
   b.echo = echoState();
   if (!call && !s.batches.empty()) {
     b.gotos = s.batches.back().gotos + 1;
+    b.checkedAt = s.writes;
     s.batches.back() = std::move(b);
     return;
   }
@@ -203,6 +225,7 @@ void runBatch(const std::string& hostPath, std::vector<std::string> params, bool
     message("Insufficient memory");
     return;
   }
+  b.checkedAt = s.writes;  // just read
   s.batches.push_back(std::move(b));
   const size_t depth = s.batches.size();
   while (s.batches.size() >= depth && !s.exiting) step();
@@ -366,15 +389,15 @@ void cmdIf(const Text& tail) {
     };
     auto readOperand = [&](std::string& out) {
       bool quoted = false;
+      const size_t from = i;
       for (; i < t.size(); ++i) {
         if (!quoted && (isDelimiter(t[i], false) || isEq(i))) break;
         if (t[i].c == '"' && (t[i].can & CANQUOTE)) quoted = !quoted;
-        out += t[i].c;
       }
+      out.resize(i - from);
+      for (size_t k = from; k < i; ++k) out[k - from] = t[k].c;
     };
     std::string s1, s2;
-    s1.reserve(t.size());
-    s2.reserve(t.size());
     readOperand(s1);
     while (i < t.size() && isDelimiter(t[i], false)) ++i;
     if (!isEq(i)) {

@@ -13,7 +13,9 @@ bool isOperator(const Ch& ch) {
 bool isBlank(const Ch& ch) { return (ch.can & CANQUOTE) && (ch.c == ' ' || ch.c == '\t'); }
 
 void append(Text& t, std::string_view s, uint8_t can) {
-  for (const char c : s) t.push_back({c, can});
+  const size_t at = t.size();
+  t.resize(at + s.size());
+  for (size_t i = 0; i < s.size(); ++i) t[at + i] = {s[i], can};
 }
 
 }  // namespace
@@ -56,10 +58,11 @@ Text expandBatchLine(std::string_view line, const std::function<std::string(int)
   out.reserve(line.size());
   size_t i = 0;
   while (i < line.size()) {
-    const char c = line[i];
-    if (c != '%') {
-      out.push_back({c, TYPED});
-      ++i;
+    if (line[i] != '%') {
+      // The typed text up to the next "%", in one piece.
+      const size_t next = std::min(line.find('%', i), line.size());
+      append(out, line.substr(i, next - i), TYPED);
+      i = next;
       continue;
     }
     if (i + 1 < line.size() && line[i + 1] == '%') {
@@ -83,7 +86,7 @@ Text expandBatchLine(std::string_view line, const std::function<std::string(int)
 
 bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
   // Most lines have neither pipes nor redirections: one stage, the line.
-  if (std::none_of(line.begin(), line.end(), isOperator)) {
+  if (std::none_of(line.begin(), line.end(), [](const Ch& ch) { return isOperator(ch); })) {
     stages.assign(1, Stage{line, {}});
     return true;
   }
