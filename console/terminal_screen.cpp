@@ -48,12 +48,6 @@ void appendRgb(std::string& out, const char* lead, uint32_t rgb) {
   out += std::to_string(rgb & 0xFF);
 }
 
-uint64_t rowHash(const uint8_t* row) {
-  uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < SCREENCOLS * 2; ++i) h = (h ^ row[i]) * 1099511628211ull;
-  return h;
-}
-
 bool uniformRow(const uint8_t* row) {
   for (int c = 1; c < SCREENCOLS; ++c) {
     if (row[c * 2] != row[0] || row[c * 2 + 1] != row[1]) return false;
@@ -470,16 +464,15 @@ std::string ScreenWriter::sgrDelta(int from, uint8_t to, bool mono) const {
 // match at every shift); a block then runs over every row that matches at its
 // shift, blank ones included, so that a text with empty lines moves as one.
 std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, const Frame& f) const {
-  uint64_t oldHash[SCREENROWS], newHash[SCREENROWS];
   bool oldKnown[SCREENROWS], uniform[SCREENROWS];
   for (int r = 0; r < SCREENROWS; ++r) {
-    oldHash[r] = rowHash(s.cells + r * SCREENCOLS * 2);
-    newHash[r] = rowHash(f.cells + r * SCREENCOLS * 2);
     oldKnown[r] = std::all_of(s.known + r * SCREENCOLS, s.known + (r + 1) * SCREENCOLS, [](bool k) { return k; });
     uniform[r] = uniformRow(f.cells + r * SCREENCOLS * 2);
   }
+  // Rows differ mostly in their first cells, so comparing them whole is as
+  // quick as comparing hashes of them.
   auto same = [&](int newRow, int oldRow) {
-    return oldRow >= 0 && oldRow < SCREENROWS && oldKnown[oldRow] && newHash[newRow] == oldHash[oldRow] &&
+    return oldRow >= 0 && oldRow < SCREENROWS && oldKnown[oldRow] &&
            std::memcmp(f.cells + newRow * SCREENCOLS * 2, s.cells + oldRow * SCREENCOLS * 2, SCREENCOLS * 2) == 0;
   };
   std::vector<int> shifts;  // new row - old row
@@ -690,18 +683,29 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   } else {
     for (int r = 0; r < SCREENROWS; ++r) segs[count++] = {r, 0, kLastCol};
   }
-  // Cells that look as they should take the frame's bytes, so that rows
-  // compare whole in the next frame.
-  for (int i = 0; i < kCells; ++i) {
-    if (!e.needs(i)) {
-      s.cells[i * 2] = f.cells[i * 2];
-      s.cells[i * 2 + 1] = f.cells[i * 2 + 1];
+  // The rows with cells to write. Cells that look as they should take the
+  // frame's bytes, so that rows compare whole in the next frame.
+  bool dirty[SCREENROWS];
+  for (int r = 0; r < SCREENROWS; ++r) {
+    const int first = r * SCREENCOLS;
+    dirty[r] = std::memcmp(s.cells + first * 2, f.cells + first * 2, SCREENCOLS * 2) != 0 ||
+               !std::all_of(s.known + first, s.known + first + SCREENCOLS, [](bool k) { return k; });
+    if (!dirty[r]) continue;
+    dirty[r] = false;
+    for (int i = first; i < first + SCREENCOLS; ++i) {
+      if (e.needs(i)) {
+        dirty[r] = true;
+      } else {
+        s.cells[i * 2] = f.cells[i * 2];
+        s.cells[i * 2 + 1] = f.cells[i * 2 + 1];
+      }
     }
   }
   const bool cursorShown = f.cursorVisible;
   const bool canSave = cursorShown && !str_.sc.empty() && !str_.rc.empty();
   auto pending = [&](int from) {
     for (int k = from; k < count; ++k) {
+      if (!dirty[segs[k].row]) continue;
       for (int c = segs[k].c0; c <= segs[k].c1; ++c) {
         if (e.needs(segs[k].row * SCREENCOLS + c)) return true;
       }
@@ -716,7 +720,7 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   };
   saveIfThere(0);
   for (int k = 0; k < count; ++k) {
-    e.row(segs[k].row, segs[k].c0, segs[k].c1);
+    if (dirty[segs[k].row]) e.row(segs[k].row, segs[k].c0, segs[k].c1);
     saveIfThere(k + 1);
   }
   if (!cursorShown) return;
