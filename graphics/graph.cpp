@@ -191,10 +191,11 @@ int GRAPHREADLN(int X, int Y, size_t CAPACITY, std::string& LINE) {
   Presentation& p = *s.presentation;
   FrameBuffer shown;
   TextItem echo{X, Y, s.style, {}};
-  // The frame with the line typed so far and a cursor mark after it.
+  // The frame with the line typed so far and a cursor mark after it, in
+  // more than one line where it is wider than the frame.
   auto show = [&] {
     shown = s.frame;
-    graphics::DRAWTEXT(shown, s.style, X, Y, LINE + "_");
+    graphics::DRAWTEXTWITHIN(shown, s.style, X, Y, LINE + "_");
     echo.text = LINE;
     if (!p.show({&shown, &s.texts, &s.boxes, &echo})) s.result = GRIOERROR;
   };

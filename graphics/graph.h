@@ -76,8 +76,9 @@ void CLOSEGRAPH();
 
 // Shows the frame and reads one line of at most CAPACITY characters (CP437)
 // into LINE: typed on the terminal, it is echoed in the current text style
-// at (X, Y) and shown after every key; Backspace takes one back, Enter ends
-// it, other keys are ignored; beyond CAPACITY typed characters are dropped.
+// at (X, Y), going on under it where it is wider than the frame, and shown
+// after every key; Backspace takes one back, Enter ends it, other keys are
+// ignored; beyond CAPACITY typed characters are dropped.
 // From a file or pipe the line ends at LF or the end of the input. Returns 0,
 // or the run time's I/O code (100) when standard input cannot be read.
 int GRAPHREADLN(int X, int Y, size_t CAPACITY, std::string& LINE);

@@ -1,5 +1,6 @@
 #include "graphics/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/strokefont.h"
@@ -96,6 +97,23 @@ void DRAWTEXT(FrameBuffer& frame, const TextStyle& style, int x, int y, std::str
       down = true;
     }
     penUnits += g.right - g.left;
+  }
+}
+
+void DRAWTEXTWITHIN(FrameBuffer& frame, const TextStyle& style, int x, int y, std::string_view text) {
+  constexpr int kMargin = 4;
+  const int maxX = FRAMEWIDTH - 1;
+  const int room = style.horizontal == CENTERTEXT  ? 2 * std::min(x, maxX - x) - 2 * kMargin
+                   : style.horizontal == RIGHTTEXT ? x - kMargin
+                                                   : maxX - x - kMargin;
+  const int step = TEXTHEIGHTPX(style) * 5 / 4;
+  for (;;) {
+    size_t n = text.size();
+    while (n > 1 && TEXTWIDTHPX(style, text.substr(0, n)) > room) --n;
+    DRAWTEXT(frame, style, x, y, text.substr(0, n));
+    text.remove_prefix(n);
+    if (text.empty()) return;
+    y += step;
   }
 }
 

@@ -2,12 +2,14 @@
 // files (DOS_GRAPHICS=png:FILE) and read back by pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
 #include "graphics/graph.h"
+#include "graphics/text.h"
 #include "tests/graphics/ink.h"
 #include "tests/graphics/pngframe.h"
 #include "tests/support/tempdir.h"
@@ -121,6 +123,58 @@ TEST_F(Graph, RectangleAndTextInTheFrame) {
   EXPECT_NEAR(ink.centreX(), 340, 2.0);
   EXPECT_EQ(ink.top, 10);
   EXPECT_EQ(ink.height(), 22);  // capitals of 21 font units at the design size
+}
+
+// The lit pixels of the 8x8 font's picture of C.
+size_t glyphPixels(char c) {
+  auto frame = std::make_unique<graphics::FrameBuffer>();
+  graphics::DRAWTEXT(*frame, graphics::TextStyle{}, 100, 100, std::string(1, c));
+  return size_t(std::count_if(frame->pixels.begin(), frame->pixels.end(), [](uint8_t p) { return p != 0; }));
+}
+
+size_t litPixels(const PngFrame& f, int y1, int y2) {
+  size_t n = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = 0; x < f.width; ++x) n += f.lit(x, y) ? 1 : 0;
+  }
+  return n;
+}
+
+TEST_F(Graph, ALongAnswerIsEchoedInsideTheFrame) {
+  // 80 characters of the 8x8 font and the cursor mark are wider than the
+  // frame: centred on x = 320 they go on in a second line, and no pixel of
+  // them reaches the frame's border columns.
+  REGISTERDRIVER("EGA/VGA");
+  int driver = DETECT, mode = 0;
+  INITGRAPH(driver, mode, "");
+  SETTEXTJUSTIFY(CENTERTEXT, TOPTEXT);
+  SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 1);
+  struct Case {
+    std::string typed;
+    int lines;
+  } cases[] = {{std::string(80, 'M'), 2}, {"3", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dir_.write("answer.txt", c.typed + "\n");
+    ASSERT_NE(std::freopen((dir_.path() / "answer.txt").c_str(), "r", stdin), nullptr);
+    std::string line;
+    ASSERT_EQ(GRAPHREADLN(320, 340, 80, line), 0);
+    EXPECT_EQ(line, c.typed);
+    PngFrame f;
+    ASSERT_TRUE(graphicstest::readPng(file_, f));
+    const auto lit = [&](int x, int y) { return f.lit(x, y); };
+    const auto echo = graphicstest::inkIn(lit, 0, 330, 639, 479);
+    EXPECT_GE(echo.left, 3);
+    EXPECT_LE(echo.right, 636);
+    EXPECT_EQ(echo.top, 340);
+    EXPECT_EQ(graphicstest::inkIn(lit, 0, 350, 639, 479).any(), c.lines == 2);
+    // Every character is there, whole: as many lit pixels as the text and
+    // the mark drawn one by one.
+    size_t whole = 0;
+    for (const char ch : c.typed + "_") whole += glyphPixels(ch);
+    EXPECT_EQ(litPixels(f, 330, 479), whole);
+  }
+  CLOSEGRAPH();
 }
 
 TEST_F(Graph, MessagesOfTheResults) {
