@@ -25,12 +25,14 @@ struct Ended {
 
 class VxMenuPng : public ::testing::Test {
  protected:
-  // Runs VXMENU in the directory with INPUT as its standard input.
-  Ended run(const std::string& input, const std::string& graphics = "png:frame.png") {
+  // Runs VXMENU in the directory with INPUT as its standard input (from
+  // the file STDIN names, input.txt unless given).
+  Ended run(const std::string& input, const std::string& graphics = "png:frame.png",
+            const std::string& stdinFile = "input.txt") {
     dir_.write("input.txt", input);
     const std::string command = "cd '" + dir_.path().string() + "' && env -u COMSPEC DOS_GRAPHICS='" + graphics +
-                                "' '" + (testsupport::buildDir() / "vxmenu").string() +
-                                "' < input.txt > output.txt 2>&1";
+                                "' '" + (testsupport::buildDir() / "vxmenu").string() + "' < '" + stdinFile +
+                                "' > output.txt 2>&1";
     const int status = std::system(command.c_str());
     Ended e;
     e.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -175,6 +177,18 @@ TEST_F(VxMenuPng, EndingsAndTheirExitCodes) {
     EXPECT_EQ(e.out.substr(0, c.message.size()), c.message);
     EXPECT_FALSE(dir_.exists("frame.png"));  // nothing was drawn
   }
+}
+
+TEST_F(VxMenuPng, AnAnswerThatCannotBeReadIsARuntimeError) {
+  // Standard input is a directory: reading it fails, which is neither an
+  // answer nor the end of the input. The menu was shown; nothing is run.
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  dir_.write("input/keep", "");
+  const Ended e = run("", "png:frame.png", "input");
+  EXPECT_EQ(e.exitCode, 100);
+  EXPECT_EQ(e.out.substr(0, 21), "Runtime error 100 at ");
+  EXPECT_TRUE(dir_.exists("frame.png"));
+  EXPECT_FALSE(dir_.exists("ANSWER.TXT"));
 }
 
 }  // namespace
