@@ -57,6 +57,10 @@ class Presentation {
   virtual bool interactive() const = 0;
 };
 
+// The next key from the console's keyboard as readKey gives it: Enter,
+// Backspace and CP437 characters; control and extended keys are ignored.
+int CONSOLELINEKEY();
+
 // Chooses the presentation: DOS_GRAPHICS when it names one, else what the
 // terminal answers to the queries for sixel and kitty images; null when
 // nothing can show the frame (no terminal, and no PNG file named).

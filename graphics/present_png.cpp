@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/crt.h"
 #include "graphics/present.h"
 #include "graphics/tty.h"
 
@@ -46,15 +45,7 @@ class PngPresentation final : public Presentation {
     if (rawTerminal_) tty::leaveRaw();
   }
 
-  int readKey() override {
-    if (!console::hasBackend()) return tty::readKey(rawTerminal_);
-    const uint8_t c = uint8_t(READKEY());
-    if (c == 0) {
-      READKEY();
-      return KEYIGNORED;
-    }
-    return c == '\r' || c == '\b' || c >= 0x20 ? c : KEYIGNORED;
-  }
+  int readKey() override { return console::hasBackend() ? CONSOLELINEKEY() : tty::readKey(rawTerminal_); }
 
   bool interactive() const override { return rawTerminal_ || console::hasBackend(); }
 

@@ -124,14 +124,7 @@ class TextPresentation final : public Presentation {
     console::presentDisplay();
   }
 
-  int readKey() override {
-    const uint8_t c = uint8_t(READKEY());
-    if (c == 0) {
-      READKEY();  // the scan code of an extended key, which a line has no use for
-      return KEYIGNORED;
-    }
-    return c == '\r' || c == '\b' || c >= 0x20 ? c : KEYIGNORED;
-  }
+  int readKey() override { return CONSOLELINEKEY(); }
 
   bool interactive() const override { return true; }
 
@@ -141,6 +134,15 @@ class TextPresentation final : public Presentation {
 };
 
 }  // namespace
+
+int CONSOLELINEKEY() {
+  const uint8_t c = uint8_t(READKEY());
+  if (c == 0) {
+    READKEY();  // the scan code of an extended key, which a line has no use for
+    return KEYIGNORED;
+  }
+  return c == '\r' || c == '\b' || c >= 0x20 ? c : KEYIGNORED;
+}
 
 std::unique_ptr<Presentation> TEXTPRESENTATION() { return std::make_unique<TextPresentation>(); }
 
