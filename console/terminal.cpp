@@ -24,6 +24,7 @@
 
 #include "console/backend.h"
 #include "console/crt.h"
+#include "console/fdwrite.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_screen.h"
@@ -65,23 +66,6 @@ volatile sig_atomic_t gEndSignal = 0;
 volatile sig_atomic_t gContinued = 0;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-void writeAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        struct pollfd pfd = {fd, POLLOUT, 0};
-        ::poll(&pfd, 1, 100);
-        continue;
-      }
-      return;  // the terminal is gone; nothing more can be shown
-    }
-    p += w;
-    n -= size_t(w);
-  }
-}
 
 // Async-signal-safe: the prepared bytes and the saved modes.
 void restoreTerminalNow() {

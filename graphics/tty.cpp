@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/fdwrite.h"
 #include "graphics/present.h"
 
 namespace graphics::tty {
@@ -30,29 +31,12 @@ struct sigaction gOldResize;
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction gOld[sizeof kEndSignals / sizeof kEndSignals[0]];
 
-void writeRaw(const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(gOut, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        struct pollfd pfd = {gOut, POLLOUT, 0};
-        ::poll(&pfd, 1, 100);
-        continue;
-      }
-      return;
-    }
-    p += w;
-    n -= size_t(w);
-  }
-}
-
 // Async-signal-safe: puts the terminal back, then lets the handler that was
 // there before (the console's, or the default action) end the program.
 extern "C" void onGraphicsEndSignal(int sig) {
   if (gRaw) {
     gRaw = 0;
-    writeRaw(gRestore, gRestoreLength);
+    console::writeAll(gOut, gRestore, gRestoreLength);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
   for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) {
@@ -139,7 +123,7 @@ void enterRaw(std::string_view restore) {
 void leaveRaw() {
   if (!gRaw) return;
   gRaw = 0;
-  writeRaw(gRestore, gRestoreLength);
+  console::writeAll(gOut, gRestore, gRestoreLength);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
   for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) ::sigaction(kEndSignals[i], &gOld[i], nullptr);
   if (gResizePipe[0] >= 0) ::sigaction(SIGWINCH, &gOldResize, nullptr);
@@ -148,7 +132,7 @@ void leaveRaw() {
 }
 
 void writeAll(std::string_view bytes) {
-  if (outputFd() >= 0) writeRaw(bytes.data(), bytes.size());
+  if (outputFd() >= 0) console::writeAll(gOut, bytes.data(), bytes.size());
 }
 
 int readByte(int timeoutMs) {
