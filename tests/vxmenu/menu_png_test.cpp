@@ -80,7 +80,18 @@ TEST_F(VxMenuPng, FourteenRowsAtTheirPlaces) {
     EXPECT_EQ(item.top, y);
     EXPECT_GE(item.left, 326);
     EXPECT_LE(item.left, 330);
-    EXPECT_TRUE(ink(f, 290, y, 300, y + 8).any());  // the key
+    // The key from x = 295 (a digit is 7.5 pixels wide here), and for a
+    // one-digit key " - " from x = 303: its dash centred on 303 plus half
+    // the width of the three characters.
+    const Ink key = ink(f, 285, y - 2, 302, y + 10);
+    EXPECT_GE(key.left, 295);
+    EXPECT_LE(key.left, 299);
+    if (r <= 9) {
+      EXPECT_NEAR(key.centreX(), 295 + 7.5 / 2, 1.5);
+      const Ink dash = ink(f, 303, y - 2, 325, y + 10);
+      EXPECT_NEAR(dash.centreX(), 303 + 22 / 2.0, 1.5);
+      EXPECT_EQ(dash.height(), 1);
+    }
   }
   EXPECT_FALSE(ink(f, 290, 275, 638, 295).any());
   // The bottom line centred on x = 346 from y = 300.
