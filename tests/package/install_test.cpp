@@ -54,6 +54,10 @@ TEST(Package, InstalledProgramsAnswerVersionAndHelpAndShowAnExampleScreen) {
   EXPECT_EQ(shown.exitCode, 0);
   EXPECT_NE(shown.out.find("Welcome to VORNAX"), std::string::npos);
   EXPECT_TRUE(fs::exists(prefix / "share/doc/vornax/README.md"));
+  // The Hershey font data's licence asks for its acknowledgements to go with it.
+  const std::string fonts = root.read("usr/share/doc/vornax/FONTS.md");
+  EXPECT_NE(fonts.find("The Hershey Fonts were originally created by Dr. A. V. Hershey"), std::string::npos);
+  EXPECT_NE(fonts.find("James Hurt, Cognition, Inc."), std::string::npos);
 }
 
 TEST(Package, ManualPagesFormatWithoutWarnings) {
