@@ -32,6 +32,7 @@ constexpr size_t PICKWIDTH = SCREENCOLS - 25;
 constexpr int PAGELINES = 58;
 constexpr size_t PRINTWIDTH = 120;
 constexpr std::string_view MARGIN = "        ";
+constexpr std::string_view UNREADABLE = " Cannot read the file, hit any key to continue. ";
 
 // ==== Directories and names ====
 
@@ -188,17 +189,22 @@ void PRINTFILE(const std::string& NAME) {
   ASSIGN(f, NAME);
   RESETTEXT(f);
   if (IORESULT() != 0) {
-    ANSWERBOX(19, 13, " Cannot read the file, hit any key to continue. ");
+    ANSWERBOX(19, 13, UNREADABLE);
     return;
   }
   DOSFILE& printer = LST();
   bool failed = IORESULT() != 0;
   int lines = 0;
-  bool stopped = false;
-  while (!failed && !stopped && !ATEOF(f)) {
+  bool stopped = false, unreadable = false;
+  // A read that fails part way is said as such, not taken for the end.
+  while (!failed && !stopped) {
+    const bool end = ATEOF(f);
+    unreadable = IORESULT() != 0;
+    if (unreadable || end) break;
     std::string line;
     READLN(f, line);
-    if (IORESULT() != 0) break;
+    unreadable = IORESULT() != 0;
+    if (unreadable) break;
     if (line.size() > PRINTWIDTH) line.resize(PRINTWIDTH);
     const bool label = !line.empty() && line[0] == ':';
     std::string out = label ? "\x1B" "E" : "";
@@ -210,14 +216,16 @@ void PRINTFILE(const std::string& NAME) {
     failed = IORESULT() != 0;
     if (KEYPRESSED()) stopped = GETKEY() == ESC;
   }
-  if (!failed && !stopped) {
+  if (!failed && !stopped && !unreadable) {
     WRITETEXT(printer, "\f");
     failed = IORESULT() != 0;
   }
   CLOSE(f);
   IORESULT();
   CLOSE(printer);
-  if (IORESULT() != 0 || failed) ANSWERBOX(19, 13, " Printer error, hit any key to continue. ");
+  failed = IORESULT() != 0 || failed;
+  if (unreadable) ANSWERBOX(19, 13, UNREADABLE);
+  else if (failed) ANSWERBOX(19, 13, " Printer error, hit any key to continue. ");
 }
 
 void PRINTBATCH() {

@@ -210,4 +210,13 @@ TEST_F(EditMenu, PrintOfA130LineFile) {
   EXPECT_EQ(part.substr(part.size() - 2), "\r\n");
 }
 
+TEST_F(EditMenu, PrintOfAFileThatFailsToReadSaysSo) {
+  // Reading this process's memory from offset 0 opens but fails (EIO).
+  ASSERT_EQ(symlink("/proc/self/mem", (dir.path() / "MEM.BAT").c_str()), 0);
+  EXPECT_NE(vornax(EDIT + "<Down><End><Up><Enter>mem<Enter>"), "");
+  EXPECT_EQ(hl::text(20, 14, 47), " Cannot read the file, hit any key to continue.");
+  // Nothing is printed for it, not even the closing form feed.
+  EXPECT_EQ(dir.exists("printer.out") ? dir.read("printer.out") : "", "");
+}
+
 }  // namespace
