@@ -158,6 +158,18 @@ TEST_F(BlockTest, ReadBlockFromFile) {
   edit("^KR^Abig.txt<Enter><Esc><F10>");
   EXPECT_EQ(text(), "ab");
   EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+
+  // A file that opens but fails to read (this process's memory from offset
+  // 0 gives EIO) is named, and the text stays as it was.
+  ASSERT_EQ(symlink("/proc/self/mem", (dir.path() / "mem.txt").c_str()), 0);
+  start("ab", 0, 0, 0, false);
+  hl::keys(script("^KR^Amem.txt<Enter>"));
+  hl::run([&] { USEBINARYEDITOR(ed, ""); });
+  EXPECT_EQ(row(2).substr(0, 42), "Error reading file D:\\mem.txt. Press <ESC>");
+  start("ab", 0, 0, 0, false);
+  edit("^KR^Amem.txt<Enter><Esc><F10>");
+  EXPECT_EQ(text(), "ab");
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
 }
 
 TEST_F(BlockTest, WriteBlockToFile) {
