@@ -81,6 +81,8 @@ TEST_F(FindTest, Replace) {
        "a b c", 4},
       {"the count without G", "a a a a", 0, replace("a", "b", "2n"), "b b a a", 3},
       {"asked: Y, N, ^Y", "a a a", 0, replace("a", "b", "G") + "yn<Ctrl-Y>", "b a b", 5},
+      {"asked: a replacement is not searched again", "aa", 0, replace("a", "aa", "G") + "yy",
+       "aaaa", 4},
       {"Find next after replace asks again", "a a", 0, replace("a", "b", "") + "y^Ly", "b b", 3},
       {"^U at the question keeps what was replaced", "a a a", 0,
        replace("a", "b", "g") + "y<Ctrl-U><Esc>", "b a a", 3},
