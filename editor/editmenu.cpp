@@ -168,8 +168,7 @@ void DELETEBATCH() {
 
 void RUNBATCH() {
   FILEDIALOG({" Batch file to run ", 9, 23, 11, 22, 11}, [](const ANSWER& A, bool) {
-    CLRSCR();
-    EXECSHRINK(FILEWORD(A.NAME), "", true);
+    EXECONCLEARSCREEN(FILEWORD(A.NAME), "", true);
     return NEXT::DONE;
   });
 }

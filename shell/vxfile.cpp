@@ -6,7 +6,6 @@
 
 #include "console/crt.h"
 #include "dos/dos.h"
-#include "dos/exec.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/dosshell.h"
 #include "toolkit/int24.h"
@@ -236,14 +235,7 @@ void OSSHELL() {
   POPUP(" Dos Command ", 3, 10, 60, 12, confirmed, command);
   if (confirmed == 0) return;
   if (!command.empty()) command[0] = char(std::toupper(static_cast<unsigned char>(command[0])));
-  CLRSCR();
-  // The command writes to the terminal that is handed over to it, so that
-  // screen is cleared as well: the output of earlier commands is not left
-  // above this one's.
-  dos::beginHandover();
-  dos::consoleClear(1);
-  EXECSHRINK(command, "Vornax . . . ", true);
-  dos::endHandover();
+  EXECONCLEARSCREEN(command, "Vornax . . . ", true);
   CURSOFF();
   CLRSCR();
 }

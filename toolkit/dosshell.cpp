@@ -59,6 +59,15 @@ int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG) {
   return ERROR;
 }
 
+int16_t EXECONCLEARSCREEN(std::string_view COMMAND, std::string_view PRG, bool MSG) {
+  CLRSCR();
+  dos::beginHandover();
+  dos::consoleClear(1);
+  const int16_t ERROR = EXECSHRINK(COMMAND, PRG, MSG);
+  dos::endHandover();
+  return ERROR;
+}
+
 std::string QUOTEDNAME(std::string_view NAME) {
   if (!NAME.empty() && NAME.find_first_of(" \t;,=+|<>\"%") == std::string_view::npos) return std::string(NAME);
   std::string QUOTED = "\"";

@@ -14,6 +14,11 @@
 // failed start). Result: 0, or the DOS error of the start (2, 5, 8, 11).
 int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG);
 
+// EXECSHRINK on a clear screen: the display and the terminal handed to the
+// command are cleared first, so that its output does not stand under the
+// output of an earlier command.
+int16_t EXECONCLEARSCREEN(std::string_view COMMAND, std::string_view PRG, bool MSG);
+
 // NAME as one word of a command line: in double quotes when it holds a blank
 // or any of ; , = + | < > " % (a quote inside doubled), else as it stands.
 std::string QUOTEDNAME(std::string_view NAME);

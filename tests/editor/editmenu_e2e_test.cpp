@@ -43,6 +43,16 @@ TEST(EditMenuEndToEnd, ReplaceAskedOnTheStatusLineThenRunTheFile) {
   s.send("k");
   ASSERT_TRUE(s.waitUntil([&] { return s.altScreen() && s.text(23, 3, 19) == "Edit file in editor"; }))
       << s.screenText();
+  // A second run starts on a clear screen: the first one's lines are gone.
+  s.send("r");
+  ASSERT_TRUE(s.waitForText(" Batch file to run ")) << s.screenText();
+  s.send("noname\r");
+  ASSERT_TRUE(s.waitForText("Press any key to continue...")) << s.screenText();
+  const std::string second = s.screenText();
+  EXPECT_EQ(second.find("echo one"), second.rfind("echo one")) << second;
+  s.send("k");
+  ASSERT_TRUE(s.waitUntil([&] { return s.altScreen() && s.text(23, 3, 19) == "Edit file in editor"; }))
+      << s.screenText();
   s.send("\x1bq");
   ASSERT_TRUE(s.waitForExit()) << s.screenText();
   EXPECT_EQ(s.exitCode(), 0);
