@@ -36,18 +36,6 @@ constexpr std::string_view UNREADABLE = " Cannot read the file, hit any key to c
 
 // ==== Directories and names ====
 
-// A name as one word of a command line, always in double quotes (a quote
-// inside doubled): the interpreter takes it as a file name, never as a
-// switch, a second command or a redirection.
-std::string FILEWORD(std::string_view NAME) {
-  std::string word = "\"";
-  for (const char c : NAME) {
-    word += c;
-    if (c == '"') word += '"';
-  }
-  return word + "\"";
-}
-
 std::string UPPERCASE(std::string S) {
   for (char& c : S) c = char(std::toupper(uint8_t(c)));
   return S;
@@ -149,7 +137,7 @@ void BEGINNEW() {
     if (there) {
       MSG(20, 9, 4);
       if (!ANSWEREDYES()) return NEXT::AGAIN;
-      EXECSHRINK("Del " + FILEWORD(A.NAME), "", false);
+      EXECSHRINK("Del " + QUOTED(A.NAME), "", false);
     }
     EDITANEWFILE(A);
     return NEXT::DONE;
@@ -161,14 +149,14 @@ void DELETEBATCH() {
     CURSOFF();
     MSG(23, 11, 10);
     DELAY(200);
-    EXECSHRINK("Del " + FILEWORD(A.NAME), "", false);
+    EXECSHRINK("Del " + QUOTED(A.NAME), "", false);
     return NEXT::DONE;
   });
 }
 
 void RUNBATCH() {
   FILEDIALOG({" Batch file to run ", 9, 23, 11, 22, 11}, [](const ANSWER& A, bool) {
-    EXECONCLEARSCREEN(FILEWORD(A.NAME), "", true);
+    EXECONCLEARSCREEN(QUOTED(A.NAME), "", true);
     return NEXT::DONE;
   });
 }

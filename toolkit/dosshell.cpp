@@ -68,12 +68,16 @@ int16_t EXECONCLEARSCREEN(std::string_view COMMAND, std::string_view PRG, bool M
   return ERROR;
 }
 
+std::string QUOTED(std::string_view NAME) {
+  std::string WORD = "\"";
+  for (const char C : NAME) {
+    WORD += C;
+    if (C == '"') WORD += '"';
+  }
+  return WORD + "\"";
+}
+
 std::string QUOTEDNAME(std::string_view NAME) {
   if (!NAME.empty() && NAME.find_first_of(" \t;,=+|<>\"%") == std::string_view::npos) return std::string(NAME);
-  std::string QUOTED = "\"";
-  for (const char C : NAME) {
-    QUOTED += C;
-    if (C == '"') QUOTED += '"';
-  }
-  return QUOTED + "\"";
+  return QUOTED(NAME);
 }

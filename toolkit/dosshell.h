@@ -19,6 +19,12 @@ int16_t EXECSHRINK(std::string_view COMMAND, std::string_view PRG, bool MSG);
 // output of an earlier command.
 int16_t EXECONCLEARSCREEN(std::string_view COMMAND, std::string_view PRG, bool MSG);
 
+// NAME as one word of a command line, always in double quotes (a quote
+// inside doubled): the interpreter takes it as a file name, never as a
+// command of its own (DIR.BAT is not DIR), a switch, a second command or a
+// redirection.
+std::string QUOTED(std::string_view NAME);
+
 // NAME as one word of a command line: in double quotes when it holds a blank
 // or any of ; , = + | < > " % (a quote inside doubled), else as it stands.
 std::string QUOTEDNAME(std::string_view NAME);

@@ -185,6 +185,10 @@ TEST_F(EditMenu, DeleteAndRunGoThroughTheInterpreterWithQuotedNames) {
   EXPECT_NE(vornax(EDIT + "rmy run<Enter>x"), "");
   EXPECT_EQ(dir.read("out.txt"), "hi\r\n");
   EXPECT_EQ(hl::text(23, 3, 20), "Edit file in editor ");
+  // A batch file named like a command of the interpreter runs as the file.
+  dir.write("dir.bat", "echo mine> dir.txt\r\n");
+  EXPECT_NE(vornax(EDIT + "rdir<Enter>x"), "");
+  EXPECT_EQ(dir.read("dir.txt"), "mine\r\n");
 }
 
 TEST_F(EditMenu, PrintOfA130LineFile) {

@@ -159,6 +159,9 @@ TEST(QuotedName, QuotesWhatTheInterpreterWouldSplit) {
       {"x>y", "\"x>y\""}, {"a+b.scr", "\"a+b.scr\""}, {"50%", "\"50%\""}, {"say\"hi", "\"say\"\"hi\""}, {"", "\"\""},
   };
   for (const Case& c : cases) EXPECT_EQ(QUOTEDNAME(c.name), c.quoted) << c.name;
+  // QUOTED always quotes: a name run as a command is never taken for another.
+  EXPECT_EQ(QUOTED("DIR.BAT"), "\"DIR.BAT\"");
+  EXPECT_EQ(QUOTED("say\"hi"), "\"say\"\"hi\"");
 }
 
 }  // namespace
