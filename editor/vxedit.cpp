@@ -2,7 +2,6 @@
 #include "editor/vxedit.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/crt.h"
 #include "dos/dos.h"
@@ -139,11 +138,9 @@ bool SAVEEDITORTEXT() {
     WRITESTATUS("The file has changed on the disk since it was loaded, overwrite? Y/N ");
     WARNING();
     CURSOFF();
-    uint8_t key;
-    do key = uint8_t(std::toupper(GETKEY()));
-    while (key != 'Y' && key != 'N');
+    const bool overwrite = ANSWEREDYES();
     SETCURSOR(12, 13);
-    if (key == 'N') return false;
+    if (!overwrite) return false;
   }
   EXITCODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
   return CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
@@ -272,13 +269,7 @@ bool CHECKTOSAVEEDITORFILE() {
   WRITE("/");
   HIGHVIDEO();
   WRITE("N");
-  uint8_t key;
-  do {
-    key = GETKEY();
-    if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
-  } while (key != 'Y' && key != 'N');
-  if (key != 'Y') return true;
-  return SAVEEDITORTEXT();
+  return !ANSWEREDYES() || SAVEEDITORTEXT();
 }
 
 void EDITFROMBAR() {
