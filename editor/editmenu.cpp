@@ -65,7 +65,7 @@ void FILEDIALOG(const DIALOG& D, const std::function<NEXT(const ANSWER&, bool)>&
   std::string typed;
   for (;;) {
     int16_t confirmed = 0;
-    POPUP(D.TITLE, 22, D.Y, SCREENCOLS, D.Y + 2, confirmed, typed);
+    POPUP(D.TITLE, 22, D.Y, SCREENCOLS, D.Y + 2, confirmed, typed, PATHLENGTH);
     if (confirmed == 0 || typed.empty()) {
       SHOWSCREEN(3);
       return;

@@ -120,9 +120,10 @@ TEST_F(EditMenu, LoadRetriesAMissingFileAndAPathThatIsNot) {
 }
 
 TEST_F(EditMenu, LoadTakesWholeNamesAndOtherDirectories) {
-  std::filesystem::create_directory(dir.path() / "sub");
-  dir.write("sub/averyveryverylongname.bat", "long");
-  const std::string answer = dosDir() + "\\sub\\averyveryverylongname";
+  // The answer is longer than the prompt's field.
+  std::filesystem::create_directory(dir.path() / "a_directory_longer_than_the_field");
+  dir.write("a_directory_longer_than_the_field/averyveryverylongname.bat", "long");
+  const std::string answer = dosDir() + "\\a_directory_longer_than_the_field\\averyveryverylongname";
   EXPECT_EQ(vornax(EDIT + "l" + answer + "<Enter><F10><Alt-Q>"), "");
   EXPECT_EQ(edited(), "long");
   EXPECT_EQ(RECBATS[1], upper(answer + ".bat"));
