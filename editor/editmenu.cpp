@@ -22,12 +22,8 @@
 
 namespace {
 
-// The help topic of the pick menus.
-constexpr int16_t PICKHELP = 7;
 // The Edit menu's additions keep up to 15 names in memory.
 constexpr uint16_t EDITPICKS = 15;
-// The widest pick-list entry whose frame, from column 22, stays on the screen.
-constexpr size_t PICKWIDTH = SCREENCOLS - 25;
 // Printing: lines a page, characters a line, the margin before each line.
 constexpr int PAGELINES = 58;
 constexpr size_t PRINTWIDTH = 120;
@@ -229,25 +225,7 @@ void PICKBATCH() {
     GETKEY();
     return;
   }
-  int choice = 0;
-  for (;;) {
-    size_t width = 0;
-    for (int i = 1; i <= RECBATSCOUNT; ++i) width = std::max(width, RECBATS[i].size());
-    width = std::min(width, PICKWIDTH);
-    for (int i = 1; i <= RECBATSCOUNT; ++i) {
-      std::string entry = RECBATS[i].substr(0, width);
-      entry.resize(width, ' ');
-      WORDS[i] = UPPERCASE(" " + entry + " ");
-    }
-    SHOWCOLOR(14);
-    FRAME(22, 6, int(width) + 25, RECBATSCOUNT + 7);
-    choice = MENU(23, 7, WORDS, RECBATSCOUNT, PICKLINE[2]);
-    if (choice != 50) break;
-    SAVESCREEN(3);
-    HELPTOPIC(PICKHELP);
-    SHOWSCREEN(3);
-    FIRSTS[3] = true;
-  }
+  const int choice = PICKMENU(RECBATS, RECBATSCOUNT, 22, 6, true, PICKLINE[2], 3);
   if (choice >= 1 && choice <= RECBATSCOUNT) {
     BATFILE = RECBATS[choice];
     PICKLINE[2] = int16_t(choice);

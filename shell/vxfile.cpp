@@ -20,10 +20,6 @@
 
 namespace {
 
-// The help topic of the pick menus.
-constexpr int16_t PICKHELP = 7;
-// The widest pick-list entry that keeps its frame on the screen.
-constexpr size_t PICKWIDTH = SCREENCOLS - 6;
 // The template a New file on an existing name becomes a copy of.
 constexpr std::string_view TEMPLATENAME = "Vornax.seg";
 
@@ -46,25 +42,7 @@ void PICKFROMLIST() {
     GETKEY();
     return;
   }
-  int choice = 0;
-  for (;;) {
-    size_t width = 0;
-    for (int i = 1; i <= PICK; ++i) width = std::max(width, RECENT[i].size());
-    width = std::min(width, PICKWIDTH);
-    for (int i = 1; i <= PICK; ++i) {
-      std::string entry = SHORTENED(RECENT[i], width);
-      entry.resize(width, ' ');
-      WORDS[i] = " " + entry + " ";
-    }
-    SHOWCOLOR(14);
-    FRAME(3, 5, int(width) + 6, PICK + 6);
-    choice = MENU(4, 6, WORDS, PICK, PICKLINE[1]);
-    if (choice != 50) break;
-    SAVESCREEN(1);
-    HELPTOPIC(PICKHELP);
-    SHOWSCREEN(1);
-    FIRSTS[1] = true;
-  }
+  const int choice = PICKMENU(RECENT, PICK, 3, 5, false, PICKLINE[1], 1);
   if (choice == 40) return;
   INUSE = RECENT[choice];
   PICKLINE[1] = int16_t(choice);

@@ -1,6 +1,7 @@
 #include "toolkit/vxtools.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "console/crt.h"
 #include "toolkit/vxscrn.h"
@@ -201,6 +202,34 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
   if (key == LEFT || key == RIGHT) return 60;
   if (key == ESC) return 10;
   return line;
+}
+
+int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, bool UPPER, int LINE,
+             int16_t WHICH) {
+  constexpr int16_t PICKHELP = 7;
+  // The frame's right side, X + width + 3, stays on the screen.
+  const size_t widest = size_t(SCREENCOLS - X - 3);
+  for (;;) {
+    size_t width = 0;
+    for (int i = 1; i <= COUNT; ++i) width = std::max(width, LIST[size_t(i)].size());
+    width = std::min(width, widest);
+    for (int i = 1; i <= COUNT; ++i) {
+      std::string entry = SHORTENED(LIST[size_t(i)], width);
+      entry.resize(width, ' ');
+      if (UPPER) {
+        for (char& c : entry) c = char(std::toupper(uint8_t(c)));
+      }
+      WORDS[size_t(i)] = " " + entry + " ";
+    }
+    SHOWCOLOR(14);
+    FRAME(X, Y, X + int(width) + 3, Y + COUNT + 1);
+    const int choice = MENU(X + 1, Y + 1, WORDS, COUNT, LINE);
+    if (choice != 50) return choice;
+    SAVESCREEN(WHICH);
+    HELPTOPIC(PICKHELP);
+    SHOWSCREEN(WHICH);
+    FIRSTS[size_t(WHICH)] = true;
+  }
 }
 
 // ==== Names and the screen-file dialog ====

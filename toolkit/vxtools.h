@@ -1,6 +1,8 @@
-// Prompts, string entry, the pull-down driver and the screen-file dialog.
+// Prompts, string entry, the pull-down driver, the pick lists and the
+// screen-file dialog.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +33,15 @@ void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESC
 // opened it and acts at once. Returns the chosen line, 60 when the user
 // moved to a neighbouring title (or quit with Alt-Q), 10 after Esc.
 int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t WHICH, int16_t LA);
+
+// The pick list of a pull-down: the names LIST[1..COUNT] in a frame of
+// colour entry 14 from (X, Y), each between blanks, upper-cased when UPPER,
+// a long one shortened to keep the frame on the screen and its file name in
+// view. The menu starts on line LINE. F1 shows the pick lists' help over
+// the image of pull-down WHICH (its slot saved and put back, its preview
+// marked stale) and the list again. Returns the chosen line, 40 for Esc.
+int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, bool UPPER, int LINE,
+             int16_t WHICH);
 
 // Appends ".bat" unless a "." is among the four characters before the last.
 void GETEXTENSION(std::string& F);

@@ -150,6 +150,21 @@ TEST_F(EditMenu, PickKeepsTheCursorOffsetOfTheLastJob) {
   EXPECT_EQ(BATFILE, full("ONE.BAT"));
 }
 
+TEST_F(EditMenu, PickShowsTheEndsOfLongNames) {
+  // Two names in one long directory: the list shows what tells them apart.
+  const std::string sub = "a_directory_with_a_rather_long_name_for_the_pick_list";
+  std::filesystem::create_directory(dir.path() / sub);
+  dir.write(sub + "/first.bat", "1");
+  dir.write(sub + "/second.bat", "2");
+  const std::string load = "l" + dosDir() + "\\" + sub + "\\";
+  EXPECT_NE(vornax(EDIT + load + "first<Enter><F10>" + load + "second<Enter><F10>p"), "");
+  // The frame's widest entries take columns 24-78.
+  EXPECT_EQ(hl::text(69, 7, 11), "\\FIRST.BAT ");
+  EXPECT_EQ(hl::text(68, 8, 12), "\\SECOND.BAT ");
+  EXPECT_EQ(hl::text(24, 7, 3), "...");
+  EXPECT_EQ(hl::text(80, 6, 1), "╗");
+}
+
 TEST_F(EditMenu, PickWithoutFilesSaysSo) {
   EXPECT_NE(vornax(EDIT + "p"), "");
   EXPECT_EQ(hl::text(22, 7, 52), " No files previously loaded, hit any key to continue");
