@@ -7,6 +7,7 @@
 #include "dos/dos.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxhooks.h"
+#include "toolkit/vxtools.h"
 #include "shell/vxinit.h"
 #include "toolkit/vxutil.h"
 
@@ -278,10 +279,7 @@ void EDITFROMBAR() {
   if (CALLEDONCE) {
     STARTEDITOR(0);
   } else {
-    std::string dir;
-    GETDIR(0, dir);
-    IORESULT();
-    BATFILE = dir + (!dir.empty() && dir.back() == '\\' ? "" : "\\") + "NONAME.BAT";
+    BATFILE = JOINPATH(CURRENTDIR(), "NONAME.BAT");
     STARTEDITOR(1);
     ADDBATCHPICK("NONAME.BAT");
   }
