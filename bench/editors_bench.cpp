@@ -80,13 +80,14 @@ struct Editor {
   std::filesystem::path program;
   const char* file;
   std::vector<std::string> args;
+  int topRow;  // the screen row of the first line of text
 };
 
 const Editor kEditors[] = {
-    {"vornax", "", "NONAME.BAT", {}},
-    {"joe", "/usr/bin/joe", "X.BAT", {"-nobackups", "X.BAT"}},
-    {"vim", "/usr/bin/vim", "X.BAT", {"-u", "NONE", "-n", "X.BAT"}},
-    {"nano", "/usr/bin/nano", "X.BAT", {"X.BAT"}},
+    {"vornax", "", "NONAME.BAT", {}, 3},
+    {"joe", "/usr/bin/joe", "X.BAT", {"-nobackups", "X.BAT"}, 2},
+    {"vim", "/usr/bin/vim", "X.BAT", {"-u", "NONE", "-n", "X.BAT"}, 1},
+    {"nano", "/usr/bin/nano", "X.BAT", {"X.BAT"}, 2},
 };
 
 constexpr const char* kPgDn = "\x1b[6~";
@@ -249,10 +250,12 @@ void BM_PageDown(benchmark::State& state) {
   Session ses(*e, false, false);
   STARTED(ses);
   PtyScreen& s = *ses.screen;
-  const int top = std::string(e->name) == "vornax" ? 3 : 2;
+  const int top = e->topRow;
   auto topLine = [&] {
     std::string r = s.rowText(top);
     while (!r.empty() && r.back() == ' ') r.pop_back();
+    // vim -u NONE reads the CR LF lines as Unix lines and shows each CR.
+    if (r.size() >= 2 && r.compare(r.size() - 2, 2, "^M") == 0) r.resize(r.size() - 2);
     return r;
   };
   const std::string before = topLine();
