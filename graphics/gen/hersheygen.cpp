@@ -8,11 +8,13 @@
 // pairs: letters standing for -'R'..+'R'; the first pair is the glyph's left
 // and right edge, " R" lifts the pen. A glyph may run over several lines.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -36,7 +38,15 @@ bool readFont(const std::string& path, std::vector<Glyph>& glyphs, std::string& 
       error = path + ": only " + std::to_string(glyphs.size()) + " glyphs";
       return false;
     }
-    const int count = std::stoi(text.substr(i + 5, 3));
+    // The count: three columns, blanks before its digits.
+    std::string_view field = std::string_view(text).substr(i + 5, 3);
+    field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
+    int count = 0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), count);
+    if (ec != std::errc() || end != field.data() + field.size()) {
+      error = path + ": glyph " + std::to_string(glyphs.size()) + " has no count";
+      return false;
+    }
     i += 8;
     if (count < 1 || i + size_t(2 * count) > text.size()) {
       error = path + ": glyph " + std::to_string(glyphs.size()) + " is cut short";
