@@ -513,11 +513,14 @@ void noteWrites(Builtin run) {
 }
 
 void runCommand(const Text& command, bool call) {
-  const Text t = trim(command);
-  size_t b = 0;
-  while (b < t.size() && isDelimiter(t[b], true)) ++b;
-  if (b >= t.size()) return;
-  const Text rest = slice(t, b);
+  // The command without the blanks around it and the delimiters before it,
+  // taken out in one copy.
+  size_t b = 0, end = command.size();
+  while (b < end && (command[b].c == ' ' || command[b].c == '\t')) ++b;
+  while (end > b && (command[end - 1].c == ' ' || command[end - 1].c == '\t')) --end;
+  while (b < end && isDelimiter(command[b], true)) ++b;
+  if (b >= end) return;
+  const Text rest = slice(command, b, end);
 
   // A quoted name is a program's name, whatever it holds.
   if (rest[0].c == '"' && (rest[0].can & CANQUOTE)) {

@@ -145,7 +145,7 @@ void step() {
         return i < cur.params.size() ? cur.params[i] : std::string();
       },
       [](std::string_view name) { return variable(name); });
-  text = trim(text);
+  text = trim(std::move(text));
   bool quiet = false;
   while (!text.empty() && text[0].c == '@' && (text[0].can & CANOPERATE)) {
     quiet = true;

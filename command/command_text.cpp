@@ -52,6 +52,14 @@ Text trim(const Text& t) {
   return slice(t, b, e);
 }
 
+Text trim(Text&& t) {
+  size_t b = 0, e = t.size();
+  while (b < e && (t[b].c == ' ' || t[b].c == '\t')) ++b;
+  while (e > b && (t[e - 1].c == ' ' || t[e - 1].c == '\t')) --e;
+  if (b == 0 && e == t.size()) return std::move(t);
+  return slice(t, b, e);
+}
+
 Text expandBatchLine(std::string_view line, const std::function<std::string(int)>& param,
                      const std::function<std::string(std::string_view)>& variable) {
   Text out;

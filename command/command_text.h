@@ -34,8 +34,9 @@ Text typed(std::string_view s);
 Text plainText(std::string_view s);
 std::string str(const Text& t);
 Text slice(const Text& t, size_t begin, size_t end = std::string::npos);
-// Drops blanks and tabs at both ends.
+// Drops blanks and tabs at both ends; a text with none is moved, not copied.
 Text trim(const Text& t);
+Text trim(Text&& t);
 
 // Batch-file expansion: "%%" is "%", "%0"-"%9" the parameters (`param(n)`
 // gives them, already shifted), "%NAME%" the variable (`variable` gives it,
