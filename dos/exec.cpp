@@ -106,6 +106,8 @@ void finishKey(int fd, unsigned char first) {
 }  // namespace
 
 std::string cp437ToHost(std::string_view cp437) {
+  // ASCII is the same in both.
+  if (std::all_of(cp437.begin(), cp437.end(), [](char c) { return uint8_t(c) < 0x80; })) return std::string(cp437);
   std::string out;
   out.reserve(cp437.size());
   for (const char c : cp437) {
