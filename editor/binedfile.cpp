@@ -84,7 +84,11 @@ std::string hostSpelling(const std::string& name) {
 // name). Results as SAVEFILEBINARYEDITOR.
 uint16_t saveBytes(const std::string& name, const uint8_t* data, uint32_t n, bool backup) {
   const std::string bak = backup ? REPLACEEXTENSION(hostSpelling(name), "BAK") : std::string();
-  return SAVEFILE(name, std::string_view(reinterpret_cast<const char*>(data), n), bak);
+  const uint16_t r = SAVEFILE(name, std::string_view(reinterpret_cast<const char*>(data), n), bak);
+  // The result code says what failed; the I/O result is taken so that it
+  // does not stop the next save (or any later file call) before it starts.
+  IORESULT();
+  return r;
 }
 
 void setFileName(WORK& w, const std::string& full) {

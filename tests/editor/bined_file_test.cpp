@@ -226,6 +226,21 @@ TEST_F(FileTest, AFailedSaveKeepsTheTextAndTheOldFile) {
   }
 }
 
+// A failed save leaves nothing pending: once the file can be written again
+// (space freed, the permission given back), the next save writes it.
+TEST_F(FileTest, ASaveAfterAFailedOneWritesTheFile) {
+  ASSERT_EQ(load("old\r\n"), 0);
+  ed.CURSORPOS = 0;
+  edit("new <F10>");
+  ASSERT_EQ(chmod((dir.path() / "X.BAT").c_str(), 0444), 0);
+  EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, true), 1);
+  ASSERT_EQ(chmod((dir.path() / "X.BAT").c_str(), 0644), 0);
+  EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, true), 0);
+  EXPECT_EQ(dir.read("X.BAT"), "new old\r\n\x1A");
+  EXPECT_EQ(dir.read("X.BAK"), "old\r\n");
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+}
+
 // In a read-only directory a writable file is still saved (in place); a new
 // file there cannot be made.
 TEST_F(FileTest, AReadOnlyDirectoryTakesTheTextOfAWritableFile) {
