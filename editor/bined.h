@@ -56,8 +56,10 @@ void RELEASEBINARYEDITORHEAP(EDCB& EDDATA);
 
 // The full path of FNAME with DEFEXT appended when it has no extension, in
 // upper case unless UPPER is false (block file names keep their case).
-// `stopped` (when given) tells whether the name ended at a space or a
-// character DOS forbids rather than at its end.
+// With `stopped` given (the block-file prompt), the name ends at a space or
+// a character DOS forbids and `stopped` tells whether it did; without it the
+// name is taken whole, so a host name with a blank never turns into the name
+// of another file.
 std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped = nullptr,
                        bool UPPER = true);
 

@@ -135,7 +135,7 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
   if (stopped) *stopped = false;
   // Directories are taken whole: a host directory may hold a blank or a "+",
   // and cutting its path there would name another file. The stop rule is for
-  // the file name itself.
+  // the file name at the block-file prompt.
   const size_t lastSlash = FNAME.find_last_of('\\');
   if (lastSlash != std::string_view::npos && lastSlash >= i) {
     r += std::string(FNAME.substr(i, lastSlash + 1 - i));
@@ -144,8 +144,8 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
   static const char forbidden[] = "\"+,/;<=>[]|";
   for (; i < FNAME.size(); ++i) {
     const uint8_t c = uint8_t(FNAME[i]);
-    if (c <= 0x20 || std::strchr(forbidden, c) != nullptr) {
-      if (stopped) *stopped = true;
+    if (stopped && (c <= 0x20 || std::strchr(forbidden, c) != nullptr)) {
+      *stopped = true;
       break;
     }
     r += char(c);

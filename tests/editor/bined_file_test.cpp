@@ -416,6 +416,9 @@ TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
     EXPECT_EQ(EXPANDPATH(c.name, ".BAT", &stopped), c.full) << c.name;
     EXPECT_EQ(stopped, c.stopped) << c.name;
   }
+  // Without the block prompt's question the name is whole.
+  EXPECT_EQ(EXPANDPATH("my notes", ".BAT"), "D:\\BAT\\MY NOTES.BAT");
+  EXPECT_EQ(EXPANDPATH("c+d;e", ".BAT"), "D:\\BAT\\C+D;E.BAT");
   CHDIR("D:\\");
   EXPECT_EQ(EXPANDPATH("x", ".BAT"), "D:\\X.BAT");
 }
@@ -443,10 +446,11 @@ TEST_F(FileTest, LongPathsAreKeptWholeAndTooLongOnesAreNoName) {
 }
 
 // Batch files of long and odd names load and save under their whole name,
-// with the backup beside them; a file named as the first twelve characters
-// is never touched.
+// with the backup beside them; a file named as the first twelve characters,
+// or as the name up to its blank, is never touched.
 TEST_F(FileTest, LongAndOddBatchFileNamesLoadAndSaveWhole) {
   dir.write("longbatchfil", "notes");
+  dir.write("MY.BAT", "mine");
   const std::string names[][3] = {
       // typed, on the disk, the backup on the disk
       {"abcdefghi.bat", "abcdefghi.bat", "abcdefghi.BAK"},
@@ -454,6 +458,7 @@ TEST_F(FileTest, LongAndOddBatchFileNamesLoadAndSaveWhole) {
       {std::string(196, 'g') + ".bat", std::string(196, 'g') + ".bat", std::string(196, 'g') + ".BAK"},
       {"caf\x82.bat", "caf\xc3\xa9.bat", "caf\xc3\xa9.BAK"},
       {"longbatchfile", "longbatchfile.bat", "longbatchfile.BAK"},
+      {"my notes", "my notes.bat", "my notes.BAK"},
   };
   for (const auto& [typed, host, backup] : names) {
     SCOPED_TRACE(host);
@@ -467,6 +472,7 @@ TEST_F(FileTest, LongAndOddBatchFileNamesLoadAndSaveWhole) {
     EXPECT_EQ(dir.read(backup), "old\r\n");
   }
   EXPECT_EQ(dir.read("longbatchfil"), "notes");
+  EXPECT_EQ(dir.read("MY.BAT"), "mine");
 }
 
 TEST_F(FileTest, ReplaceExtensionFollowsTheLastDotOfTheName) {
