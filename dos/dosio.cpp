@@ -114,6 +114,9 @@ std::string IOERRORTEXT(uint16_t code) {
     case 4: return "Too many open files";
     case 5: return "Access denied";
     case 80: return "File exists";
+    // A file that may not be written is opened for reading only, and its
+    // writes give this.
+    case dos::IONOTOUTPUT: return "File is read-only";
     default: return "Error " + std::to_string(code);
   }
 }

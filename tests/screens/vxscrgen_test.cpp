@@ -2,6 +2,7 @@
 // the colour menus, colour table and statistics, and saving.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,6 +345,31 @@ TEST_F(Generator, AScreenThatCannotBeWrittenSaysWhyAndLeavesTheFile) {
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(2)));
+}
+
+// A file the user may not write (as nobody, since root writes any file):
+// the box says so in words and the file keeps its bytes.
+TEST_F(Generator, AReadOnlyScreenFileSaysItIsReadOnly) {
+  useFile("MY.SCR", FILEOF(2));
+  ASSERT_EQ(chmod((dir.path() / "MY.SCR").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  BLANK();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    generate("x" + COMMAND(5), 1, false);
+    _exit(hl::rowText(11).find(" Screen not saved: File is read-only, hit any key to continue. ") !=
+                  std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot run as an unprivileged user";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(2)));
 }
