@@ -65,6 +65,11 @@ bool fileIsThere(std::string_view name) {
   return DOSERROR == 0;
 }
 
+// Whether an editing job has run: entering the editor again goes on with
+// its text. A job that Load, Pick or Begin new started counts as well, so
+// its unsaved text is never read over from the disk or left for NONAME.BAT.
+bool JOBSTARTED() { return CALLEDONCE || !FILENAMEBINARYEDITOR(EDDATA).empty(); }
+
 }  // namespace
 
 void EDITORINITIALIZE() {
@@ -72,6 +77,8 @@ void EDITORINITIALIZE() {
   CALLEDONCE = false;
   INITBINARYEDITOR(0, EDDATA, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
                    EXITCOMMANDS, nullptr, INITBINCALLED);
+  // No file is in the editor yet (a work area taken over may still name one).
+  if (EDDATA.FILESTR) EDDATA.FILESTR[0] = 0;
 }
 
 void WRITESTATUS(std::string_view MSG) {
@@ -192,6 +199,10 @@ void CALLEDITOR(std::string_view F) {
       if (!CHECKREADFILE(EXITCODE, EXITCODE == 0 || EXITCODE == 1 ? FILENAMEBINARYEDITOR(EDDATA)
                                                                  : EXPANDPATH(FNAME, ".BAT"))) {
         if (!FILENAMEBINARYEDITOR(EDDATA).empty()) FNAME = FILENAMEBINARYEDITOR(EDDATA);
+        // The flag follows the text as it now is: a Load's fresh start has
+        // emptied it, and an empty text must not be saved over the old file
+        // (the next job reads that file again).
+        FILEMODIFIED = MODIFIEDFILEBINARYEDITOR(EDDATA);
         SHOWSCREEN(10);
         break;
       }
@@ -274,9 +285,10 @@ bool CHECKTOSAVEEDITORFILE() {
 }
 
 void EDITFROMBAR() {
+  const bool started = JOBSTARTED();
   // Not saved: the job goes on with the text in memory, not the old file.
-  if (CALLEDONCE && FILEMODIFIED && !SAVEEDITORTEXT()) gResumeText = true;
-  if (CALLEDONCE) {
+  if (started && FILEMODIFIED && !SAVEEDITORTEXT()) gResumeText = true;
+  if (started) {
     STARTEDITOR(0);
   } else {
     BATFILE = JOINPATH(CURRENTDIR(), "NONAME.BAT");
@@ -289,6 +301,6 @@ void EDITFROMBAR() {
 void EDITFROMMENU() {
   // No save comes first here: reading the file again would throw the changes
   // away, so the job resumes on the text as it stands.
-  if (CALLEDONCE && FILEMODIFIED) gResumeText = true;
+  if (JOBSTARTED() && FILEMODIFIED) gResumeText = true;
   STARTEDITOR(CALLEDONCE ? 0 : 1);
 }

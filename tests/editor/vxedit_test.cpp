@@ -108,6 +108,36 @@ TEST_F(EditJob, EscInAPullDownContinuesTheJob) {
   EXPECT_TRUE(CALLEDONCE);
 }
 
+// A job started by Load keeps its unsaved text when the editor is entered
+// again, with Esc at the bar (it is saved first, as after any job) or with
+// Edit file in editor (the job goes on); neither starts NONAME.BAT over it.
+TEST_F(EditJob, AfterALoadTheEditorGoesOnWithTheLoadedText) {
+  for (const std::string again : {"<Home><Esc>", "e"}) {
+    SCOPED_TRACE(again);
+    hl::start();
+    GLOBALINITIALIZATION();
+    dir.write("S.BAT", "small\r\n");
+    const hl::RunResult r = vornax("<Right><Right>lS<Enter>typed <F10>" + again + "more <F10><Alt-Q>n");
+    EXPECT_EQ(r.failure, "");
+    EXPECT_EQ(edited(), "typed more small\r\n");
+    EXPECT_EQ(FILENAMEBINARYEDITOR(EDDATA), upper(dosDir()) + "\\S.BAT");
+    EXPECT_FALSE(dir.exists("NONAME.BAT"));
+  }
+  EXPECT_EQ(dir.read("S.BAT"), "typed small\r\n\x1A");
+}
+
+// A Load that fails after its changes were declined leaves the old file as
+// it is on the disk: going back into the editor shows it again, and nothing
+// empty is saved over it.
+TEST_F(EditJob, AFailedLoadAfterDecliningTheChangesKeepsTheOldFile) {
+  dir.write("NONAME.BAT", "old");
+  dir.write("BIG.BAT", std::string(60000, 'a'));
+  const hl::RunResult r = vornax("<Esc>abc<F10><Right><Right>lBIG<Enter>n <Esc>d<F10><Alt-Q>y");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(edited(), "dold");
+  EXPECT_EQ(dir.read("NONAME.BAT"), "dold\x1A");
+}
+
 TEST_F(EditJob, ADirectoryWithABlankInItsNameKeepsTheFileThere) {
   std::filesystem::create_directory(dir.path() / "my dir");
   CHDIR(dosDir() + "\\my dir");
