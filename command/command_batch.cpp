@@ -388,14 +388,20 @@ void cmdIf(const Text& tail) {
              (t[k + 1].can & CANQUOTE);
     };
     auto readOperand = [&](std::string& out) {
-      bool quoted = false;
+      const std::string& chars = t.chars();
       const size_t from = i;
-      for (; i < t.size(); ++i) {
-        if (!quoted && (isDelimiter(t[i], false) || isEq(i))) break;
-        if (t[i].c == '"' && (t[i].can & CANQUOTE)) quoted = !quoted;
+      while (i < t.size()) {
+        if (isDelimiter(t[i], false) || isEq(i)) break;
+        if (t[i].c == '"' && (t[i].can & CANQUOTE)) {
+          // Inside quotes only the quote that closes them matters.
+          size_t close = chars.find('"', i + 1);
+          while (close != std::string::npos && !(t[close].can & CANQUOTE)) close = chars.find('"', close + 1);
+          i = close == std::string::npos ? t.size() : close + 1;
+          continue;
+        }
+        ++i;
       }
-      out.resize(i - from);
-      for (size_t k = from; k < i; ++k) out[k - from] = t[k].c;
+      out.assign(chars, from, i - from);
     };
     std::string s1, s2;
     readOperand(s1);
@@ -477,8 +483,7 @@ void cmdFor(const Text& tail) {
     Text command;
     for (size_t i = 0; i < body.size(); ++i) {
       if (body[i].c == '%' && (body[i].can & CANFORVAR) && i + 1 < body.size() && body[i + 1].c == var) {
-        const Text value = plainText(v);
-        command.insert(command.end(), value.begin(), value.end());
+        command.append(v, PLAIN);
         ++i;
       } else {
         command.push_back(body[i]);

@@ -54,7 +54,7 @@ CopyLine parseCopy(const Text& tail, std::string& extra) {
     const bool acts = (ch.can & CANQUOTE) != 0;
     if (acts && ch.c == '"') quoted = !quoted;
     if (acts && !quoted && ch.c == '+') {
-      spaced.insert(spaced.end(), {{' ', TYPED}, {'+', TYPED}, {' ', TYPED}});
+      spaced.append(" + ", TYPED);
     } else {
       spaced.push_back(ch);
     }

@@ -12,11 +12,7 @@ bool isOperator(const Ch& ch) {
 }
 bool isBlank(const Ch& ch) { return (ch.can & CANQUOTE) && (ch.c == ' ' || ch.c == '\t'); }
 
-void append(Text& t, std::string_view s, uint8_t can) {
-  const size_t at = t.size();
-  t.resize(at + s.size());
-  for (size_t i = 0; i < s.size(); ++i) t[at + i] = {s[i], can};
-}
+void append(Text& t, std::string_view s, uint8_t can) { t.append(s, can); }
 
 }  // namespace
 
@@ -32,18 +28,9 @@ Text plainText(std::string_view s) {
   return t;
 }
 
-std::string str(const Text& t) {
-  std::string s;
-  s.reserve(t.size());
-  for (const Ch& ch : t) s += ch.c;
-  return s;
-}
+std::string str(const Text& t) { return t.chars(); }
 
-Text slice(const Text& t, size_t begin, size_t end) {
-  if (begin >= t.size()) return {};
-  if (end > t.size()) end = t.size();
-  return Text(t.begin() + long(begin), t.begin() + long(end));
-}
+Text slice(const Text& t, size_t begin, size_t end) { return t.sub(begin, end); }
 
 Text trim(const Text& t) {
   size_t b = 0, e = t.size();
@@ -94,7 +81,14 @@ Text expandBatchLine(std::string_view line, const std::function<std::string(int)
 
 bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
   // Most lines have neither pipes nor redirections: one stage, the line.
-  if (std::none_of(line.begin(), line.end(), [](const Ch& ch) { return isOperator(ch); })) {
+  const std::string& chars = line.chars();
+  bool operators = false;
+  for (const char op : {'|', '<', '>'}) {
+    for (size_t at = chars.find(op); at != std::string::npos && !operators; at = chars.find(op, at + 1)) {
+      operators = isOperator(line[at]);
+    }
+  }
+  if (!operators) {
     stages.assign(1, Stage{line, {}});
     return true;
   }

@@ -4,6 +4,7 @@
 // or, for parameters, a quote or a word break.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstddef>
 #include <functional>
@@ -28,7 +29,68 @@ struct Ch {
   char c;
   uint8_t can;
 };
-using Text = std::vector<Ch>;
+
+// A line as two side-by-side arrays: its characters, and what each may do.
+// The characters alone are a plain string, so searching and copying them is
+// done a block at a time.
+class Text {
+ public:
+  Text() = default;
+  size_t size() const noexcept { return chars_.size(); }
+  bool empty() const noexcept { return chars_.empty(); }
+  Ch operator[](size_t i) const noexcept { return {chars_[i], uint8_t(can_[i])}; }
+  // The characters without their origins.
+  const std::string& chars() const noexcept { return chars_; }
+  void reserve(size_t n) {
+    chars_.reserve(n);
+    can_.reserve(n);
+  }
+  void push_back(Ch ch) {
+    chars_ += ch.c;
+    can_ += char(ch.can);
+  }
+  // Appends text whose characters may all do the same.
+  void append(std::string_view s, uint8_t can) {
+    chars_.append(s);
+    can_.append(s.size(), char(can));
+  }
+  void append(const Text& t) {
+    chars_ += t.chars_;
+    can_ += t.can_;
+  }
+  // Characters begin to end (clipped to the text).
+  Text sub(size_t begin, size_t end) const {
+    Text t;
+    if (begin < chars_.size()) {
+      const size_t n = std::min(end, chars_.size()) - begin;
+      t.chars_ = chars_.substr(begin, n);
+      t.can_ = can_.substr(begin, n);
+    }
+    return t;
+  }
+
+  // Reading the characters in order, each with its origin.
+  class Iterator {
+   public:
+    Iterator(const Text* t, size_t i) : t_(t), i_(i) {}
+    Ch operator*() const { return (*t_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const Text* t_;
+    size_t i_;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, chars_.size()}; }
+
+ private:
+  std::string chars_;
+  std::string can_;
+};
 
 Text typed(std::string_view s);
 Text plainText(std::string_view s);
