@@ -128,12 +128,24 @@ void LOADBATCH() {
   });
 }
 
+// Deletes the file of the answer through the interpreter. Its answer goes by
+// on the terminal handed over without a pause, so a file that is still there
+// afterwards (read-only, in a directory that may not change) is said in a box
+// at (X, Y). True when the file is gone.
+bool DELETED(const ANSWER& A, int X, int Y) {
+  EXECSHRINK("Del " + QUOTED(A.NAME), "", false);
+  if (!EXISTS(A.NAME)) return true;
+  ANSWERBOX(X, Y, " Cannot delete the file, hit any key to continue. ");
+  return false;
+}
+
 void BEGINNEW() {
   FILEDIALOG({" File to start ", 7, 23, 9, 0, 0}, [](const ANSWER& A, bool there) {
     if (there) {
       MSG(20, 9, 4);
       if (!ANSWEREDYES()) return NEXT::AGAIN;
-      EXECSHRINK("Del " + QUOTED(A.NAME), "", false);
+      // Not deleted: the old text would be taken for the new, empty one.
+      if (!DELETED(A, 20, 9)) return NEXT::DONE;
     }
     EDITANEWFILE(A);
     return NEXT::DONE;
@@ -145,7 +157,7 @@ void DELETEBATCH() {
     CURSOFF();
     MSG(23, 11, 10);
     DELAY(200);
-    EXECSHRINK("Del " + QUOTED(A.NAME), "", false);
+    DELETED(A, 23, 11);
     return NEXT::DONE;
   });
 }

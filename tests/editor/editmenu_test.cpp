@@ -3,6 +3,7 @@
 // and Run, and a file as the printer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -182,6 +183,14 @@ TEST_F(EditMenu, BeginNewOnAnExistingFile) {
   EXPECT_EQ(vornax(EDIT + "bold<Enter>yhi<F10><Alt-Q>y"), "");
   EXPECT_EQ(edited(), "hi");
   EXPECT_EQ(dir.read("OLD.BAT"), "hi\x1A");
+  // A file that cannot be deleted is said, and no job starts on its old text.
+  dir.write("RO.BAT", "kept");
+  chmod((dir.path() / "RO.BAT").c_str(), 0444);
+  EXPECT_NE(vornax(EDIT + "bro<Enter>y"), "");
+  EXPECT_EQ(hl::text(21, 10, 48), " Cannot delete the file, hit any key to continue");
+  EXPECT_EQ(vornax(EDIT + "bro<Enter>yx<Alt-Q>"), "");
+  EXPECT_EQ(dir.read("RO.BAT"), "kept");
+  EXPECT_EQ(BATFILE, "NONAME.BAT");
   // A new name starts at once.
   EXPECT_EQ(vornax(EDIT + "bnew<Enter>x<F10><Alt-Q>y"), "");
   EXPECT_EQ(dir.read("NEW.BAT"), "x\x1A");
@@ -196,6 +205,12 @@ TEST_F(EditMenu, DeleteAndRunGoThroughTheInterpreterWithQuotedNames) {
   EXPECT_NE(vornax(EDIT + "da>b<Enter>"), "");
   EXPECT_FALSE(dir.exists("a>b.bat"));
   EXPECT_FALSE(dir.exists("b.bat"));
+  // A file that Del refuses (read-only) stays, and that is said.
+  dir.write("ro.bat", "x");
+  chmod((dir.path() / "ro.bat").c_str(), 0444);
+  EXPECT_NE(vornax(EDIT + "dro<Enter>"), "");
+  EXPECT_EQ(hl::text(24, 12, 48), " Cannot delete the file, hit any key to continue");
+  EXPECT_TRUE(dir.exists("ro.bat"));
   dir.write("my run.bat", "echo hi> out.txt\r\n");
   // The key after the run answers "Press any key to continue...".
   EXPECT_NE(vornax(EDIT + "rmy run<Enter>x"), "");
