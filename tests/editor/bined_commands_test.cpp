@@ -10,27 +10,8 @@ namespace {
 
 namespace hl = console::headless;
 
-struct Case {
-  const char* name;
-  std::string file;
-  uint16_t start;      // cursor offset at the start
-  std::string keys;    // F10 is added
-  std::string after;   // the text after the run
-  uint16_t cursor;     // the cursor offset after the run
-};
-
-class CommandTest : public EditorTest {
- protected:
-  void check(const Case& c) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(load(c.file), 0);
-    ed.CURSORPOS = c.start;
-    ed.OPTIONS = EDOPTINSERT + EDOPTINDENT;
-    EXPECT_EQ(edit(c.keys + "<F10>"), 2);
-    EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(ed.CURSORPOS, c.cursor);
-  }
-};
+using Case = KEYCASE;
+using CommandTest = EditorTest;
 
 TEST_F(CommandTest, CursorMovement) {
   const std::string three = "one two\r\nthree\r\nfour";

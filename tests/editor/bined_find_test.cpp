@@ -20,26 +20,8 @@ std::string replace(const std::string& what, const std::string& with, const std:
 }
 const std::string NOTFOUND = "<Esc>";  // answers "Search string not found. Press <ESC>"
 
-struct Case {
-  const char* name;
-  std::string file;
-  uint16_t start;     // cursor offset at the start
-  std::string keys;   // F10 is added
-  std::string after;  // the text after the run
-  uint16_t cursor;    // the cursor offset after the run
-};
-
-class FindTest : public EditorTest {
- protected:
-  void check(const Case& c) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(load(c.file), 0);
-    ed.CURSORPOS = c.start;
-    EXPECT_EQ(edit(c.keys + "<F10>"), 2);
-    EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(ed.CURSORPOS, c.cursor);
-  }
-};
+using Case = KEYCASE;
+using FindTest = EditorTest;
 
 TEST_F(FindTest, Find) {
   const std::string t = "a1 a2 a3 a4";

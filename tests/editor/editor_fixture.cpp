@@ -59,3 +59,13 @@ std::string EditorTest::text() const {
 }
 
 std::string EditorTest::row(int r) const { return hl::rowText(r); }
+
+void EditorTest::check(const KEYCASE& c) {
+  SCOPED_TRACE(c.name);
+  ASSERT_EQ(load(c.file), 0);
+  ed.CURSORPOS = c.start;
+  ed.OPTIONS = EDOPTINSERT + EDOPTINDENT;
+  EXPECT_EQ(edit(c.keys + "<F10>"), 2);
+  EXPECT_EQ(text(), c.after);
+  EXPECT_EQ(ed.CURSORPOS, c.cursor);
+}

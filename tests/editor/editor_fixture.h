@@ -11,6 +11,17 @@
 #include "editor/bined.h"
 #include "tests/support/tempdir.h"
 
+// Keys typed into a small text, and what the text and the cursor offset
+// are after the run.
+struct KEYCASE {
+  const char* name;
+  std::string file;
+  uint16_t start;     // cursor offset at the start
+  std::string keys;   // F10 is added
+  std::string after;  // the text after the run
+  uint16_t cursor;    // the cursor offset after the run
+};
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -28,6 +39,10 @@ class EditorTest : public ::testing::Test {
   std::string text() const;
   // A row of the screen (1-based), as UTF-8.
   std::string row(int r) const;
+  // Loads the case's file, puts the cursor on its start offset (insert and
+  // indent on, no block shown), types its keys and F10, and checks the text
+  // and the cursor.
+  void check(const KEYCASE& c);
 
   testsupport::TempDir dir;
   EDCB ed;
