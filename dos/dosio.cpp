@@ -2,6 +2,7 @@
 #include "dos/dosio.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,10 @@ CRITICALHANDLER gHandler = nullptr;
 // a message can give the system's own words for it.
 int gErrno = 0;
 uint16_t gErrnoCode = 0;
+// A size limit (ulimit -f) is a write error (101) for every write of the
+// program, the interpreter's COPY and redirections as well, never its end:
+// the signal is ignored from the start. EXEC gives a child the default back.
+[[maybe_unused]] const bool gSizeLimitIsAnError = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
 // Prints the run-time error with the failing step's code address, folded
 // into a segment and an offset, and ends the program. The terminal is handed
