@@ -65,7 +65,17 @@ void PICKFROMLIST() {
 // by another system) can be deleted but not created again.
 constexpr std::string_view NOTCREATABLE = "\"<>|";
 
-void CANNOTCREATE() { ANSWERBOX(4, 8, " Cannot create file, hit any key to continue. "); }
+void CANNOTCREATE(int Y = 8) { ANSWERBOX(4, Y, " Cannot create file, hit any key to continue. "); }
+
+// The size of the file NAME, or -1 when no file has the name. The
+// interpreter's COPY tells the menu nothing, so whether a copy arrived
+// whole (a full disk, a read-only file) is read from the disk.
+int32_t SIZEOF(const std::string& NAME) {
+  if (NAME.find_first_of("?*") != std::string::npos) return -1;
+  SEARCHREC found;
+  FINDFIRST(NAME, READONLY | HIDDEN | SYSFILE, found);
+  return DOSERROR == 0 ? found.SIZE : -1;
+}
 
 // Whether the existing file NAME of the current directory is the template
 // FOUND of TEMPLATEDIR itself: the same directory and the same entry.
@@ -94,9 +104,12 @@ bool REPLACEWITHTEMPLATE(const std::string& NAME, const std::string& TEMPLATEDIR
     CANNOTCREATE();
     return false;
   }
-  EXECSHRINK("Del " + QUOTEDNAME(NAME), "", false);
+  // COPY puts the copy in place of the old file in one step, so a copy that
+  // fails leaves the old file as it was.
   EXECSHRINK("Copy " + QUOTEDNAME(templatePath) + " " + QUOTEDNAME(NAME), "", false);
-  return true;
+  if (SIZEOF(NAME) == found.SIZE) return true;
+  CANNOTCREATE();
+  return false;
 }
 
 // Creates NAME in the current directory as an empty file.
@@ -172,6 +185,14 @@ void WRITETO() {
   }
   if (!useName.empty() && EXISTS(useName)) {
     EXECSHRINK("Copy " + QUOTEDNAME(INUSE) + " " + QUOTEDNAME(target), "", false);
+    // A copy that did not arrive whole says so (a target that is a
+    // directory or a pattern is left to COPY).
+    SEARCHREC place;
+    FINDFIRST(target, DIRECTORY, place);
+    const bool folder = DOSERROR == 0 && (place.ATTR & DIRECTORY) != 0;
+    if (!folder && target.find_first_of("?*") == std::string::npos && target.back() != '\\' &&
+        target.back() != ':' && SIZEOF(target) != SIZEOF(useName))
+      CANNOTCREATE(9);
   } else {
     MSG(4, 9, 5);
     WARNING();

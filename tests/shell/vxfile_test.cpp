@@ -3,7 +3,9 @@
 // temporary directory and the built-in command interpreter.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -342,6 +344,36 @@ TEST_F(FileMenu, WriteToWithoutAFileInUseSaysSoAndCopiesNothing) {
   hl::start(false);
   EXPECT_NE(RUN("xla.scr<Enter>wC:\\no\\such\\b.scr<Enter>"), "");
   EXPECTBOX(4, 9, " That path does not exist, hit any key to continue. ");
+}
+
+// A copy that cannot be written whole (a file-size limit, set in a child
+// process) says so: Write to leaves no target, and New file keeps the old
+// file it was to replace and asks again.
+TEST_F(FileMenu, ACopyThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+  dir.write("Vornax.seg", std::string(8000, 'T'));
+  dir.write("a.scr", std::string(8000, 'S'));
+  dir.write("old.scr", "old contents");
+  const std::pair<std::string, int> cases[] = {{"xla.scr<Enter>wb.scr<Enter>", 9}, {"xnold.scr<Enter>y", 8}};
+  for (const auto& [keys, y] : cases) {
+    SCOPED_TRACE(keys);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      rlimit lim{};
+      getrlimit(RLIMIT_FSIZE, &lim);
+      lim.rlim_cur = 4096;
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
+      hl::start(false);
+      const std::string failure = RUN(keys);
+      _exit(!failure.empty() && hl::text(5, y + 1, 46) == " Cannot create file, hit any key to continue. " ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_FALSE(dir.exists("b.scr"));
+  EXPECT_EQ(dir.read("old.scr"), "old contents");
 }
 
 // ==== Change dir ====
