@@ -24,7 +24,8 @@ constexpr const char* Usage =
     "\n"
     "Environment: DOS_COM1 ... DOS_COM4 (the modem), DOS_LPT1 (the printer),\n"
     "DOS_DRIVE_C ... DOS_DRIVE_Z, DOS_DISPLAY, DOS_CLOCK, DOS_SOUND, NO_COLOR,\n"
-    "TERM, COLORTERM. Exit status: 0. See qnt(1).\n";
+    "TERM, COLORTERM. Exit status: 0, or 1 after the error screen or without a\n"
+    "terminal. See qnt(1).\n";
 
 }  // namespace
 

@@ -20,7 +20,8 @@ constexpr const char* USAGE =
     "\n"
     "Environment: DOS_DISPLAY, DOS_DRIVE_C ... DOS_DRIVE_Z, DOS_LPT1, DOS_COM1\n"
     "... DOS_COM4, DOS_CLOCK, DOS_SOUND, COMSPEC, NO_COLOR, TERM, COLORTERM.\n"
-    "Exit status: 0 (a file error is reported and VORNAX goes on). See vornax(1).\n";
+    "Exit status: 0 (a file error is reported and VORNAX goes on), or 1 without\n"
+    "a terminal. See vornax(1).\n";
 
 }  // namespace
 
