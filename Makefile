@@ -30,9 +30,14 @@ build: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# VORNAX runs in a copy of examples/ made at the first run, so the tour's
+# changes (a painted screen, NONAME.BAT, the settings) stay out of the
+# repository and out of what `make install` and `make deb` ship.
+TOUR := $(BUILD)/tour
 run: build
-	@if [ -x $(BUILD)/vornax ]; then cd examples && ../$(BUILD)/vornax; \
-	else cd examples && ../$(BUILD)/tests/console_demo; fi
+	@[ -d $(TOUR) ] || cp -r examples $(TOUR)
+	@if [ -x $(BUILD)/vornax ]; then cd $(TOUR) && ../vornax; \
+	else cd $(TOUR) && ../tests/console_demo; fi
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
