@@ -1,10 +1,12 @@
 #include "dos/options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-bool STANDARDOPTION(int argc, const char* const* argv, std::string_view NAME, std::string_view USAGE) {
-  if (argc != 2) return false;
+int STANDARDOPTION(int argc, const char* const* argv, std::string_view NAME, std::string_view USAGE) {
+  if (argc != 2) return -1;
   const std::string_view arg = argv[1];
   std::string text;
   if (arg == "--help") {
@@ -13,9 +15,12 @@ bool STANDARDOPTION(int argc, const char* const* argv, std::string_view NAME, st
     text = std::string(NAME) + " " VORNAX_VERSION "\n"
            "Part of VORNAX: vornax, vxshow, vxmenu and qnt.\n";
   } else {
-    return false;
+    return -1;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-  return true;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", int(NAME.size()), NAME.data(),
+                 std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

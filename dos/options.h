@@ -6,6 +6,7 @@
 
 // When the only argument is "--help" or "--version", writes the usage text
 // USAGE, or "NAME VERSION" and the package line, to standard output and
-// returns true: the program then ends with exit code 0 at once. Otherwise it
-// writes nothing and returns false.
-bool STANDARDOPTION(int argc, const char* const* argv, std::string_view NAME, std::string_view USAGE);
+// returns the exit code the program then ends with at once: 0, or 1 when
+// standard output cannot take the text (said on standard error). Otherwise
+// it writes nothing and returns -1.
+int STANDARDOPTION(int argc, const char* const* argv, std::string_view NAME, std::string_view USAGE);

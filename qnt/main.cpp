@@ -30,7 +30,7 @@ constexpr const char* Usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (STANDARDOPTION(argc, argv, "qnt", Usage)) return 0;
+  if (const int done = STANDARDOPTION(argc, argv, "qnt", Usage); done >= 0) return done;
   std::atexit(ShowClosingLines);
   return console::runOnTerminal(RunQnt);
 }

@@ -26,6 +26,6 @@ constexpr const char* USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (STANDARDOPTION(argc, argv, "vornax", USAGE)) return 0;
+  if (const int done = STANDARDOPTION(argc, argv, "vornax", USAGE); done >= 0) return done;
   return console::runOnTerminal(VORNAXMAIN);
 }

@@ -36,7 +36,7 @@ int RUN() { return RUNMENU(MENU, MESSAGE); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (STANDARDOPTION(argc, argv, "vxmenu", HELP)) return 0;
+  if (const int done = STANDARDOPTION(argc, argv, "vxmenu", HELP); done >= 0) return done;
   SETIOCHECK(true);
   READMENUDATA(MENU);
   if (!INSTALLGRAPHICS(MESSAGE)) {

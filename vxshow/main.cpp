@@ -44,7 +44,7 @@ std::string TODAY() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (STANDARDOPTION(argc, argv, "vxshow", HELP)) return 0;
+  if (const int done = STANDARDOPTION(argc, argv, "vxshow", HELP); done >= 0) return done;
   EDINT24ON();
   const int params = argc - 1;
   if (params < 2) {

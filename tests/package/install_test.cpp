@@ -60,6 +60,19 @@ TEST(Package, InstalledProgramsAnswerVersionAndHelpAndShowAnExampleScreen) {
   EXPECT_NE(fonts.find("James Hurt, Cognition, Inc."), std::string::npos);
 }
 
+TEST(Package, AnAnswerThatCannotBeWrittenEndsWithExitCode1) {
+  for (const std::string& name : programs()) {
+    for (const std::string option : {"--help", "--version"}) {
+      SCOPED_TRACE(name + " " + option);
+      const auto r = testsupport::runProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full",
+                                                         (testsupport::buildDir() / name).string(), option},
+                                             testsupport::buildDir());
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST(Package, ManualPagesFormatWithoutWarnings) {
   const fs::path groff = "/usr/bin/groff";
   if (!fs::exists(groff)) GTEST_SKIP() << "groff is not installed (apt-get install groff-base)";
