@@ -3,13 +3,15 @@
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
             ansilove groff-base libpng-dev \
             libgmock-dev libvterm-dev libbenchmark-dev tmux \
-            libchafa-dev libglib2.0-dev hershey-fonts-data
+            libchafa-dev libglib2.0-dev hershey-fonts-data strace
+# Only `make fuzz` needs these: clang++ and its libFuzzer runtime.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 # The peers the benchmarks measure beside (`make bench`, not part of `make test`).
 BENCH_PACKAGES := joe vim nano dash strace
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 
-.PHONY: run test deps build install deb examples pictures bench
+.PHONY: run test deps build install deb examples pictures bench fuzz
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -53,6 +55,16 @@ bench: build
 	@for b in $(BENCHES); do \
 	  echo "== $$b"; VORNAX_BUILD_DIR=$(CURDIR)/$(BUILD) VORNAX_SOURCE_DIR=$(CURDIR) $(BUILD)/bench/$$b || exit 1; \
 	done
+
+# The fuzz targets of fuzz/, built by clang++ with libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer in build-fuzz/, each run FUZZ_SECONDS
+# (default 60) on its seed corpus; see fuzz/README.md.
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	@[ -f build-fuzz/build.ninja ] || cmake -S . -B build-fuzz -G Ninja \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DVORNAX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	fuzz/run.sh
 
 PREFIX ?= /usr/local
 install: build

@@ -1,0 +1,91 @@
+// The command interpreter's line and batch parser, never its running: the
+// input is a batch file whose first line holds its parameters. Each line is
+// expanded as the batch engine expands it (parameters shifted, variables
+// that SET lines of the file define), split at pipes and redirections and
+// into words both ways; GOTO, SHIFT and SET are followed, so that labels,
+// shifted parameters and fuzzed variable values reach the expansion. A
+// bounded number of steps keeps a looping file short. Each line is also
+// parsed as typed at the prompt. Nothing is started, written or removed.
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/command_internal.h"
+#include "command/command_text.h"
+
+namespace cmd = command::cmd;
+
+namespace {
+
+constexpr int STEPS = 64;
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t e = text.find('\n', i);
+    if (e == std::string_view::npos) e = text.size();
+    std::string line(text.substr(i, e - i));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    i = e + 1;
+  }
+  return lines;
+}
+
+void parse(const cmd::Text& text) {
+  std::vector<cmd::Stage> stages;
+  if (!cmd::parsePipeline(text, stages)) return;
+  for (const cmd::Stage& stage : stages) {
+    for (bool dos : {true, false})
+      for (const cmd::Word& w : cmd::splitWords(stage.command, dos))
+        if (w.begin > w.end || w.end > stage.command.size()) std::abort();
+    for (const cmd::Redirect& r : stage.redirects)
+      if (r.target.empty()) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines = splitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (lines.empty()) return 0;
+  std::vector<std::string> params;
+  for (const cmd::Word& w : cmd::splitWords(cmd::plainText(lines[0]), true)) params.push_back(w.value);
+  lines.erase(lines.begin());
+
+  std::map<std::string, std::string> variables;
+  size_t shift = 0;
+  size_t next = 0;
+  for (int step = 0; step < STEPS && next < lines.size(); ++step) {
+    const std::string& line = lines[next++];
+    parse(cmd::typed(line));
+    cmd::Text text = cmd::trim(cmd::expandBatchLine(
+        line,
+        [&](int n) { return shift + size_t(n) < params.size() ? params[shift + size_t(n)] : std::string(); },
+        [&](std::string_view name) {
+          const auto it = variables.find(cmd::upper(name));
+          return it == variables.end() ? std::string() : it->second;
+        }));
+    parse(text);
+    const std::vector<cmd::Word> words = cmd::splitWords(text, true, 2);
+    if (words.empty()) continue;
+    const std::string verb = cmd::upper(words[0].value);
+    const std::string rest = cmd::str(cmd::trim(cmd::slice(text, words[0].end)));
+    if (verb == "GOTO") {
+      const size_t label = cmd::findLabel(lines, rest);
+      if (label == std::string::npos) break;
+      if (label >= lines.size()) std::abort();
+      next = label + 1;
+    } else if (verb == "SHIFT") {
+      ++shift;
+    } else if (verb == "SET") {
+      const size_t eq = rest.find('=');
+      if (eq != std::string::npos && eq > 0) variables[cmd::upper(rest.substr(0, eq))] = rest.substr(eq + 1);
+    }
+  }
+  return 0;
+}
