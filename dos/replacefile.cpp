@@ -90,8 +90,9 @@ int writeDurably(int fd, std::string_view bytes) {
 }
 
 // Keeps the old file's content under the backup's host path: a hard link,
-// else a copy. An old backup is replaced; the name of the file itself (a
-// file saved under its own backup name) is left alone. Failures are silent.
+// else a copy. An old backup is replaced in one step; the name of the file
+// itself (a file saved under its own backup name) is left alone. Failures
+// are silent.
 void makeBackup(const std::string& target, const struct stat& old, std::string_view backup,
                 bool mayLink) {
   const dos::ResolvedPath b = dos::resolveDosPath(backup, true);
@@ -101,9 +102,24 @@ void makeBackup(const std::string& target, const struct stat& old, std::string_v
     if (bst.st_dev == old.st_dev && bst.st_ino == old.st_ino) return;
     if (!S_ISREG(bst.st_mode) || dos::readOnlyEntry(b.hostPath)) return;
   }
-  if (b.exists && unlink(b.hostPath.c_str()) != 0) return;
-  if (mayLink && link(target.c_str(), b.hostPath.c_str()) == 0) return;
-  copyToNew(target, b.hostPath, old.st_mode & 0777);
+  if (!b.exists) {
+    if (mayLink && link(target.c_str(), b.hostPath.c_str()) == 0) return;
+    copyToNew(target, b.hostPath, old.st_mode & 0777);
+    return;
+  }
+  // An old backup is replaced in one rename by the new one, made under a
+  // temporary name first: a stop on the way leaves the old backup whole.
+  const size_t slash = b.hostPath.rfind('/');
+  const std::string dir = b.hostPath.substr(0, slash + 1), base = b.hostPath.substr(slash + 1);
+  for (int k = 0; k <= 10; ++k) {
+    const std::string temp = dir + tempName(base, k);
+    int err = 0;
+    if (mayLink && link(target.c_str(), temp.c_str()) == 0) err = 0;
+    else if (mayLink && errno == EEXIST) continue;
+    else if ((err = copyToNew(target, temp, old.st_mode & 0777)) == EEXIST) continue;
+    if (err == 0 && std::rename(temp.c_str(), b.hostPath.c_str()) != 0) unlink(temp.c_str());
+    return;
+  }
 }
 
 // Writes `bytes` over the existing file in place: its room reserved first,
