@@ -21,6 +21,9 @@ namespace cmd = command::cmd;
 namespace {
 
 constexpr int STEPS = 64;
+// A DOS environment holds a few kilobytes; values are kept to that, so that
+// a loop of "SET X=%X%%X%" cannot double a value for ever.
+constexpr size_t VALUEMAX = 1024;
 
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -84,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++shift;
     } else if (verb == "SET") {
       const size_t eq = rest.find('=');
-      if (eq != std::string::npos && eq > 0) variables[cmd::upper(rest.substr(0, eq))] = rest.substr(eq + 1);
+      if (eq != std::string::npos && eq > 0)
+        variables[cmd::upper(rest.substr(0, eq))] = rest.substr(eq + 1, VALUEMAX);
     }
   }
   return 0;
