@@ -4,8 +4,9 @@
 // that SET lines of the file define), split at pipes and redirections and
 // into words both ways; GOTO, SHIFT and SET are followed, so that labels,
 // shifted parameters and fuzzed variable values reach the expansion. A
-// bounded number of steps keeps a looping file short. Each line is also
-// parsed as typed at the prompt. Nothing is started, written or removed.
+// bounded number of steps keeps a looping file short, and every label found
+// must be the one a reading from the top finds. Each line is also parsed as
+// typed at the prompt. Nothing is started, written or removed.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -39,6 +40,28 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+// The label a GOTO target names, found by reading the file from the top as
+// DOS does: the first label line whose name matches in its first eight
+// characters, ignoring case. The interpreter's index must agree with it.
+size_t firstLabel(const std::vector<std::string>& lines, std::string_view target) {
+  constexpr std::string_view ends = " \t,;=+";
+  auto name = [&](std::string_view text, size_t from) {
+    const size_t b = text.find_first_not_of(ends, from);
+    if (b == std::string_view::npos) return std::string();
+    const size_t e = std::min(text.find_first_of(ends, b), text.size());
+    return cmd::upper(text.substr(b, std::min<size_t>(e - b, 8)));
+  };
+  size_t from = target.find_first_not_of(ends);
+  if (from != std::string_view::npos && target[from] == ':') ++from;
+  const std::string wanted = from == std::string_view::npos ? std::string() : name(target, from);
+  if (wanted.empty()) return std::string::npos;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t colon = lines[i].find_first_not_of(" \t");
+    if (colon != std::string::npos && lines[i][colon] == ':' && name(lines[i], colon + 1) == wanted) return i;
+  }
+  return std::string::npos;
+}
+
 void parse(const cmd::Text& text) {
   std::vector<cmd::Stage> stages;
   if (!cmd::parsePipeline(text, stages)) return;
@@ -60,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const cmd::Word& w : cmd::splitWords(cmd::plainText(lines[0]), true)) params.push_back(w.value);
   lines.erase(lines.begin());
 
+  cmd::Batch batch;
+  batch.lines = lines;
   std::map<std::string, std::string> variables;
   size_t shift = 0;
   size_t next = 0;
@@ -79,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string verb = cmd::upper(words[0].value);
     const std::string rest = cmd::str(cmd::trim(cmd::slice(text, words[0].end)));
     if (verb == "GOTO") {
-      const size_t label = cmd::findLabel(lines, rest);
+      const size_t label = cmd::findLabel(batch, rest);
+      if (label != firstLabel(lines, rest)) std::abort();
       if (label == std::string::npos) break;
       if (label >= lines.size()) std::abort();
       next = label + 1;

@@ -1,15 +1,21 @@
 // Screen files and their records: the input is a whole screen file. It is
-// counted, its template and last screen are read onto the display as the
-// Screens menu and VXSHOW read them, and each is turned into terminal bytes
-// (the template in colour, the last in monochrome) and into the two ANSI
-// file forms.
+// counted and its template and last screen are read onto the display as the
+// Screens menu and VXSHOW read them, and each goes into the two ANSI file
+// forms. Then its first records are shown one after another through the
+// terminal writer, with the strings of two real terminal entries, and
+// replayed through libvterm: after every frame the terminal must show
+// exactly the frame's glyphs with the cursor where the frame has it.
+#include <vterm.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "console/ansi.h"
+#include "console/cp437.h"
 #include "console/crt.h"
 #include "console/headless.h"
+#include "console/terminal_caps.h"
 #include "console/terminal_screen.h"
 #include "dos/dos.h"
 #include "fuzz/sandbox.h"
@@ -21,35 +27,71 @@ namespace {
 
 namespace term = console::terminal;
 
-// The terminal writer on the display as it is now, from a terminal that
-// shows nothing known; a second frame with nothing changed must add no byte.
-void renderDisplay(term::ColourDepth depth, bool mono) {
-  static term::ScreenWriter colour(term::ColourDepth::Direct, {"\x1b[?25l", "\x1b[?25h", "\x1b[4 q", "\x1b[2 q"});
-  static term::ScreenWriter eight(term::ColourDepth::Eight, {"\x1b[?25l", "\x1b[?25h", "", ""});
-  term::ScreenWriter& writer = depth == term::ColourDepth::Direct ? colour : eight;
-  writer.invalidate();
-  const console::Frame frame{DISPLAYMEMORY(), 0, 0, true, false, mono};
+constexpr int FRAMES = 4;
+
+term::TerminalCaps caps(const char* name, term::ColourDepth depth) {
+  unsetenv("COLORTERM");
+  term::TerminalCaps c = term::loadTerminalCaps(-1, name);
+  c.depth = depth;
+  return c;
+}
+
+// Whether the terminal shows the frame's glyphs and cursor.
+bool shows(VTerm* vt, VTermScreen* screen, const console::Frame& f) {
+  for (int row = 0; row < SCREENROWS; ++row) {
+    for (int col = 0; col < SCREENCOLS; ++col) {
+      const uint8_t ch = f.cells[(row * SCREENCOLS + col) * 2];
+      const uint8_t attr = f.cells[(row * SCREENCOLS + col) * 2 + 1];
+      const bool monoBlank = f.monochrome && (attr & 0x77) == 0;
+      const std::string want(monoBlank ? " " : console::cp437ToUtf8(ch));
+      VTermScreenCell c;
+      vterm_screen_get_cell(screen, VTermPos{row, col}, &c);
+      std::string got;
+      if (c.chars[0] == 0) got = " ";
+      for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && c.chars[k]; ++k) console::appendUtf8(got, c.chars[k]);
+      if (got != want) return false;
+    }
+  }
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+  return !f.cursorVisible || (pos.row == f.cursorRow && pos.col == f.cursorCol);
+}
+
+// The records as successive frames; each record's first two bytes also
+// place the cursor, so that moves and scrolls meet every position.
+void replay(const std::string& file, const term::TerminalCaps& c, bool mono) {
+  static term::ScreenWriter* writers[2] = {};
+  term::ScreenWriter& w = *(writers[mono] ? writers[mono] : (writers[mono] = new term::ScreenWriter(c)));
+  w.invalidate();
+  VTerm* vt = vterm_new(SCREENROWS, SCREENCOLS);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
   std::string out;
-  writer.render(frame, out);
-  const size_t first = out.size();
-  writer.render(frame, out);
-  if (out.size() != first) std::abort();
+  for (int n = 0; n < FRAMES && size_t(n + 1) * SCREENBYTES <= file.size(); ++n) {
+    const uint8_t* cells = reinterpret_cast<const uint8_t*>(file.data()) + size_t(n) * SCREENBYTES;
+    const console::Frame f{cells, cells[0] % SCREENCOLS, cells[1] % SCREENROWS, (cells[0] & 0x80) == 0, false, mono};
+    out.clear();
+    w.render(f, out);
+    vterm_input_write(vt, out.data(), out.size());
+    if (!shows(vt, screen, f)) std::abort();
+  }
+  vterm_free(vt);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::Run run;
-  fuzzsupport::writeFile("FUZZ.SCR", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  fuzzsupport::writeFile("FUZZ.SCR", file);
   EDINT24ON();
   const int16_t screens = GETRECORDS("FUZZ.SCR");
   for (int16_t n : {int16_t(0), screens}) {
     READSCREEN(n, "FUZZ.SCR");
     EDINT24RESULT();
-    const bool mono = n != 0;
-    renderDisplay(mono ? term::ColourDepth::Eight : term::ColourDepth::Direct, mono);
-    console::renderScreen(DISPLAYMEMORY(), mono);
-    console::renderAnsiSys(DISPLAYMEMORY(), mono);
+    console::renderScreen(DISPLAYMEMORY(), n != 0);
+    console::renderAnsiSys(DISPLAYMEMORY(), n != 0);
   }
   // VXSHOW reads with checking on: a short file ends it through HALT.
   console::headless::run([&] {
@@ -59,5 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   SETIOCHECK(false);
   IORESULT();
+
+  static const term::TerminalCaps xterm = caps("xterm-256color", term::ColourDepth::Sixteen);
+  static const term::TerminalCaps linux = caps("linux", term::ColourDepth::Eight);
+  replay(file, xterm, false);
+  replay(file, linux, true);
   return 0;
 }
