@@ -62,14 +62,17 @@ int keyCode(PtyScreen& s, unsigned& count, std::string_view bytes) {
 
 // What a restored terminal looks like: the main screen, a visible cursor,
 // cooked mode with signal keys and flow control back.
-void expectRestored(const PtyScreen& s) {
-  EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.cursorVisible());
-  const auto m = s.ttyModes();
-  EXPECT_TRUE(m.canonical);
-  EXPECT_TRUE(m.echo);
-  EXPECT_TRUE(m.signalKeys);
-  EXPECT_TRUE(m.flowControl);
+void expectRestored(const PtyScreen& s) { EXPECT_EQ(testsupport::notGivenBack(s), ""); }
+
+// The state letter of /proc/PID/stat ('T' when stopped).
+char processState(int pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return '?';
+  int p = 0;
+  char name[256] = {}, st = '?';
+  if (std::fscanf(f, "%d %255s %c", &p, name, &st) != 3) st = '?';
+  std::fclose(f);
+  return st;
 }
 
 }  // namespace
@@ -355,15 +358,7 @@ TEST(TerminalE2E, TheTooSmallNoticeWrapsAndDropsKeys) {
 TEST(TerminalE2E, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   PtyScreen s(kDemo, withTerm("xterm-256color"));
   waitReady(s);
-  const auto state = [&] {
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(s.pid()) + "/stat").c_str(), "r");
-    if (!f) return '?';
-    int pid = 0;
-    char name[256] = {}, st = '?';
-    if (std::fscanf(f, "%d %255s %c", &pid, name, &st) != 3) st = '?';
-    std::fclose(f);
-    return st;
-  };
+  const auto state = [&] { return processState(s.pid()); };
   s.signal(SIGTSTP);
   ASSERT_TRUE(s.waitUntil([&] { return state() == 'T' && !s.altScreen(); })) << s.screenText();
   EXPECT_TRUE(s.ttyModes().canonical);
@@ -434,6 +429,49 @@ TEST_P(TerminalCrash, ACrashRestoresTheTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TerminalCrash, ::testing::Values("segv", "abort"));
+
+// A hundred runs, the ends taken in turn: SIGTERM, SIGHUP, SIGINT, a stop and
+// a continue (then SIGTERM), a crash. Every other run ends while the demo
+// is still drawing what a key changed, so an end in the middle of a frame
+// meets the restore too. Each run must give the terminal back.
+TEST(TerminalE2E, TheTerminalIsGivenBackInEveryRunOfAHundred) {
+  constexpr int kRuns = 100;
+  const int kinds[] = {SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGSEGV};
+  int givenBack = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const int kind = kinds[run % 5];
+    // The Linux console's entry has no alternate screen.
+    const bool linux = run % 3 == 0;
+    PtyOptions o = withTerm(linux ? "linux" : "xterm-256color");
+    if (kind == SIGSEGV) o.args = {"--crash=segv"};
+    PtyScreen s(kDemo, o);
+    ASSERT_TRUE(s.waitForText("Keys read: 0 ")) << "run " << run << "\n" << s.screenText();
+    const bool midFrame = run % 2 == 1;
+    if (kind == SIGSEGV) {
+      s.send("x");
+    } else {
+      if (midFrame) s.send("\x1b" "c");  // the cursor line changes; not waited for
+      if (kind == SIGTSTP) {
+        s.signal(SIGTSTP);
+        ASSERT_TRUE(s.waitUntil([&] { return processState(s.pid()) == 'T' && !s.altScreen(); }))
+            << "run " << run << ": not stopped";
+        const std::string stopped = testsupport::notGivenBack(s);
+        EXPECT_EQ(stopped, "") << "run " << run << ", stopped";
+        s.signal(SIGCONT);
+        ASSERT_TRUE(s.waitUntil([&] { return (linux || s.altScreen()) && !s.ttyModes().canonical; }))
+            << "run " << run << ": not taken back\n" << s.screenText();
+        s.signal(SIGTERM);
+      } else {
+        s.signal(kind);
+      }
+    }
+    ASSERT_TRUE(s.waitForExit()) << "run " << run;
+    const std::string wrong = testsupport::notGivenBack(s);
+    EXPECT_EQ(wrong, "") << "run " << run << ", ended by " << (s.termSignal() ? s.termSignal() : -s.exitCode());
+    givenBack += wrong.empty();
+  }
+  EXPECT_EQ(givenBack, kRuns);
+}
 
 TEST(TerminalE2E, WithoutATerminalItSaysSoAndEndsWithOne) {
   testsupport::TempDir dir;

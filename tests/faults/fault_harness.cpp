@@ -31,7 +31,7 @@ constexpr testsupport::Deadline kStepDeadline{8000};
 const std::vector<std::string>& failureTexts() {
   static const std::vector<std::string> texts = {
       "Unable to create", "Error while writing", "Cannot write", "Screen not saved", "Cannot save",
-      "Error occurred in the last operation", "Cannot close"};
+      "Error occurred in the last operation", "could not be written", "Cannot close"};
   return texts;
 }
 
@@ -49,10 +49,11 @@ Files snapshot(const TempDir& dir) {
   return files;
 }
 
-// A temporary file of a save (NAME.$$$, NAME.$$0 ... NAME.$$9, QNT's own)
-// or a rescue of the editor's text (NAME.SAV, NAME.SA1 ...).
+// A temporary file of a save (NAME.$$$, NAME.$$0 ... NAME.$$9; QNT's TMP,
+// NAME.NEW and its journal) or a rescue of the editor's text (NAME.SAV,
+// NAME.SA1 ...).
 bool temporaryName(const std::string& name) {
-  static const std::regex temp(R"(.*\.\$\$[\$0-9]|TMP|.*\.(TMP|tmp|JNL|jnl)|.*\.SA[V0-9]|.*\.S[0-9][0-9])");
+  static const std::regex temp(R"(.*\.\$\$[\$0-9]|TMP|.*\.NEW|.*\.JOURNAL|.*\.SA[V0-9]|.*\.S[0-9][0-9])");
   return std::regex_match(name, temp);
 }
 
@@ -114,6 +115,7 @@ std::string verdict(const Operation& op, const Baseline& base, const Files& now,
     return it->second;
   };
   bool allOld = true, allNew = true;
+  const std::set<std::string> joint(op.together.begin(), op.together.end());
   std::ostringstream why;
   leftover = false;
   for (const std::string& name : names) {
@@ -128,10 +130,12 @@ std::string verdict(const Operation& op, const Baseline& base, const Files& now,
     }
     const bool old = n == b, fresh = n == a;
     if (!old && !fresh) why << name << " is neither old nor new (" << (n ? n->size() : 0) << " bytes); ";
-    allOld = allOld && old;
-    allNew = allNew && fresh;
+    if (joint.count(name)) {
+      allOld = allOld && old;
+      allNew = allNew && fresh;
+    }
   }
-  if (op.together && !allOld && !allNew) why << "the files are a mix of old and new; ";
+  if (!joint.empty() && !allOld && !allNew) why << "the files are a mix of old and new; ";
   if (op.sound) why << op.sound(now);
   return why.str();
 }

@@ -39,9 +39,9 @@ struct Operation {
   // Whether the save has come to its end (its files changed, its temporary
   // files gone, or the program ended).
   std::function<bool(testsupport::PtyScreen&, const testsupport::TempDir&)> done;
-  // The files change as one: after a stop all hold the old content or all
-  // the new (the check runs after `restart`, when there is one).
-  bool together = false;
+  // Files that change as one: after a stop all of them hold the old content
+  // or all the new (the check runs after `restart`, when there is one).
+  std::vector<std::string> together;
   // Keys that start the program afresh and end it, so that it can finish
   // or undo what a stopped run left (empty: none).
   std::function<void(testsupport::PtyScreen&)> restart;

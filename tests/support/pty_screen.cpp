@@ -326,4 +326,16 @@ TtyModes PtyScreen::ttyModes() const {
   return {(t.c_lflag & ICANON) != 0, (t.c_lflag & ECHO) != 0, (t.c_lflag & ISIG) != 0, (t.c_iflag & IXON) != 0};
 }
 
+std::string notGivenBack(const PtyScreen& s) {
+  std::string wrong;
+  if (s.altScreen()) wrong += " alternate screen;";
+  if (!s.cursorVisible()) wrong += " cursor hidden;";
+  const TtyModes m = s.ttyModes();
+  if (!m.canonical) wrong += " no line editing;";
+  if (!m.echo) wrong += " no echo;";
+  if (!m.signalKeys) wrong += " no signal keys;";
+  if (!m.flowControl) wrong += " no flow control;";
+  return wrong;
+}
+
 }  // namespace testsupport

@@ -143,4 +143,9 @@ class PtyScreen {
   std::string output_;
 };
 
+// Whether the program gave the terminal back as it found it: the main
+// screen, a visible cursor, cooked mode with echo, signal keys and flow
+// control. Empty when it did, else what is still wrong.
+std::string notGivenBack(const PtyScreen& s);
+
 }  // namespace testsupport
