@@ -43,13 +43,11 @@ bool shows(VTerm* vt, VTermScreen* screen, const console::Frame& f) {
       const uint8_t ch = f.cells[(row * SCREENCOLS + col) * 2];
       const uint8_t attr = f.cells[(row * SCREENCOLS + col) * 2 + 1];
       const bool monoBlank = f.monochrome && (attr & 0x77) == 0;
-      const std::string want(monoBlank ? " " : console::cp437ToUtf8(ch));
+      const char32_t want = monoBlank ? U' ' : console::cp437ToUnicode(ch);
       VTermScreenCell c;
       vterm_screen_get_cell(screen, VTermPos{row, col}, &c);
-      std::string got;
-      if (c.chars[0] == 0) got = " ";
-      for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && c.chars[k]; ++k) console::appendUtf8(got, c.chars[k]);
-      if (got != want) return false;
+      const char32_t got = c.chars[0] == 0 ? U' ' : char32_t(c.chars[0]);
+      if (got != want || (c.chars[0] != 0 && c.chars[1] != 0)) return false;
     }
   }
   VTermPos pos;
