@@ -417,18 +417,22 @@ class TerminalBackend final : public Backend {
     // Keys typed ahead (before the start, or while a child ran and left them
     // unread) stay in the input: they are the program's, as on the PC.
     const struct termios raw = rawModes(gSavedModes);
+    // From the first change of the terminal on, a signal or a crash gives it
+    // back: one that came while the cursor's place is asked, or just after
+    // the alternate screen, would otherwise leave it raw.
+    gFullScreen = 1;
     ::tcsetattr(gInFd, TCSADRAIN, &raw);
     rememberMainCursor();
     writeAll(gOutFd, caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
-    gFullScreen = 1;
     writer_.invalidate();
   }
 
   void leave() {
     if (!gFullScreen) return;
-    gFullScreen = 0;
+    // Marked given back only once it is: a signal meanwhile restores it again.
     writeAll(gOutFd, gRestore, gRestoreLength);
     ::tcsetattr(gInFd, TCSADRAIN, &gSavedModes);
+    gFullScreen = 0;
   }
 
   void readSize() {

@@ -64,17 +64,6 @@ int keyCode(PtyScreen& s, unsigned& count, std::string_view bytes) {
 // cooked mode with signal keys and flow control back.
 void expectRestored(const PtyScreen& s) { EXPECT_EQ(testsupport::notGivenBack(s), ""); }
 
-// The state letter of /proc/PID/stat ('T' when stopped).
-char processState(int pid) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-  if (!f) return '?';
-  int p = 0;
-  char name[256] = {}, st = '?';
-  if (std::fscanf(f, "%d %255s %c", &p, name, &st) != 3) st = '?';
-  std::fclose(f);
-  return st;
-}
-
 }  // namespace
 
 // ==== Glyphs and colours ====
@@ -358,9 +347,9 @@ TEST(TerminalE2E, TheTooSmallNoticeWrapsAndDropsKeys) {
 TEST(TerminalE2E, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   PtyScreen s(kDemo, withTerm("xterm-256color"));
   waitReady(s);
-  const auto state = [&] { return processState(s.pid()); };
   s.signal(SIGTSTP);
-  ASSERT_TRUE(s.waitUntil([&] { return state() == 'T' && !s.altScreen(); })) << s.screenText();
+  ASSERT_TRUE(s.waitForStop()) << s.screenText();
+  EXPECT_FALSE(s.altScreen());
   EXPECT_TRUE(s.ttyModes().canonical);
   EXPECT_TRUE(s.ttyModes().echo);
   EXPECT_TRUE(s.cursorVisible());
@@ -373,7 +362,8 @@ TEST(TerminalE2E, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   EXPECT_EQ(keyCode(s, count, "a"), 0x1E61);
   // A second stop works as the first.
   s.signal(SIGTSTP);
-  ASSERT_TRUE(s.waitUntil([&] { return state() == 'T' && !s.altScreen(); })) << s.screenText();
+  ASSERT_TRUE(s.waitForStop()) << s.screenText();
+  EXPECT_FALSE(s.altScreen());
   s.signal(SIGCONT);
   ASSERT_TRUE(s.waitUntil([&] { return s.altScreen() && s.rowText(19).rfind("Keys read: 1 ", 0) == 0; }))
       << s.screenText();
@@ -453,8 +443,7 @@ TEST(TerminalE2E, TheTerminalIsGivenBackInEveryRunOfAHundred) {
       if (midFrame) s.send("\x1b" "c");  // the cursor line changes; not waited for
       if (kind == SIGTSTP) {
         s.signal(SIGTSTP);
-        ASSERT_TRUE(s.waitUntil([&] { return processState(s.pid()) == 'T' && !s.altScreen(); }))
-            << "run " << run << ": not stopped";
+        ASSERT_TRUE(s.waitForStop()) << "run " << run << ": not stopped";
         const std::string stopped = testsupport::notGivenBack(s);
         EXPECT_EQ(stopped, "") << "run " << run << ", stopped";
         s.signal(SIGCONT);

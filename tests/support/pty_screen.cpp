@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -136,6 +137,16 @@ PtyScreen::PtyScreen(const std::filesystem::path& program, PtyOptions options)
     ::_exit(127);
   }
   pidFd_ = int(::syscall(SYS_pidfd_open, pid_, 0));
+  if (!cwd.empty()) {
+    dirWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (dirWatch_ >= 0 &&
+        ::inotify_add_watch(dirWatch_, cwd.c_str(),
+                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY |
+                                IN_ATTRIB) < 0) {
+      ::close(dirWatch_);
+      dirWatch_ = -1;
+    }
+  }
 
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, 1);
@@ -152,6 +163,7 @@ PtyScreen::~PtyScreen() {
     reap(true);
   }
   if (pidFd_ >= 0) ::close(pidFd_);
+  if (dirWatch_ >= 0) ::close(dirWatch_);
   if (master_ >= 0) ::close(master_);
   if (vt_) vterm_free(vt_);
 }
@@ -204,8 +216,8 @@ bool PtyScreen::readSome(int timeoutMs) {
     reap(false);
     return false;
   }
-  struct pollfd fds[2] = {{master_, POLLIN, 0}, {pidFd_, POLLIN, 0}};
-  const int n = ::poll(fds, pidFd_ >= 0 ? 2 : 1, timeoutMs);
+  struct pollfd fds[3] = {{master_, POLLIN, 0}, {pidFd_, POLLIN, 0}, {dirWatch_, POLLIN, 0}};
+  const int n = ::poll(fds, 3, timeoutMs);
   if (n <= 0) return false;
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char buf[8192];
@@ -234,6 +246,13 @@ bool PtyScreen::readSome(int timeoutMs) {
       }
       output_.append(buf, size_t(r));
       vterm_input_write(vt_, buf, size_t(r));
+    }
+    return true;
+  }
+  if (fds[2].revents & POLLIN) {
+    // A file of the directory changed: the caller looks at its condition again.
+    char events[4096];
+    while (::read(dirWatch_, events, sizeof events) > 0) {
     }
     return true;
   }
@@ -268,6 +287,32 @@ bool PtyScreen::waitForText(std::string_view text, Deadline deadline) {
 
 bool PtyScreen::waitForExit(Deadline deadline) {
   return waitUntil([&] { return exited_; }, deadline);
+}
+
+bool PtyScreen::waitForStop(Deadline deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  // SIGCHLD blocked is kept pending, so a stop after the first look still
+  // wakes the wait below.
+  sigset_t chld, old;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  ::pthread_sigmask(SIG_BLOCK, &chld, &old);
+  bool stopped = false;
+  for (;;) {
+    drain();
+    siginfo_t info{};
+    if (!exited_ && ::waitid(P_PID, id_t(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_ &&
+        info.si_code == CLD_STOPPED) {
+      stopped = true;
+      break;
+    }
+    const int left = remainingMs(end);
+    if (exited_ || left == 0) break;
+    const struct timespec wait = {left / 1000, long(left % 1000) * 1000000L};
+    ::sigtimedwait(&chld, nullptr, &wait);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return stopped;
 }
 
 int PtyScreen::exitCode() const { return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }

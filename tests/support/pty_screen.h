@@ -17,6 +17,9 @@
 // Rows and columns are 1-based. Every wait reads the program's output as it
 // comes and returns as soon as its condition holds, or false when the
 // deadline passes (or the program ended without it holding): no fixed sleeps.
+// A change of a file in the program's directory (cwd) also wakes a wait, so
+// a condition on the files there holds as soon as the program has written
+// them, not only when it next writes to the terminal.
 #pragma once
 
 #include <chrono>
@@ -92,6 +95,9 @@ class PtyScreen {
   bool waitForText(std::string_view text, Deadline deadline = kDefaultDeadline);
   // Waits until the program has ended and its output is all read.
   bool waitForExit(Deadline deadline = kDefaultDeadline);
+  // Waits until the program is stopped (SIGTSTP, SIGSTOP), reading its
+  // output meanwhile; woken by the child's state change itself.
+  bool waitForStop(Deadline deadline = kDefaultDeadline);
   // Reads what output is there now, without waiting.
   void drain();
 
@@ -129,6 +135,7 @@ class PtyScreen {
 
   int master_ = -1;
   int pidFd_ = -1;
+  int dirWatch_ = -1;  // inotify on the program's directory, or -1
   int pid_ = -1;
   bool exited_ = false;
   bool eof_ = false;
