@@ -310,24 +310,36 @@ int consoleReadKeyWithin(int fd, int timeoutMs) {
     tcsetattr(fd, TCSANOW, &raw);
   }
   int result = -1;
-  if (timeoutMs >= 0) {
-    // Other signals (a resize) only shorten the wait; a Ctrl-C ends it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      struct pollfd p = {fd, POLLIN, 0};
-      const int ready = ::poll(&p, 1, int(std::max<long long>(left.count(), 0)));
-      if (ready > 0) break;
-      if (ready == 0) result = -2;
-      if (ready == 0 || errno != EINTR || gInterrupted) break;
+  // Ctrl-C stays blocked from the look at its flag until the wait has begun
+  // (ppoll takes it then), so one typed just before the wait still ends it.
+  // Other signals (a resize) only shorten the wait.
+  sigset_t breaks, waitMask;
+  sigemptyset(&breaks);
+  sigaddset(&breaks, SIGINT);
+  sigaddset(&breaks, SIGQUIT);
+  pthread_sigmask(SIG_BLOCK, &breaks, &waitMask);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  while (!gInterrupted) {
+    struct timespec wait {}, *limit = nullptr;
+    if (timeoutMs >= 0) {
+      const auto left = std::max<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count(), 0);
+      wait = {time_t(left / 1000), long(left % 1000) * 1000000L};
+      limit = &wait;
     }
+    struct pollfd p = {fd, POLLIN, 0};
+    const int ready = ::ppoll(&p, 1, limit, &waitMask);
+    if (ready > 0) {
+      unsigned char c = 0;
+      const ssize_t n = ::read(fd, &c, 1);
+      if (tty && n == 1) finishKey(fd, c);
+      if (n == 1) result = c;
+      break;
+    }
+    if (ready == 0) result = -2;
+    if (ready == 0 || errno != EINTR) break;
   }
-  if (result == -1 && !(timeoutMs >= 0 && gInterrupted)) {
-    unsigned char c = 0;
-    const ssize_t n = ::read(fd, &c, 1);
-    if (tty && n == 1) finishKey(fd, c);
-    if (n == 1) result = c;
-  }
+  pthread_sigmask(SIG_SETMASK, &waitMask, nullptr);
   if (tty) tcsetattr(fd, TCSANOW, &saved);
   return result;
 }

@@ -303,6 +303,8 @@ bool PtyScreen::waitForStop(Deadline deadline) {
     siginfo_t info{};
     if (!exited_ && ::waitid(P_PID, id_t(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_ &&
         info.si_code == CLD_STOPPED) {
+      // What it wrote before it stopped is all there now.
+      drain();
       stopped = true;
       break;
     }
