@@ -82,21 +82,17 @@ void freshFiles(const Operation& op, const TempDir& dir) {
   op.setup(dir);
 }
 
-// Waits until the save is over (as `done` says; with a baseline, once the
-// files are exactly as the clean run left them), failed on the screen, or
-// the program ended.
-void waitForEnd(const Operation& op, PtyScreen& s, const TempDir& dir, const Files* after = nullptr) {
+std::string verdict(const Operation& op, const Baseline& base, const Files& now, bool& leftover);
+
+// Waits until the save is over (as `done` says; with a baseline, once every
+// file is whole, old or new, and no temporary file is left), failed on the
+// screen, or the program ended.
+void waitForEnd(const Operation& op, PtyScreen& s, const TempDir& dir, const Baseline* base = nullptr) {
   const auto over = [&] {
     if (!op.done(s, dir)) return false;
-    if (!after) return true;
-    const Files now = snapshot(dir);
-    for (const auto& [name, content] : now)
-      if (temporaryName(name) && !after->count(name)) return false;
-    for (const auto& [name, content] : *after) {
-      const auto it = now.find(name);
-      if (it == now.end() || it->second != content) return false;
-    }
-    return true;
+    if (!base) return true;
+    bool leftover = false;
+    return verdict(op, *base, snapshot(dir), leftover).empty() && !leftover;
   };
   const bool ended = s.waitUntil([&] { return !s.running() || showsFailure(s) || over(); }, kStepDeadline);
   if (!ended && std::getenv("FAULT_VERBOSE")) std::cout << "  (no end seen)\n" << s.screenText() << "\n";
@@ -255,7 +251,7 @@ Row everyStep(const Operation& op, const Baseline& base, Fault fault, const Temp
         PtyScreen s = traced(op, dir, inject, "");
         if (op.reach(s)) {
           op.save(s);
-          waitForEnd(op, s, dir, &base.after);
+          waitForEnd(op, s, dir, &base);
         } else if (fault != Fault::Error) {
           // The steps are the save's own: nothing before it may stop.
           row.failures.push_back(what + ": the program did not reach the save\n" + s.screenText());
@@ -288,7 +284,7 @@ Row fullDisk(const Operation& op, const Baseline& base, const std::vector<long>&
       PtyScreen s(PRLIMIT, o);
       if (op.reach(s)) {
         op.save(s);
-        waitForEnd(op, s, dir, &base.after);
+        waitForEnd(op, s, dir, &base);
       }
       if (!s.running() && s.termSignal() != 0)
         row.failures.push_back(what + ": ended by signal " + std::to_string(s.termSignal()));

@@ -118,8 +118,8 @@ TEST_F(VxMenuTerminal, TextRenditionWhereNoPixelProtocolAnswers) {
   s.send("3");
   ASSERT_TRUE(s.waitUntil([&] { return s.rowText(22).find('3') != std::string::npos; }));  // echoed under the bottom line
   s.send("\r");
-  ASSERT_TRUE(s.waitUntil([&] { return dir_.exists("ANSWER.TXT"); }));
-  EXPECT_EQ(dir_.read("ANSWER.TXT"), "3\r\n");
+  // CUSTMENU.BAT creates the file, then writes it: the wait is for its whole line.
+  ASSERT_TRUE(s.waitUntil([&] { return dir_.read("ANSWER.TXT") == "3\r\n"; })) << dir_.read("ANSWER.TXT");
   ASSERT_TRUE(s.waitUntil([&] { return s.rowText(22).find('3') == std::string::npos && s.screenText().find("MAIN MENU") != std::string::npos; }));
   s.send("\r");
   ASSERT_TRUE(s.waitForExit());
