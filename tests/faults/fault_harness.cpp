@@ -61,6 +61,10 @@ bool temporaryName(const std::string& name) {
 // a count), the trace written to `log` (or nowhere).
 PtyScreen traced(const Operation& op, const TempDir& dir, const std::string& inject, const std::string& log) {
   PtyOptions o = op.options(dir);
+  // LeakSanitizer cannot work under a tracer and ends the program with an
+  // error of its own; the other checks of a sanitizer build stay on.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  o.env["ASAN_OPTIONS"] = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
   o.args = {"-f", "-qq", "-o", log.empty() ? "/dev/null" : log, "-e",
             std::string("trace=") + STEPCALLS};
   if (!inject.empty()) {
