@@ -213,6 +213,8 @@ struct Document {
 
   // One change of the kinds the writer must recognise; its name for messages.
   std::string change(int kind) {
+    // Scrolling on leaves no row without a line to edit.
+    while (lines.size() < size_t(top) + 24) addLine(lines.size());
     cursorRow = 2 + pick(22);
     cursorCol = pick(79);
     line = top + cursorRow - 1;
@@ -231,8 +233,11 @@ struct Document {
         const size_t at = std::min(s.size(), size_t(cursorCol));
         const int k = 1 + pick(4);
         if (kind == 6) {
+          // Half the time a doubled letter: the typed character is the one
+          // already there, so only a correct record of the shift shows it.
+          const bool doubled = at < s.size() && pick(2) == 0;
           for (int i = 0; i < k; ++i) {
-            s.insert(s.begin() + long(at), glyph());
+            s.insert(s.begin() + long(at), doubled ? s[at] : glyph());
             a.insert(a.begin() + long(at), textAttr());
           }
         } else {
