@@ -6,6 +6,7 @@
 //   ninja -C build qnt_bench && build/bench/qnt_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -152,6 +153,53 @@ void ListAllToFile(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The floor of a List to a file: the files read as SequentialRead does and
+// the listing's text (made once by List) written in blocks of 64 KB to a new
+// file that then takes its name.
+void ListFloor(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  RunKeys(state, "LFout.txt\r\r\rYE");
+  std::string text;
+  {
+    DOSFILE file;
+    ASSIGN(file, "out.txt");
+    RESET(file, 1);
+    text.resize(size_t(FILESIZE(file)));
+    uint16_t got = 0;
+    for (size_t at = 0; at < text.size(); at += got) {
+      BLOCKREAD(file, text.data() + at, uint16_t(std::min<size_t>(0x8000, text.size() - at)), &got);
+      if (got == 0) break;
+    }
+    CLOSE(file);
+  }
+  std::string block(0x8000, ' ');
+  for (auto _ : state) {
+    long bytes = 0;
+    for (const char* name : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF"}) {
+      DOSFILE file;
+      ASSIGN(file, name);
+      RESET(file, 1);
+      uint16_t got = 0;
+      do {
+        BLOCKREAD(file, block.data(), uint16_t(block.size()), &got);
+        bytes += got;
+      } while (got == block.size());
+      CLOSE(file);
+    }
+    DOSFILE out;
+    ASSIGN(out, "floor.new");
+    REWRITE(out, 1);
+    for (size_t at = 0; at < text.size(); at += 0x8000) {
+      BLOCKWRITE(out, text.data() + at, uint16_t(std::min<size_t>(0x8000, text.size() - at)));
+    }
+    CLOSE(out);
+    std::filesystem::rename("floor.new", "floor.txt");
+    IORESULT();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["listing_bytes"] = double(text.size());
+}
+
 void Purge(benchmark::State& state) {
   Files files(int(state.range(0)));
   for (auto _ : state) {
@@ -196,6 +244,7 @@ BENCHMARK(SequentialReadByRecord)->RangeMultiplier(2)->Range(1250, 10000)->Compl
 BENCHMARK(SequentialRead)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewLastContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ListAllToFile)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(ListFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Purge)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
