@@ -507,9 +507,13 @@ void runLine(const Text& line) {
   if (carried >= 0) ::close(carried);
 }
 
-// The internal commands that change files count as writes.
+// The internal commands that change files count as writes, and so do those
+// that wait for the user, while whom another program may rewrite the batch file.
 void noteWrites(Builtin run) {
-  if (run == cmdCopy || run == cmdDel || run == cmdRen || run == cmdMd || run == cmdRd) ++session().writes;
+  if (run == cmdCopy || run == cmdDel || run == cmdRen || run == cmdMd || run == cmdRd || run == cmdPause ||
+      run == cmdChoice) {
+    ++session().writes;
+  }
 }
 
 void runCommand(const Text& command, bool call) {

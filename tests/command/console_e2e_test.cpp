@@ -73,6 +73,20 @@ TEST(ChoiceOnATerminal, AWrongKeyRingsTheBellAndTheRightOneIsShown) {
   EXPECT_TRUE(rowsRead(s, "Pick [1,2,3]?3 ", "chose three")) << s.screenText();
 }
 
+// The batch file is read afresh after a wait: a rewrite made by another
+// program meanwhile runs from the same byte on.
+TEST(ChoiceOnATerminal, ABatchFileRewrittenDuringTheWaitGoesOnInTheNewText) {
+  testsupport::TempDir dir;
+  dir.write("PICK.BAT", kPick);
+  PtyScreen s(selfPath(), OPTIONS(dir, "PICK"));
+  ASSERT_TRUE(s.waitForText("Pick [1,2,3]?")) << s.screenText();
+  dir.write("PICK.BAT", "@ECHO OFF\r\nCHOICE /C:123 Pick\r\nECHO the new text\r\n");
+  s.send("3");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_TRUE(rowsRead(s, "Pick [1,2,3]?3 ", "the new text")) << s.screenText();
+  EXPECT_EQ(s.screenText().find("three"), std::string::npos) << s.screenText();
+}
+
 TEST(ChoiceOnATerminal, CtrlCAsksToTerminateTheBatchFile) {
   testsupport::TempDir dir;
   dir.write("PICK.BAT", kPick);
