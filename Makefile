@@ -59,12 +59,13 @@ bench: build
 # The fuzz targets of fuzz/, built by clang++ with libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer in build-fuzz/, each run FUZZ_SECONDS
 # (default 60) on its seed corpus; see fuzz/README.md.
+FUZZ_BUILD ?= build-fuzz
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
-	@[ -f build-fuzz/build.ninja ] || cmake -S . -B build-fuzz -G Ninja \
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DVORNAX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz --target fuzzers -j $(JOBS)
-	fuzz/run.sh
+	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh
 
 PREFIX ?= /usr/local
 install: build
