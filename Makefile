@@ -74,7 +74,7 @@ install: build
 # The Debian package, build/vornax_<version>_<arch>.deb; dpkg-shlibdeps
 # (package dpkg-dev) works out what it depends on.
 deb: build
-	@command -v dpkg-shlibdeps >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq dpkg-dev; } || \
+	@command -v dpkg-shlibdeps >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get update -qq && apt-get install -y -qq dpkg-dev; } || \
 	  { echo "Install dpkg-dev first: sudo apt-get install dpkg-dev"; exit 1; }
 	cd $(BUILD) && cpack -G DEB
 
