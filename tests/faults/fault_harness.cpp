@@ -2,9 +2,12 @@
 #include "tests/faults/fault_harness.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,11 +45,31 @@ bool showsFailure(const PtyScreen& s) {
   return false;
 }
 
+// The file that fills a small file system; not one of the operation's.
+constexpr const char* FILLER = ".harness-fill";
+
 Files snapshot(const TempDir& dir) {
   Files files;
   for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
-    if (e.is_regular_file()) files[e.path().filename().string()] = dir.read(e.path().filename().string());
+    if (e.is_regular_file() && e.path().filename() != FILLER)
+      files[e.path().filename().string()] = dir.read(e.path().filename().string());
   return files;
+}
+
+// Fills the file system of `dir` but for about `room` bytes (whole pages).
+void fillBut(const TempDir& dir, long room) {
+  const fs::path filler = dir.path() / FILLER;
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(65536, 'f');
+    while (out.write(block.data(), std::streamsize(block.size()))) {
+    }
+  }
+  // The stream keeps what it could not write; the file holds what fitted.
+  std::error_code ec;
+  const auto size = fs::file_size(filler, ec);
+  const auto freed = uintmax_t((room + 4095) / 4096 * 4096);
+  if (!ec) fs::resize_file(filler, size > freed ? size - freed : 0, ec);
 }
 
 // A temporary file of a save (NAME.$$$, NAME.$$0 ... NAME.$$9; QNT's TMP,
@@ -273,6 +296,29 @@ Row everyStep(const Operation& op, const Baseline& base, Fault fault, const Temp
   return row;
 }
 
+namespace {
+
+// One run into a full disk: the program started by `start`, the save made,
+// the files checked.
+void fullDiskRun(Row& row, const Operation& op, const Baseline& base, const TempDir& dir, const std::string& what,
+                 const std::function<PtyScreen()>& start) {
+  {
+    PtyScreen s = start();
+    if (op.reach(s)) {
+      op.save(s);
+      waitForEnd(op, s, dir, &base);
+    }
+    if (!s.running() && s.termSignal() != 0)
+      row.failures.push_back(what + ": ended by signal " + std::to_string(s.termSignal()));
+    else if (!op.done(s, dir) && !showsFailure(s))
+      row.failures.push_back(what + ": no message says the save failed\n" + s.screenText());
+    stop(s);
+  }
+  tally(row, op, base, dir, what);
+}
+
+}  // namespace
+
 Row fullDisk(const Operation& op, const Baseline& base, const std::vector<long>& limits,
              const TempDir& dir) {
   Row row;
@@ -281,22 +327,36 @@ Row fullDisk(const Operation& op, const Baseline& base, const std::vector<long>&
   row.fault = "full disk";
   for (long limit : limits) {
     freshFiles(op, dir);
-    const std::string what = "limit " + std::to_string(limit);
-    {
+    fullDiskRun(row, op, base, dir, "limit " + std::to_string(limit), [&] {
       PtyOptions o = op.options(dir);
       o.args = {"--fsize=" + std::to_string(limit), "--", (testsupport::buildDir() / op.program).string()};
-      PtyScreen s(PRLIMIT, o);
-      if (op.reach(s)) {
-        op.save(s);
-        waitForEnd(op, s, dir, &base);
-      }
-      if (!s.running() && s.termSignal() != 0)
-        row.failures.push_back(what + ": ended by signal " + std::to_string(s.termSignal()));
-      else if (!op.done(s, dir) && !showsFailure(s))
-        row.failures.push_back(what + ": no message says the save failed\n" + s.screenText());
-      stop(s);
+      return PtyScreen(PRLIMIT, o);
+    });
+  }
+  return row;
+}
+
+Row smallDisk(const Operation& op, const Baseline& base, const std::vector<long>& rooms, const TempDir& dir,
+              std::string& skipped) {
+  Row row;
+  row.program = op.program;
+  row.operation = op.name;
+  row.fault = "small file system";
+  // A mount namespace of this test process's own, so no mount is seen outside.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    skipped = std::string("no file system can be mounted here (") + std::strerror(errno) + ")";
+    return row;
+  }
+  for (long room : rooms) {
+    if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=1m") != 0) {
+      skipped = std::string("no tmpfs can be mounted (") + std::strerror(errno) + ")";
+      return row;
     }
-    tally(row, op, base, dir, what);
+    op.setup(dir);
+    fillBut(dir, room);
+    fullDiskRun(row, op, base, dir, "room " + std::to_string(room),
+                [&] { return PtyScreen(testsupport::buildDir() / op.program, op.options(dir)); });
+    ::umount2(dir.path().c_str(), MNT_DETACH);
   }
   return row;
 }

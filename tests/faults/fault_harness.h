@@ -5,7 +5,8 @@
 // run under the system-call tracer. Each later run repeats the keys with
 // the tracer told to act at step N: kill the program, send it SIGTERM or
 // SIGHUP, or fail that call with an error. A full disk is a file-size limit
-// (RLIMIT_FSIZE) at points below the new file's size. After every run each
+// (RLIMIT_FSIZE) at points below the new file's size, and a small file
+// system that fills. After every run each
 // file must hold its content from before the save or from after the clean
 // run, whole (all of them together where the operation says so), and
 // anything left besides must be a temporary file or a rescue file.
@@ -83,6 +84,12 @@ Row everyStep(const Operation& op, const Baseline& base, Fault fault, const test
 // Full disks: the file-size limit at each of `limits` bytes.
 Row fullDisk(const Operation& op, const Baseline& base, const std::vector<long>& limits,
              const testsupport::TempDir& dir);
+
+// A small file system (a tmpfs mounted on `dir`, in a mount namespace of
+// the test's own) filled but for each of `rooms` bytes. When none can be
+// mounted (no privilege), `skipped` says why and the row is empty.
+Row smallDisk(const Operation& op, const Baseline& base, const std::vector<long>& rooms,
+              const testsupport::TempDir& dir, std::string& skipped);
 
 // Appends the row to the table file that FAULT_TABLE names (when set) and
 // says it on standard output. FAULT_VERBOSE=1 also lists the files left

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <iostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -219,6 +220,16 @@ TEST_P(QntFullDisk, TheThreeFilesOldOrNewAndTheFailureSaid) {
   faults::report(row);
   EXPECT_EQ(row.whole, row.tried);
   EXPECT_TRUE(row.failures.empty()) << ::testing::PrintToString(row.failures);
+  // The same on a small file system that really fills, where one can be mounted.
+  std::string skipped;
+  const faults::Row small = faults::smallDisk(op, *base, {0, long(largest / 2)}, dir, skipped);
+  if (!skipped.empty()) {
+    std::cout << "small file system: skipped, " << skipped << "\n";
+    return;
+  }
+  faults::report(small);
+  EXPECT_EQ(small.whole, small.tried);
+  EXPECT_TRUE(small.failures.empty()) << ::testing::PrintToString(small.failures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, QntFullDisk, ::testing::Range(0, 4),

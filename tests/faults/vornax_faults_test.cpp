@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <iostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -230,6 +231,16 @@ TEST_P(VornaxFullDisk, EveryFileWholeAndTheFailureSaid) {
   faults::report(row);
   EXPECT_EQ(row.whole, row.tried);
   EXPECT_TRUE(row.failures.empty()) << ::testing::PrintToString(row.failures);
+  // The same on a small file system that really fills, where one can be mounted.
+  std::string skipped;
+  const faults::Row small = faults::smallDisk(op, *base, {0, long(largest / 2)}, dir, skipped);
+  if (!skipped.empty()) {
+    std::cout << "small file system: skipped, " << skipped << "\n";
+    return;
+  }
+  faults::report(small);
+  EXPECT_EQ(small.whole, small.tried);
+  EXPECT_TRUE(small.failures.empty()) << ::testing::PrintToString(small.failures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, VornaxFullDisk, ::testing::Range(0, 6),
