@@ -48,7 +48,13 @@ void SaveContact() {
     SetRecordIn(heads, HeadSize, k, "000");
     change.emplace_back("QNT2.DBF", heads);
   }
-  CommitData(change, 203);
+  try {
+    CommitData(change, 203);
+  } catch (const Fault& fault) {
+    // A change that reached its journal is made: the contact has its number.
+    if (fault.committed) CurrentRecord = k;
+    throw;
+  }
   CurrentRecord = k;
 }
 
@@ -59,6 +65,13 @@ void StoreTyped(const std::function<void()>& store) {
       return;
     } catch (const Fault& fault) {
       CloseAllFiles();
+      // The journal holds what was typed: the recovery completes it, and
+      // storing it again would store it twice. Should the recovery fail too,
+      // the error trap shows it and the next operation completes it.
+      if (fault.committed) {
+        RecoverData(fault.line);
+        return;
+      }
       DialogBox();
       WriteAt(7, 22, "The data files could not be written (error " + std::to_string(fault.code) + ")");
       Beep();

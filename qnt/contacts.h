@@ -35,7 +35,8 @@ std::string PackContact();
 void SaveContact();
 // Runs `store`, which saves what the user typed; when it fails, says so and
 // offers to try again (the text is still held), or on Escape hands the
-// failure to the error trap.
+// failure to the error trap. A failure after the change reached its journal
+// is completed instead, never stored again.
 void StoreTyped(const std::function<void()>& store);
 
 // The 14-field form on the current contact; false when the user left for the

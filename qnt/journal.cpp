@@ -177,7 +177,12 @@ void CommitData(const DataChange& change, int line) {
     EraseTemps(line);
     throw;
   }
-  RollForward(entries, line);
+  try {
+    RollForward(entries, line);
+  } catch (Fault& fault) {
+    fault.committed = true;
+    throw;
+  }
 }
 
 void ChangeIfDifferent(DataChange& change, std::string name, const std::string& before, std::string after) {

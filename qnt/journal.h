@@ -18,7 +18,8 @@ using DataChange = std::vector<std::pair<std::string, std::string>>;
 // Makes the change, or throws a Fault with the files as they were: before
 // anything is written when a file may not be replaced (5) or the disk lacks
 // the room for the new files (101); otherwise when a write fails. A failure
-// during the renames leaves the journal, and the next RecoverData completes it.
+// during the renames leaves the journal, and the next RecoverData completes it;
+// that Fault is marked committed.
 void CommitData(const DataChange& change, int line);
 
 // Adds a file to the change when its bytes differ from what it held.
