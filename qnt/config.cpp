@@ -36,7 +36,9 @@ bool SplitConfig(const std::string& record) {
   DialCommand = r.substr(25, 2);
   AreaCode = r.substr(27, 3);
   DialPrefix = TrimRight(r.substr(30, 6));
-  DataPath = TrimRight(r.substr(60, 40));
+  // A path stored without its separator (one of 40 characters, where it did
+  // not fit) still names the directory, not a prefix of the file names.
+  DataPath = NormalizePath(TrimRight(r.substr(60, 40)));
   DataPathRefused = !PathCharactersValid(DataPath);
   if (DataPathRefused) DataPath.clear();
   return r[54] != ' ';

@@ -202,6 +202,19 @@ TEST_F(QntConfig, ADataPathThatIsNoPathIsNotUsed) {
   EXPECT_EQ(DataPath, "DATA\\");
 }
 
+// A stored path without its "\" (40 characters, where it did not fit) is the
+// directory: the data files go inside it, not beside it.
+TEST_F(QntConfig, AStoredPathWithoutItsSeparatorNamesItsDirectory) {
+  for (const std::string& path : {std::string("DATA"), std::string(40, 'D')}) {
+    dir.write("QNT.CFG", "1300 AT" + Spaces(18) + "DP8001" + Spaces(5) + Spaces(24) + Pad40(path));
+    std::filesystem::create_directory(dir.path() / path);
+    EXPECT_EQ(Qnt("A" + std::string(18, '\r') + "XE").failure, "") << path;
+    EXPECT_EQ(DataPath, path + "\\");
+    EXPECT_TRUE(dir.exists(path + "/QNT1.DBF")) << path;
+    EXPECT_FALSE(dir.exists(path + "QNT1.DBF")) << path;
+  }
+}
+
 TEST_F(QntConfig, ShortFilesAreDroppedAtStart) {
   dir.write("QNT.CFG", "2");
   dir.write("QNT3.DBF", std::string(299, ' '));
