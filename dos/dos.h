@@ -125,7 +125,8 @@ DOSFILE& LST();
 // directory or link); false when either is missing.
 bool SAMEFILE(std::string_view a, std::string_view b) noexcept;
 // Whether two names reach one file, or would once it is created: the same
-// existing file, or one directory and names equal but for case.
+// existing file, or one directory and names equal but for case (a link that
+// reaches no file yet counts as the name it holds).
 bool SAMENAME(std::string_view a, std::string_view b) noexcept;
 // A value that changes whenever the file a name reaches is written or
 // replaced (its identity, size and time of change to the nanosecond); 0

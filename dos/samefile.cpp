@@ -1,7 +1,9 @@
 // SAMEFILE and SAMENAME: whether two DOS names reach one host file;
 // FILESTAMP, what tells that a file has changed.
 #include <strings.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -17,17 +19,35 @@ bool SAMEFILE(std::string_view a, std::string_view b) noexcept {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+// The host name a path leads to: a link that reaches no file yet leads to the
+// name it holds, where a file written through it would be created.
+std::string leadsTo(std::string path) {
+  for (int hops = 0; hops < 16; ++hops) {
+    char held[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), held, sizeof held);
+    if (n <= 0 || size_t(n) >= sizeof held) break;
+    const std::string dest(held, size_t(n));
+    path = dest[0] == '/' ? dest : path.substr(0, path.rfind('/') + 1) + dest;
+  }
+  return path;
+}
+
+}  // namespace
+
 bool SAMENAME(std::string_view a, std::string_view b) noexcept {
   if (SAMEFILE(a, b)) return true;
-  const dos::ResolvedPath pa = dos::resolveDosPath(a, true);
-  const dos::ResolvedPath pb = dos::resolveDosPath(b, true);
-  if (pa.error || pb.error) return false;
-  const size_t sa = pa.hostPath.rfind('/'), sb = pb.hostPath.rfind('/');
+  const dos::ResolvedPath ra = dos::resolveDosPath(a, true);
+  const dos::ResolvedPath rb = dos::resolveDosPath(b, true);
+  if (ra.error || rb.error) return false;
+  const std::string pa = leadsTo(ra.hostPath), pb = leadsTo(rb.hostPath);
+  const size_t sa = pa.rfind('/'), sb = pb.rfind('/');
   if (sa == std::string::npos || sb == std::string::npos) return false;
-  if (::strcasecmp(pa.hostPath.c_str() + sa + 1, pb.hostPath.c_str() + sb + 1) != 0) return false;
+  if (::strcasecmp(pa.c_str() + sa + 1, pb.c_str() + sb + 1) != 0) return false;
   struct stat da {}, db {};
-  if (::stat(pa.hostPath.substr(0, std::max<size_t>(sa, 1)).c_str(), &da) != 0 ||
-      ::stat(pb.hostPath.substr(0, std::max<size_t>(sb, 1)).c_str(), &db) != 0)
+  if (::stat(pa.substr(0, std::max<size_t>(sa, 1)).c_str(), &da) != 0 ||
+      ::stat(pb.substr(0, std::max<size_t>(sb, 1)).c_str(), &db) != 0)
     return false;
   return da.st_dev == db.st_dev && da.st_ino == db.st_ino;
 }

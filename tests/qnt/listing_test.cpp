@@ -86,6 +86,15 @@ TEST_F(QntListing, AListingNeverTakesTheNameOfQntsOwnFiles) {
   EXPECT_FALSE(dir.exists("QNT3.DBF"));
   EXPECT_FALSE(dir.exists("tmp"));
   EXPECT_EQ(dir.read("QNT1.DBF") + dir.read("QNT2.DBF"), before);
+  // A link leading to one of them, which a listing written through it would
+  // create, is refused too.
+  std::filesystem::create_symlink("QNT.CFG", dir.path() / "report");
+  std::filesystem::create_symlink("report", dir.path() / "report2");
+  std::filesystem::create_symlink(dir.path() / "QNT1.DBF.NEW", dir.path() / "report3");
+  for (const char* name : {"report", "report2", "report3"}) refused(name);
+  EXPECT_FALSE(dir.exists("QNT.CFG"));
+  EXPECT_FALSE(dir.exists("QNT1.DBF.NEW"));
+  for (const char* name : {"report", "report2", "report3"}) std::filesystem::remove(dir.path() / name);
 
   // With a data directory its files are refused, and the current
   // directory's names are free.
