@@ -48,6 +48,21 @@ void EraseTemps(int line) {
   for (const char* name : DataNames) EraseIfThere(TempName(name), line);
 }
 
+// Erases the files of a change that is undone, the journal last. The data
+// files are whole without them, so one that cannot be erased (a read-only
+// directory) is left for a later run and stops no reading.
+void EraseLeftovers(bool journal) {
+  std::vector<std::string> names;
+  for (const char* name : DataNames) names.push_back(TempName(name));
+  if (journal) names.emplace_back(JournalName);
+  for (const std::string& name : names) {
+    DOSFILE f;
+    ASSIGN(f, DataFileName(name));
+    ERASE(f);
+    IORESULT();
+  }
+}
+
 // Bytes free on the drive of the data directory, as DOS function 36h reports
 // them; -1 when it cannot tell.
 long long FreeBytes() {
@@ -194,7 +209,7 @@ void RecoverData(int line) {
   SEARCHREC s;
   if (!Find(JournalName, s)) {
     // Temporary files without a journal belong to a change that never began.
-    EraseTemps(line);
+    EraseLeftovers(false);
     return;
   }
   std::vector<Entry> entries;
@@ -210,6 +225,5 @@ void RecoverData(int line) {
     RollForward(entries, line);
     return;
   }
-  EraseTemps(line);
-  EraseIfThere(JournalName, line);
+  EraseLeftovers(true);
 }

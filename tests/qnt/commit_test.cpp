@@ -1,9 +1,13 @@
-// A change that fails during its renames is recorded in its journal and so
-// is made: the store of what the user typed completes it and never stores it
-// a second time (a contact twice, or a message twice with one of them in no
-// list). The rename numbered FailRenameAt fails once with an I/O error, as a
-// failing disk makes it.
+// The end of a change that fails: one that fails during its renames is
+// recorded in its journal and so is made, and the store of what the user
+// typed completes it and never stores it a second time (a contact twice, or
+// a message twice with one of them in no list); the leftovers of one that is
+// undone stop no reading. The rename numbered FailRenameAt fails once with an
+// I/O error, as a failing disk makes it.
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -82,6 +86,29 @@ TEST_F(QntCommit, AMessageThatFailsInItsRenamesIsStoredOnceAndLinked) {
   ASSERT_EQ(messages.size(), 2u * 323);
   EXPECT_EQ(RecordOf(messages, 323, 2).substr(10, 2), "Hi");
   EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1) + HeadRecord(2));
+  ExpectNoJournal();
+}
+
+// Leftovers of a change that never took place, in a data directory the user
+// may only read: the data files are whole, so they are read as they are.
+TEST_F(QntCommit, LeftoversInADirectoryThatCannotBeWrittenStopNoReading) {
+  dir.write("QNT.DBF.JOURNAL", "QNT1.DBF.NEW QNT1.DBF 464\r\n");
+  dir.write("QNT1.DBF.NEW", "half");
+  chmod(dir.path().c_str(), 0555);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    constexpr uid_t Nobody = 65534;
+    if (getuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(3);
+    Qnt("VBeta<Enter>");
+    _exit(OnScreen("Correct record ? ") ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "View did not find Beta";
+  EXPECT_TRUE(dir.exists("QNT.DBF.JOURNAL")) << "the directory could not be written";
+  // Once it can be, the next start removes them.
+  EXPECT_EQ(Qnt("E").failure, "");
   ExpectNoJournal();
 }
 
