@@ -104,8 +104,9 @@ class QntFaults : public QntTest {
     const pid_t pid = fork();
     if (pid == 0) {
       if (prepare) prepare();
+      // The limit's signal is left at its default: QNT's file steps must
+      // ignore it themselves, or it would end the child.
       if (fault.sizeLimit != RLIM_INFINITY) {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{fault.sizeLimit, fault.sizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
@@ -129,6 +130,8 @@ class QntFaults : public QntTest {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the child could not start its fault";
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        << op.name << ": ended by signal " << WTERMSIG(status);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
