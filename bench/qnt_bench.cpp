@@ -2,7 +2,9 @@
 // a file, a Purge and a Delete, beside a sequential read of the same files
 // in large blocks. Each runs for several file sizes so that the growth shows. Purge and
 // Delete of 10,000 contacts and 900 messages also run with the commits to
-// the disk left out, so their ratio shows what the fsyncs of a change add:
+// the disk left out, so their ratio shows what the fsyncs of a change add.
+// ListFloor and PurgeFloor are what the same reads and writes cost with no
+// work between them, the floors of a List and of a Purge without commits:
 //   ninja -C build qnt_bench && build/bench/qnt_bench
 #include <benchmark/benchmark.h>
 
@@ -113,24 +115,54 @@ void SequentialReadByRecord(benchmark::State& state) {
 }
 
 // The floor: the three files read from start to end in blocks of 32 KB.
+long ReadInBlocks(std::string& block) {
+  long bytes = 0;
+  for (const char* name : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF"}) {
+    DOSFILE file;
+    ASSIGN(file, name);
+    RESET(file, 1);
+    uint16_t got = 0;
+    do {
+      BLOCKREAD(file, block.data(), uint16_t(block.size()), &got);
+      bytes += got;
+    } while (got == block.size());
+    CLOSE(file);
+  }
+  return bytes;
+}
+
+// `text` written in blocks of 32 KB to a new file that then takes `name`.
+void WriteInBlocks(const std::string& text, const char* name) {
+  DOSFILE out;
+  ASSIGN(out, "floor.new");
+  REWRITE(out, 1);
+  for (size_t at = 0; at < text.size(); at += 0x8000) {
+    BLOCKWRITE(out, text.data() + at, uint16_t(std::min<size_t>(0x8000, text.size() - at)));
+  }
+  CLOSE(out);
+  std::filesystem::rename("floor.new", name);
+}
+
+std::string FileText(const char* name) {
+  DOSFILE file;
+  ASSIGN(file, name);
+  RESET(file, 1);
+  std::string text(size_t(FILESIZE(file)), ' ');
+  uint16_t got = 0;
+  for (size_t at = 0; at < text.size(); at += got) {
+    BLOCKREAD(file, text.data() + at, uint16_t(std::min<size_t>(0x8000, text.size() - at)), &got);
+    if (got == 0) break;
+  }
+  CLOSE(file);
+  return text;
+}
+
 void SequentialRead(benchmark::State& state) {
   Files files(int(state.range(0)));
   std::string block(0x8000, ' ');
   for (auto _ : state) {
-    long bytes = 0;
-    for (const char* name : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF"}) {
-      DOSFILE file;
-      ASSIGN(file, name);
-      RESET(file, 1);
-      uint16_t got = 0;
-      do {
-        BLOCKREAD(file, block.data(), uint16_t(block.size()), &got);
-        bytes += got;
-      } while (got == block.size());
-      CLOSE(file);
-    }
+    benchmark::DoNotOptimize(ReadInBlocks(block));
     IORESULT();
-    benchmark::DoNotOptimize(bytes);
   }
   state.SetComplexityN(state.range(0));
 }
@@ -154,50 +186,32 @@ void ListAllToFile(benchmark::State& state) {
 }
 
 // The floor of a List to a file: the files read as SequentialRead does and
-// the listing's text (made once by List) written in blocks of 64 KB to a new
-// file that then takes its name.
+// the listing's text (made once by List) written in blocks to a new file.
 void ListFloor(benchmark::State& state) {
   Files files(int(state.range(0)));
   RunKeys(state, "LFout.txt\r\r\rYE");
-  std::string text;
-  {
-    DOSFILE file;
-    ASSIGN(file, "out.txt");
-    RESET(file, 1);
-    text.resize(size_t(FILESIZE(file)));
-    uint16_t got = 0;
-    for (size_t at = 0; at < text.size(); at += got) {
-      BLOCKREAD(file, text.data() + at, uint16_t(std::min<size_t>(0x8000, text.size() - at)), &got);
-      if (got == 0) break;
-    }
-    CLOSE(file);
-  }
+  const std::string text = FileText("out.txt");
   std::string block(0x8000, ' ');
   for (auto _ : state) {
-    long bytes = 0;
-    for (const char* name : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF"}) {
-      DOSFILE file;
-      ASSIGN(file, name);
-      RESET(file, 1);
-      uint16_t got = 0;
-      do {
-        BLOCKREAD(file, block.data(), uint16_t(block.size()), &got);
-        bytes += got;
-      } while (got == block.size());
-      CLOSE(file);
-    }
-    DOSFILE out;
-    ASSIGN(out, "floor.new");
-    REWRITE(out, 1);
-    for (size_t at = 0; at < text.size(); at += 0x8000) {
-      BLOCKWRITE(out, text.data() + at, uint16_t(std::min<size_t>(0x8000, text.size() - at)));
-    }
-    CLOSE(out);
-    std::filesystem::rename("floor.new", "floor.txt");
+    benchmark::DoNotOptimize(ReadInBlocks(block));
+    WriteInBlocks(text, "floor.txt");
     IORESULT();
-    benchmark::DoNotOptimize(bytes);
   }
   state.counters["listing_bytes"] = double(text.size());
+}
+
+// The floor of a Purge without its commits to the disk: the files read, and
+// the two that a Purge rebuilds written anew in blocks (their own bytes).
+void PurgeFloor(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  const std::string heads = FileText("QNT2.DBF"), messages = FileText("QNT3.DBF");
+  std::string block(0x8000, ' ');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadInBlocks(block));
+    WriteInBlocks(messages, "QNT3.DBF");
+    WriteInBlocks(heads, "QNT2.DBF");
+    IORESULT();
+  }
 }
 
 void Purge(benchmark::State& state) {
@@ -245,6 +259,7 @@ BENCHMARK(SequentialRead)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()-
 BENCHMARK(ViewLastContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ListAllToFile)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(ListFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PurgeFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Purge)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
