@@ -85,9 +85,10 @@ void moveBlock(WORK& w) {
   const uint32_t bs = w.POS[PBLOCKSTART], be = w.POS[PBLOCKEND];
   if (shown(w) && bs < be && w.POS[PTOP] >= bs && w.POS[PTOP] < be) w.POS[PTOP] = be;
   uint32_t oldStart = 0;
-  const uint32_t len = be - bs;
   if (!copyBlock(w, oldStart)) return;
-  DELETESPACE(w, oldStart, len);
+  // The copy's length: storing the line being edited may have moved the
+  // block's ends since they were read above.
+  DELETESPACE(w, oldStart, w.POS[PBLOCKEND] - w.POS[PBLOCKSTART]);
   textChanged(w);
   GOTOOFFSET(w, w.POS[PBLOCKSTART]);
 }

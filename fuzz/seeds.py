@@ -79,6 +79,8 @@ def editor():
     seed("blocks", bat, b"\x0bb" + DOWN * 3 + b"\x0bk\x0bc\x0bwBLOCK.TXT\r\x0by" + F10)
     seed("long-lines", b"x" * 300 + b"\r\n\ttab\r\n\x1a", END + b"abc" + HOME + DEL * 5 + ALTQ + b"n")
     seed("empty", b"", b"@ECHO OFF\rECHO hi\r\x0bs\x0bd")
+    # Found by this target: a block move right after the edited line shrank.
+    seed("move-after-editing", b"", b"p" + ext(0x42) + b"\x0b" + ext(0x7F) + b"\x0bV")
 
 
 def qnt():

@@ -119,6 +119,19 @@ TEST_F(BlockTest, CopyMoveDelete) {
   for (const Case& c : cases) check(c);
 }
 
+// The block's end marked in the line being typed, the character before it
+// taken away again (Ctrl-BS after an unknown ^K key), then the block moved:
+// the move stores the line first, which moves the block's ends, and must
+// take the block as it is then (it deleted by the length from before and
+// ran past the text).
+TEST_F(BlockTest, MoveRightAfterEditingTakesTheStoredBlock) {
+  ASSERT_EQ(load(""), 0);
+  EXPECT_EQ(edit("p<F8>^K<0x7f>^KV<F10>"), 2);
+  EXPECT_EQ(text(), "");
+  EXPECT_LE(ed.BLOCKSTART, ed.BLOCKEND);
+  EXPECT_LE(ed.BLOCKEND, 1u);
+}
+
 TEST_F(BlockTest, MarkersBehindAndInsideADeletedBlockMove) {
   const std::string t = "one\r\ntwo\r\nthree\r\nfour";
   for (const auto& [marker, keys, cursor] :
