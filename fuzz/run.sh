@@ -44,7 +44,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$crashes" "$logs"
   cp -n fuzz/corpus/$t/* "$work"/ 2>/dev/null || true
   opts=(-max_len=${MAXLEN[$t]} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
-        -artifact_prefix="$crashes/")
+        -artifact_prefix="$PWD/$crashes/")
   if [ -n "$RUNS" ]; then
     opts+=(-runs=$(( (RUNS + WORKERS - 1) / WORKERS )))
   else
