@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/batchtext.h"
 #include "console/headless.h"
 #include "dos/dos.h"
 #include "dos/dospath.h"
@@ -20,17 +21,6 @@
 namespace {
 
 namespace hl = console::headless;
-
-// Lines of 58 characters up to about `bytes`.
-std::string TEXTOF(size_t bytes) {
-  std::string t;
-  for (int n = 1; t.size() + 60 <= bytes; ++n) {
-    std::string line = "echo line " + std::to_string(n);
-    line.resize(58, '.');
-    t += line + "\r\n";
-  }
-  return t;
-}
 
 // A headless editor on a text in a temporary drive D:.
 struct Editor {

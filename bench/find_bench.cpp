@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/batchtext.h"
+#include "console/headless.h"
 #include "dos/dos.h"
 #include "dos/dospath.h"
-#include "console/headless.h"
 #include "editor/bined.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
@@ -20,17 +21,6 @@
 namespace {
 
 namespace hl = console::headless;
-
-// Lines of 58 characters up to about `bytes`: "echo line n" and dots.
-std::string TEXTOF(size_t bytes) {
-  std::string t;
-  for (int n = 1; t.size() + 60 <= bytes; ++n) {
-    std::string line = "echo line " + std::to_string(n);
-    line.resize(58, '.');
-    t += line + "\r\n";
-  }
-  return t;
-}
 
 // The seconds of real time one ^Q A run takes on a text of `bytes` bytes,
 // with `options`; every "." is taken out. `matches` gets their number.

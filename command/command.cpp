@@ -538,7 +538,7 @@ void runCommand(const Text& command, bool call) {
   const std::string name = upper(word);
 
   if (name.size() == 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z') {
-    if (dos::selectDrive(name[0] - 'A') != 0) message("Invalid drive specification");
+    if (dos::selectDrive(name[0] - 'A') != 0) message("Invalid drive specified");
     return;
   }
   if (Builtin run = findBuiltin(name); run || (run = findFilter(name))) {
