@@ -23,9 +23,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=8}
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 # The largest input each target takes: the whole record files it reads.
-declare -A MAXLEN=([screens]=16000 [settings]=3500 [menudata]=4096 [editor]=1024 [qnt]=4096 [command]=2048 [keys]=256)
+declare -A MAXLEN=([screens]=16000 [settings]=3500 [menudata]=4096 [editor]=1024 [qnt]=4096 [command]=2048 [keys]=256 [frames]=1024)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(screens settings menudata editor qnt command keys)
+[ ${#targets[@]} -gt 0 ] || targets=(screens frames settings menudata editor qnt command keys)
 
 # The executions of all workers of a target: each worker's final count, or
 # the last count it reported when it was stopped.

@@ -46,6 +46,26 @@ def screens():
     out("screens", "short", example("DEMO.SCR")[:6000])
 
 
+def frames():
+    def screen(record, rows):
+        """Operations that write the given rows of a 4000-byte record."""
+        return b"".join(bytes([0]) + struct.pack("<H", r * 160) + bytes([160]) + record[r * 160:r * 160 + 160]
+                        for r in rows)
+    SHOW = bytes([5])
+    demo, menus = example("DEMO.SCR"), example("MENUS.SCR")
+    out("frames", "demo-scroll", bytes([0]) + screen(demo[4000:8000], range(2, 8)) + SHOW +
+        bytes([2, 2, 23, 1]) + SHOW + bytes([2, 0, 24, 0x83]) + SHOW +
+        bytes([3, 5, 10, 3]) + SHOW + bytes([3, 5, 10, 0x82]) + bytes([4, 10, 5, 0]))
+    out("frames", "menus-typing", bytes([1]) + screen(menus[:4000], (0, 1, 11, 12, 24)) + SHOW +
+        b"".join(bytes([0]) + struct.pack("<H", (12 * 80 + 20 + i) * 2) + bytes([1]) + c +
+                 bytes([4, 21 + i, 12, 0, 5]) for i, c in enumerate([b"d", b"i", b"r"])))
+    out("frames", "vt100-boxes", bytes([3]) + bytes([1, 3, 10, 10, 40, 0xB0, 0x1E]) + SHOW +
+        bytes([1, 5, 12, 6, 36, 0x20, 0x70, 4, 0, 0, 1]) + SHOW + bytes([2, 3, 12, 0x81]))
+    out("frames", "colour-rows", bytes([2]) + b"".join(
+        bytes([1, r, 0, 1, 80, 0x41 + r, r * 10 % 256]) for r in range(25)) + SHOW +
+        bytes([2, 0, 24, 5]) + SHOW + bytes([2, 0, 24, 0x85]))
+
+
 def settings():
     colours = [(14, 12), (9, 8), (11, 12), (12, 9), (10, 8), (2, 8), (12, 8),
                (8, 8), (9, 8), (10, 8), (9, 8), (12, 9), (10, 8), (12, 8), (11, 9)]
@@ -140,5 +160,5 @@ def keys():
     out("keys", "mouse-and-paste", b"\x1b[<0;10;5M\x1b[200~text\x1b[201~")
 
 
-for f in (screens, settings, menudata, editor, qnt, command, keys):
+for f in (screens, frames, settings, menudata, editor, qnt, command, keys):
     f()
