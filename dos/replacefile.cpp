@@ -15,20 +15,15 @@
 #include "dos/dosio.h"
 #include "dos/dospath.h"
 #include "dos/openfile.h"
+#include "dos/savetemp.h"
 
 namespace {
 
-// Writes the bytes of `from` over the file `to` (a link's target on another
-// file system, where no rename reaches). Returns 0 or the errno.
-int copyOver(const std::string& from, const std::string& to) {
+// Writes the bytes of the file `from` to the descriptor `out`, from where it
+// stands. Returns 0 or the errno.
+int copyInto(const std::string& from, int out) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
-  const int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (out < 0) {
-    const int err = errno;
-    close(in);
-    return err;
-  }
   int err = 0;
   char buf[65536];
   for (;;) {
@@ -42,44 +37,17 @@ int copyOver(const std::string& from, const std::string& to) {
     if ((err = dos::writeAll(out, buf, size_t(n), written)) != 0) break;
   }
   close(in);
+  return err;
+}
+
+// Writes the bytes of `from` over the file `to` (a link's target on another
+// file system, where no rename reaches). Returns 0 or the errno.
+int copyOver(const std::string& from, const std::string& to) {
+  const int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0) return errno;
+  int err = copyInto(from, out);
   if (close(out) != 0 && err == 0) err = errno;
   return err;
-}
-
-// Copies the file `from` to the new file `to` (which must not exist) with
-// the permissions `mode`. Returns 0 or the errno; a partial copy is removed.
-int copyToNew(const std::string& from, const std::string& to, mode_t mode) {
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (out < 0) return errno;
-  close(out);
-  const int err = copyOver(from, to);
-  if (err) unlink(to.c_str());
-  return err;
-}
-
-// The name of the temporary file k (0 to 10) for the host file `base`: its
-// extension replaced by "$$$", then "$$0" ... "$$9"; cut so that it stays a
-// name the host takes.
-std::string tempName(const std::string& base, int k) {
-  const size_t dot = base.rfind('.');
-  std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  const std::string ext = k == 0 ? ".$$$" : ".$$" + std::string(1, char('0' + k - 1));
-  if (stem.size() + ext.size() > 255) stem.resize(255 - ext.size());
-  return stem + ext;
-}
-
-// Creates a temporary file beside `target`, never over an existing one.
-// Returns its descriptor (path in `path`) or -1 with errno set.
-int createTemp(const std::string& target, mode_t mode, std::string& path) {
-  const size_t slash = target.rfind('/');
-  const std::string dir = target.substr(0, slash + 1);
-  const std::string base = target.substr(slash + 1);
-  for (int k = 0; k <= 10; ++k) {
-    path = dir + tempName(base, k);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // Writes all of `bytes` to fd and makes them durable; 0 or the errno.
@@ -89,10 +57,14 @@ int writeDurably(int fd, std::string_view bytes) {
   return fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
+std::string dirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 // Keeps the old file's content under the backup's host path: a hard link,
-// else a copy. An old backup is replaced in one step; the name of the file
-// itself (a file saved under its own backup name) is left alone. Failures
-// are silent.
+// else a copy, made under a temporary name and renamed over an old backup
+// in one step, so a stop on the way leaves the old backup whole. The name
+// of the file itself (a file saved under its own backup name) is left
+// alone. Failures are silent.
 void makeBackup(const std::string& target, const struct stat& old, std::string_view backup,
                 bool mayLink) {
   const dos::ResolvedPath b = dos::resolveDosPath(backup, true);
@@ -102,24 +74,23 @@ void makeBackup(const std::string& target, const struct stat& old, std::string_v
     if (bst.st_dev == old.st_dev && bst.st_ino == old.st_ino) return;
     if (!S_ISREG(bst.st_mode) || dos::readOnlyEntry(b.hostPath)) return;
   }
-  if (!b.exists) {
-    if (mayLink && link(target.c_str(), b.hostPath.c_str()) == 0) return;
-    copyToNew(target, b.hostPath, old.st_mode & 0777);
-    return;
+  const std::string dir = dirOf(b.hostPath);
+  dos::clearStaleTemps(dir, nameOf(b.hostPath));
+  std::string temp;
+  int fd = mayLink ? dos::linkSaveTemp(target, b.hostPath, temp) : -1;
+  if (fd < 0) {
+    fd = dos::createSaveTemp(b.hostPath, old.st_mode & 0777, temp);
+    if (fd < 0) return;
+    if (copyInto(target, fd) != 0 || (fsync(fd) != 0 && errno != EINVAL)) {
+      unlink(temp.c_str());
+      close(fd);
+      return;
+    }
   }
-  // An old backup is replaced in one rename by the new one, made under a
-  // temporary name first: a stop on the way leaves the old backup whole.
-  const size_t slash = b.hostPath.rfind('/');
-  const std::string dir = b.hostPath.substr(0, slash + 1), base = b.hostPath.substr(slash + 1);
-  for (int k = 0; k <= 10; ++k) {
-    const std::string temp = dir + tempName(base, k);
-    int err = 0;
-    if (mayLink && link(target.c_str(), temp.c_str()) == 0) err = 0;
-    else if (mayLink && errno == EEXIST) continue;
-    else if ((err = copyToNew(target, temp, old.st_mode & 0777)) == EEXIST) continue;
-    if (err == 0 && std::rename(temp.c_str(), b.hostPath.c_str()) != 0) unlink(temp.c_str());
-    return;
-  }
+  // The backup is made durable before the file it keeps is replaced.
+  if (std::rename(temp.c_str(), b.hostPath.c_str()) == 0) dos::syncDirectory(dir);
+  else unlink(temp.c_str());
+  close(fd);
 }
 
 // Writes `bytes` over the existing file in place: its room reserved first,
@@ -181,8 +152,11 @@ uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_vie
       return SAVECREATE;
     }
   }
+  // What a stopped save of this file left is cleared first.
+  const std::string dir = dirOf(target);
+  clearStaleTemps(dir, nameOf(target));
   std::string temp;
-  const int fd = createTemp(target, there ? 0600 : 0666, temp);
+  const int fd = createSaveTemp(target, there ? 0600 : 0666, temp);
   if (fd < 0) {
     const int err = errno;
     // No room for a temporary file beside it: the file itself is written,
@@ -206,18 +180,29 @@ uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_vie
     }
     fchmod(fd, old.st_mode & 0777);
   }
+  // The descriptor, and with it the lock that marks the temporary file as a
+  // live save's, is kept until the rename has given it the name.
   const auto fail = [&](int err, uint16_t step) {
     unlink(temp.c_str());
+    close(fd);
     ioFailErrno(err);
     return step;
   };
-  if (const int err = writeDurably(fd, bytes)) {
-    close(fd);
-    return fail(err, SAVEWRITE);
-  }
-  if (close(fd) != 0) return fail(errno, SAVECLOSE);
+  if (const int err = writeDurably(fd, bytes)) return fail(err, SAVEWRITE);
   if (there && !backup.empty()) makeBackup(target, old, backup, true);
   if (std::rename(temp.c_str(), target.c_str()) != 0) return fail(errno, SAVECREATE);
+  // The name holds the new content from here on. A failure to make that
+  // durable is still reported: saving again costs nothing, while a save
+  // called done that a power cut undoes loses the text.
+  const int closed = close(fd) == 0 ? 0 : errno;
+  if (const int err = syncDirectory(dir)) {
+    ioFailErrno(err);
+    return SAVEWRITE;
+  }
+  if (closed) {
+    ioFailErrno(closed);
+    return SAVECLOSE;
+  }
   return SAVEDONE;
 }
 

@@ -27,17 +27,30 @@ constexpr uint16_t SAVEDONE = 0, SAVECREATE = 1, SAVEWRITE = 2, SAVECLOSE = 3;
 
 // Makes `bytes` the whole content of the file `name`, creating it when it is
 // missing. The bytes go to a temporary file beside the file itself (beside
-// the target when `name` is a link, which stays a link), which takes the
-// old file's permissions (not its set-user and set-group bits) and, where
-// allowed, its owner, and then replaces it in one rename: at every moment
-// the name holds the old or the new content whole. With a `backup` name the
-// old content is first kept under it (an existing file of that name
-// replaced), as a hard link or else a copy; a backup that cannot be made
-// does not stop the save. When no temporary file can be made there but the
-// file itself may be written (a read-only directory), the bytes are written
-// over the file in place, after its room has been reserved, so a full disk
-// still leaves it whole. A file DOS sees as read-only is not replaced (5).
-// After a failure no temporary file is left and the file is as it was.
-// Returns SAVEDONE or the failed step: SAVECREATE (no file could be made or
-// replaced), SAVEWRITE (a write failed: disk full, size limit), SAVECLOSE.
+// the target when `name` is a link, which stays a link), hidden and named
+// after it (".NAME.vornax-save-0"; the stale ones of that file, which a
+// stopped save left, are cleared first), which takes the old file's
+// permissions (not its set-user and set-group bits) and, where allowed, its
+// owner, and then replaces it in one rename, made durable by a sync of the
+// directory: at every moment the name holds the old or the new content
+// whole. With a `backup` name the old content is first kept under it (an
+// existing file of that name replaced), as a hard link or else a copy; a
+// backup that cannot be made does not stop the save. When no temporary file
+// can be made there but the file itself may be written (a read-only
+// directory), the bytes are written over the file in place, after its room
+// has been reserved, so a full disk still leaves it whole. A file DOS sees
+// as read-only is not replaced (5). Returns SAVEDONE or the failed step:
+// SAVECREATE (no file could be made or replaced), SAVEWRITE (a write failed:
+// disk full, size limit), SAVECLOSE. After a failure no temporary file is
+// left and the file is as it was, except when only the last steps failed
+// (the close, SAVECLOSE, or the directory's sync, SAVEWRITE): the name then
+// holds the new content, which a power cut might yet undo, and saving again
+// is the remedy.
 uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_view backup = {});
+
+// Removes from the directory DIRNAME (a DOS path; "" is the current one) the
+// temporary files of saves that were stopped before their end (the program
+// killed): only files of the temporaries' own shape that no running save
+// holds, and links of that shape (never what they lead to). A program
+// calls it at its start for the directory of the files it keeps.
+void CLEARSTALETEMPS(std::string_view DIRNAME);

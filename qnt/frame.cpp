@@ -5,6 +5,7 @@
 
 #include "console/crt.h"
 #include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "qnt/config.h"
 #include "qnt/contacts.h"
 #include "qnt/files.h"
@@ -41,6 +42,9 @@ void StartUp() {
   WINDOW(1, 1, 80, 25);
   DetectDisplay();
   BackgroundDrawn = false;
+  // QNT.CFG is saved through a temporary file beside it: one that a stopped
+  // save left goes first.
+  CLEARSTALETEMPS("");
   LoadConfig();
   // A change of the data files that a crash or a kill interrupted is
   // completed or undone first; should that fail, the first operation tries

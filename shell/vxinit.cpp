@@ -6,6 +6,7 @@
 #include "console/bios.h"
 #include "console/crt.h"
 #include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
 #include "shell/recordfile.h"
@@ -173,6 +174,9 @@ void GLOBALINITIALIZATION() {
   RECNUM = 0;
   EDITORSETUP();
 
+  // VORNAX.DTA, VORNAX.PCK, VxMenu.dta and NONAME.BAT live in the current
+  // directory: what stopped saves of them left there goes first.
+  CLEARSTALETEMPS("");
   if (READRECORD(PICKFILE, "Vornax.PCK", PICKREC.data(), uint16_t(PICKREC.size()))) DECODEPICKS(PICKREC);
   if (READRECORD(DATAFILE, DATANAME, DTA.data(), uint16_t(DTA.size()))) DECODESETTINGS(DTA);
 

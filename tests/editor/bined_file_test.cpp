@@ -60,8 +60,7 @@ TEST_F(FileTest, UnchangedTextSavesAsItCameWithOneEndMark) {
     edit(c.keys);
     ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);
     EXPECT_EQ(dir.read("X.BAT"), c.saved);
-    EXPECT_FALSE(dir.exists("X.$$$"));
-    EXPECT_FALSE(dir.exists("X.BAK"));
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"X.BAT"});
   }
 }
 
@@ -148,18 +147,21 @@ TEST_F(FileTest, SaveWithoutBackupReplacesTheFileInOneStep) {
   edit("<Del><Del><Del>two<F10>");
   ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);
   EXPECT_EQ(dir.read("X.BAT"), "two\r\n\x1A");
-  EXPECT_FALSE(dir.exists("X.$$$"));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"X.BAT"});
 }
 
-// A file of the user's that carries the temporary name is left alone.
+// A user's files that look like temporary names are left alone, and a
+// temporary that a stopped save of this file left is cleared.
 TEST_F(FileTest, SavingLeavesAFileOfTheTemporaryNameAlone) {
   dir.write("X.$$$", "mine");
+  dir.write(".X.BAT.vornax-save-x", "mine too");
+  dir.write(".X.BAT.vornax-save-1", "a stopped save's");
   load("one\r\n");
   edit("<Del><Del><Del>two<F10>");
   ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);
   EXPECT_EQ(dir.read("X.BAT"), "two\r\n\x1A");
   EXPECT_EQ(dir.read("X.$$$"), "mine");
-  EXPECT_FALSE(dir.exists("X.$$0"));
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{".X.BAT.vornax-save-x", "X.$$$", "X.BAT"}));
 }
 
 // A directory that cannot take a temporary file (here every temporary name
@@ -168,9 +170,8 @@ TEST_F(FileTest, SavingLeavesAFileOfTheTemporaryNameAlone) {
 TEST_F(FileTest, WithNoRoomForATemporaryFileTheFileIsWrittenInPlace) {
   load("keep\r\n");
   edit("x<F10>");
-  std::filesystem::create_directory(dir.path() / "X.$$$");
-  for (char c = '0'; c <= '9'; ++c)
-    std::filesystem::create_directory(dir.path() / (std::string("X.$$") + c));
+  for (int k = 0; k < 100; ++k)
+    std::filesystem::create_directory(dir.path() / (".X.BAT.vornax-save-" + std::to_string(k)));
   EXPECT_EQ(SAVEFILEBINARYEDITOR(ed, true), 0);
   EXPECT_EQ(dir.read("X.BAT"), "xkeep\r\n\x1A");
   EXPECT_EQ(dir.read("X.BAK"), "keep\r\n");
@@ -221,8 +222,7 @@ TEST_F(FileTest, AFailedSaveKeepsTheTextAndTheOldFile) {
     if (r == SKIPPED) continue;
     EXPECT_EQ(r, 0);
     EXPECT_EQ(dir.read("X.BAT"), old);
-    EXPECT_FALSE(dir.exists("X.$$$"));
-    EXPECT_FALSE(dir.exists("X.BAK"));
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"X.BAT"});
   }
 }
 
@@ -260,8 +260,7 @@ TEST_F(FileTest, AReadOnlyDirectoryTakesTheTextOfAWritableFile) {
   if (r == SKIPPED) GTEST_SKIP() << "cannot run as an unprivileged user";
   EXPECT_EQ(r, 0);
   EXPECT_EQ(dir.read("X.BAT"), "new old\r\n\x1A");
-  EXPECT_FALSE(dir.exists("NEW.BAT"));
-  EXPECT_FALSE(dir.exists("X.$$$"));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"X.BAT"});
 }
 
 // A small file system, where the suite may mount one: the disk really fills.
@@ -290,7 +289,7 @@ TEST_F(FileTest, ASaveOnAFullDiskKeepsTheOldFile) {
     const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (saved != 2) return 10 + saved;
     if (now != old) return 3;
-    if (std::filesystem::exists(mountPoint + "/X.$$$")) return 4;
+    if (dir.list("small") != std::vector<std::string>{"FILL", "X.BAT"}) return 4;
     return MODIFIEDFILEBINARYEDITOR(ed) ? 0 : 5;
   });
   if (r == SKIPPED) GTEST_SKIP() << "no small file system can be mounted here (needs a mount namespace)";
@@ -340,7 +339,11 @@ TEST_F(FileTest, ASaveKeepsPermissionsAndLinks) {
       ASSERT_EQ(stat((dir.path() / "PRIVATE.BAK").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
-    for (const char* temp : {"PRIVATE.$$$", "LINK.$$$", "real/target.$$$"}) EXPECT_FALSE(dir.exists(temp));
+    const std::vector<std::string> names =
+        backup ? std::vector<std::string>{"LINK.BAK", "LINK.BAT", "PRIVATE.BAK", "PRIVATE.BAT", "real"}
+               : std::vector<std::string>{"LINK.BAT", "PRIVATE.BAT", "real"};
+    EXPECT_EQ(dir.list(), names);
+    EXPECT_EQ(dir.list("real"), std::vector<std::string>{"target.bat"});
   }
 }
 

@@ -107,7 +107,7 @@ TEST(EditorEndToEnd, AFileSizeLimitIsAWriteErrorAndTheTextStays) {
       << s.screenText();
   EXPECT_EQ(s.text(1, 3, 3), "nnn");
   EXPECT_EQ(dir.read("NONAME.BAT"), original);
-  EXPECT_FALSE(dir.exists("NONAME.$$$"));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"NONAME.BAT"});
   s.send("\x1b[21~\x1bqn");  // F10, Alt-Q, and no save
   ASSERT_TRUE(s.waitForExit()) << s.screenText();
   EXPECT_EQ(s.exitCode(), 0);

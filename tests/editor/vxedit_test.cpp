@@ -216,8 +216,7 @@ TEST_F(EditJob, AFailedSaveReturnsToTheEditorWithTheText) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(edited(), "oldxy");
   EXPECT_EQ(dir.read("NONAME.BAT"), "old");
-  EXPECT_FALSE(dir.exists("NONAME.$$$"));
-  EXPECT_FALSE(dir.exists("NONAME.BAK"));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"NONAME.BAT"});
 }
 
 // A file written by someone else since it was loaded is not overwritten

@@ -1,5 +1,6 @@
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,15 @@ std::string TempDir::read(std::string_view relative) const {
 }
 
 bool TempDir::exists(std::string_view relative) const { return std::filesystem::exists(path_ / relative); }
+
+std::vector<std::string> TempDir::list(std::string_view relative) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(path_ / relative, ec))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 static std::filesystem::path fromEnv(const char* name, const char* fallback) {
   const char* v = std::getenv(name);

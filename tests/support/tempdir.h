@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,6 +21,9 @@ class TempDir {
   // The whole content of a file, or an empty string when it is missing.
   std::string read(std::string_view relative) const;
   bool exists(std::string_view relative) const;
+  // The names in a directory of it (hidden ones too), sorted; none when it
+  // is missing.
+  std::vector<std::string> list(std::string_view relative = {}) const;
 
  private:
   std::filesystem::path path_;
