@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -57,7 +58,7 @@ int writeDurably(int fd, std::string_view bytes) {
   return fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
-std::string dirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string dirOf(const std::string& path) { return path.substr(0, std::max<size_t>(1, path.rfind('/'))); }
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Keeps the old file's content under the backup's host path: a hard link,

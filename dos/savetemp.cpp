@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -45,8 +46,13 @@ bool stillNamed(int fd, const std::string& path) {
 // so keeps every temporary).
 bool lockNow(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR); }
 
-std::string dirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+// The directory of a host path, without a closing "/" but for the root's;
+// and the last name in it.
+std::string dirOf(const std::string& path) { return path.substr(0, std::max<size_t>(1, path.rfind('/'))); }
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string pathIn(const std::string& dir, const std::string& name) {
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
 
 // Removes the temporary `name` of the directory `dfd` when it is stale.
 void clearOne(int dfd, const std::string& name) {
@@ -90,7 +96,7 @@ bool isSaveTemp(std::string_view name, std::string_view base) {
 int createSaveTemp(const std::string& beside, unsigned mode, std::string& path) {
   const std::string dir = dirOf(beside), base = nameOf(beside);
   for (int k = 0; k < TEMPNAMES; ++k) {
-    path = dir + saveTempName(base, k);
+    path = pathIn(dir, saveTempName(base, k));
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -116,7 +122,7 @@ int linkSaveTemp(const std::string& target, const std::string& beside, std::stri
   }
   const std::string dir = dirOf(beside), base = nameOf(beside);
   for (int k = 0; k < TEMPNAMES; ++k) {
-    path = dir + saveTempName(base, k);
+    path = pathIn(dir, saveTempName(base, k));
     if (link(target.c_str(), path.c_str()) == 0) return fd;
     if (errno != EEXIST) break;
   }
@@ -127,7 +133,7 @@ int linkSaveTemp(const std::string& target, const std::string& beside, std::stri
 }
 
 void clearStaleTemps(const std::string& dir, std::string_view base) {
-  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
+  DIR* d = opendir(dir.c_str());
   if (!d) return;
   // The names first: the directory changes as they are removed.
   std::vector<std::string> names;
@@ -138,7 +144,7 @@ void clearStaleTemps(const std::string& dir, std::string_view base) {
 }
 
 int syncDirectory(const std::string& dir) {
-  const int fd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   int err = fsync(fd) == 0 ? 0 : errno;
   if (err == EINVAL || err == EROFS || err == EBADF || err == ENOTSUP) err = 0;

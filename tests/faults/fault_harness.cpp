@@ -72,12 +72,11 @@ void fillBut(const TempDir& dir, long room) {
   if (!ec) fs::resize_file(filler, size > freed ? size - freed : 0, ec);
 }
 
-// A temporary file of a save (NAME.$$$, NAME.$$0 ... NAME.$$9; QNT's TMP,
-// NAME.NEW and its journal) or a rescue of the editor's text (NAME.SAV,
-// NAME.SA1 ...).
-bool temporaryName(const std::string& name) {
-  static const std::regex temp(R"(.*\.\$\$[\$0-9]|TMP|.*\.NEW|.*\.JOURNAL|.*\.SA[V0-9]|.*\.S[0-9][0-9])");
-  return std::regex_match(name, temp);
+// A rescue of the editor's text (NAME.SAV, NAME.SA1 ... NAME.S99), which a
+// SIGTERM or SIGHUP writes on purpose: the user's text kept.
+bool rescueName(const std::string& name) {
+  static const std::regex rescue(R"(.*\.SA[V0-9]|.*\.S[0-9][0-9])");
+  return std::regex_match(name, rescue);
 }
 
 // A program under the tracer: the steps acted on as `inject` says (none for
@@ -96,7 +95,7 @@ PtyScreen traced(const Operation& op, const TempDir& dir, const std::string& inj
   }
   for (const std::string& p : op.paths) {
     o.args.push_back("-P");
-    o.args.push_back((dir.path() / p).string());
+    o.args.push_back((p == "." ? dir.path() : dir.path() / p).string());
   }
   o.args.push_back("--");
   o.args.push_back((testsupport::buildDir() / op.program).string());
@@ -109,7 +108,7 @@ void freshFiles(const Operation& op, const TempDir& dir) {
   op.setup(dir);
 }
 
-std::string verdict(const Operation& op, const Baseline& base, const Files& now, bool& leftover);
+std::string verdict(const Operation& op, const Baseline& base, const Files& now, std::string& left);
 
 // Waits until the save is over (as `done` says; with a baseline, once every
 // file is whole, old or new, and no temporary file is left), failed on the
@@ -118,8 +117,8 @@ void waitForEnd(const Operation& op, PtyScreen& s, const TempDir& dir, const Bas
   const auto over = [&] {
     if (!op.done(s, dir)) return false;
     if (!base) return true;
-    bool leftover = false;
-    return verdict(op, *base, snapshot(dir), leftover).empty() && !leftover;
+    std::string left;
+    return verdict(op, *base, snapshot(dir), left).empty() && left.empty();
   };
   const bool ended = s.waitUntil([&] { return !s.running() || showsFailure(s) || over(); }, kStepDeadline);
   if (!ended && std::getenv("FAULT_VERBOSE")) std::cout << "  (no end seen)\n" << s.screenText() << "\n";
@@ -142,8 +141,9 @@ void restart(const Operation& op, const TempDir& dir) {
   stop(s);
 }
 
-// What is wrong with the files after a stopped run ("" when nothing).
-std::string verdict(const Operation& op, const Baseline& base, const Files& now, bool& leftover) {
+// What is wrong with the files after a stopped run ("" when nothing); the
+// files left besides them (but rescues) in `left`.
+std::string verdict(const Operation& op, const Baseline& base, const Files& now, std::string& left) {
   std::set<std::string> names;
   for (const Files* f : {&base.before, &base.after, &now})
     for (const auto& [name, content] : *f) names.insert(name);
@@ -155,15 +155,11 @@ std::string verdict(const Operation& op, const Baseline& base, const Files& now,
   bool allOld = true, allNew = true;
   const std::set<std::string> joint(op.together.begin(), op.together.end());
   std::ostringstream why;
-  leftover = false;
+  left.clear();
   for (const std::string& name : names) {
     const auto b = state(base.before, name), a = state(base.after, name), n = state(now, name);
     if (!b && !a) {
-      if (temporaryName(name)) {
-        leftover = true;
-      } else {
-        why << name << " appeared; ";
-      }
+      if (!rescueName(name)) left += name + " was left behind; ";
       continue;
     }
     const bool old = n == b, fresh = n == a;
@@ -180,18 +176,18 @@ std::string verdict(const Operation& op, const Baseline& base, const Files& now,
 
 void tally(Row& row, const Operation& op, const Baseline& base, const TempDir& dir, const std::string& what) {
   restart(op, dir);
-  bool leftover = false;
+  std::string left;
   const Files now = snapshot(dir);
-  const std::string why = verdict(op, base, now, leftover);
+  const std::string why = verdict(op, base, now, left);
   if (std::getenv("FAULT_VERBOSE")) {
     std::cout << "  " << what << ":";
     for (const auto& [name, content] : now) std::cout << " " << name << "(" << content.size() << ")";
-    std::cout << (why.empty() ? "" : " -- " + why) << "\n";
+    std::cout << (why.empty() && left.empty() ? "" : " -- " + why + left) << "\n";
   }
   ++row.tried;
   if (why.empty()) ++row.whole;
-  else row.failures.push_back(what + ": " + why);
-  if (leftover) ++row.leftovers;
+  if (!left.empty()) ++row.leftovers;
+  if (!why.empty() || !left.empty()) row.failures.push_back(what + ": " + why + left);
 }
 
 // The system calls in a trace, by name.
@@ -245,6 +241,10 @@ std::optional<Baseline> cleanRun(const Operation& op, const TempDir& dir) {
     waitForEnd(op, s, dir);
     if (!op.done(s, dir)) {
       ADD_FAILURE() << op.name << ": the clean run's save did not complete\n" << s.screenText();
+      return std::nullopt;
+    }
+    if (op.settled && !op.settled(s)) {
+      ADD_FAILURE() << op.name << ": the program did not come back from the save\n" << s.screenText();
       return std::nullopt;
     }
     stop(s);

@@ -6,10 +6,11 @@
 // the tracer told to act at step N: kill the program, send it SIGTERM or
 // SIGHUP, or fail that call with an error. A full disk is a file-size limit
 // (RLIMIT_FSIZE) at points below the new file's size, and a small file
-// system that fills. After every run each
-// file must hold its content from before the save or from after the clean
-// run, whole (all of them together where the operation says so), and
-// anything left besides must be a temporary file or a rescue file.
+// system that fills. After every run the program is started again on the
+// files (where the operation says how), which clears what a stopped save
+// left; then each file must hold its content from before the save or from
+// after the clean run, whole (all of them together where the operation says
+// so), and nothing may be left besides but a rescue of the editor's text.
 #pragma once
 
 #include <functional>
@@ -31,7 +32,9 @@ struct Operation {
   std::string name;       // as the tables name it
   std::function<void(const testsupport::TempDir&)> setup;        // the files before the run
   std::function<testsupport::PtyOptions(const testsupport::TempDir&)> options;
-  std::vector<std::string> paths;  // the save's files and temporary files, by name
+  // The save's files and temporary files, by name ("." the directory, for
+  // its syncs and the clearing of stale temporaries).
+  std::vector<std::string> paths;
   // Types the keys up to the save; false when the program did not get
   // there (a fault of the harness, or a step made to fail before the save).
   std::function<bool(testsupport::PtyScreen&)> reach;
@@ -40,6 +43,10 @@ struct Operation {
   // Whether the save has come to its end (its files changed, its temporary
   // files gone, or the program ended).
   std::function<bool(testsupport::PtyScreen&, const testsupport::TempDir&)> done;
+  // Keys typed after the save, and whether their answer came: the program
+  // reads them only once the save is over, so the clean run counts the
+  // save's last steps too (empty: the end of the program shows it).
+  std::function<bool(testsupport::PtyScreen&)> settled;
   // Files that change as one: after a stop all of them hold the old content
   // or all the new (the check runs after `restart`, when there is one).
   std::vector<std::string> together;
@@ -58,7 +65,7 @@ struct Row {
   std::string program, operation, fault;
   int tried = 0;   // steps (or limits) tried
   int whole = 0;   // runs after which every file was whole
-  int leftovers = 0;  // runs that left a temporary file behind
+  int leftovers = 0;  // runs that left a file behind, after the restart
   std::vector<std::string> failures;  // what went wrong, one line per failed run
 };
 

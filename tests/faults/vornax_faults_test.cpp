@@ -1,9 +1,9 @@
 // VORNAX's saves stopped at each step, failed at each step and run into a
 // full disk: the editor's save with and without Auto-backup, Save set up,
 // the pick file written at the end, a screen saved into a screen file, and
-// the menu data. Each file holds its old or its new content whole after
-// every run; a stopped save may leave only its temporary file (or, for a
-// SIGTERM or SIGHUP, the editor's rescue file).
+// the menu data. After every run and a fresh start of VORNAX on the same
+// files, each file holds its old or its new content whole, and no temporary
+// file is left (only, after a SIGTERM or SIGHUP, the editor's rescue file).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -44,9 +44,27 @@ bool typedInEditor(PtyScreen& s, bool backup) {
   return s.waitUntil([&] { return s.text(7, 2, 7) == "Line 2 "; }, kWait);
 }
 
+// The name of the first temporary file of a save of `name`.
+std::string temp(const std::string& name) { return "." + name + ".vornax-save-0"; }
+
 // The file has changed and no temporary file of it is left.
-bool replaced(const TempDir& dir, const std::string& name, const std::string& temp, const std::string& old) {
-  return dir.exists(name) && dir.read(name) != old && !dir.exists(temp);
+bool replaced(const TempDir& dir, const std::string& name, const std::string& old) {
+  return dir.exists(name) && dir.read(name) != old && !dir.exists(temp(name));
+}
+
+// VORNAX started again on the files, up to its banner: by then it has
+// cleared what a stopped save left.
+void startAgain(PtyScreen& s) { s.waitForText("V O R N A X   v. I", kWait); }
+
+// The parts every VORNAX operation shares: the program, its options and
+// its restart.
+Operation vornaxOperation(const std::string& name) {
+  Operation op;
+  op.program = "vornax";
+  op.name = name;
+  op.options = [](const TempDir& dir) { return testsupport::vornaxOptions(dir); };
+  op.restart = startAgain;
+  return op;
 }
 
 // A settings record: the four switches, then the colour table of a colour
@@ -68,59 +86,56 @@ std::string pickRecord(const std::string& screenFile) {
   return r;
 }
 
-testsupport::PtyOptions vornax(const TempDir& dir) { return testsupport::vornaxOptions(dir); }
-
 std::string example(const std::string& name) {
   std::ifstream in(testsupport::sourceDir() / "examples" / name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 Operation editorSave(bool backup) {
-  Operation op;
-  op.program = "vornax";
-  op.name = backup ? "editor save, Auto-backup on" : "editor save, Auto-backup off";
+  Operation op = vornaxOperation(backup ? "editor save, Auto-backup on" : "editor save, Auto-backup off");
   op.setup = [](const TempDir& dir) {
     dir.write("NONAME.BAT", OLDTEXT);
     dir.write("NONAME.BAK", "an older backup\r\n");
   };
-  op.options = vornax;
-  op.paths = {"NONAME.BAT", "NONAME.$$$", "NONAME.BAK", "NONAME.$$0"};
+  op.paths = {".", "NONAME.BAT", temp("NONAME.BAT"), "NONAME.BAK", temp("NONAME.BAK")};
   op.reach = [backup](PtyScreen& s) { return typedInEditor(s, backup); };
   op.save = [](PtyScreen& s) { s.send("\x0bs"); };
-  op.done = [](PtyScreen&, const TempDir& dir) { return replaced(dir, "NONAME.BAT", "NONAME.$$$", OLDTEXT); };
+  op.settled = [](PtyScreen& s) {
+    s.send("Z");
+    return s.waitUntil([&] { return s.text(7, 2, 15) == "Line 2    Col 2"; }, kWait);
+  };
+  op.done = [](PtyScreen&, const TempDir& dir) { return replaced(dir, "NONAME.BAT", OLDTEXT); };
   return op;
 }
 
 Operation saveSetUp() {
-  Operation op;
-  op.program = "vornax";
-  op.name = "Save set up";
+  Operation op = vornaxOperation("Save set up");
   op.setup = [](const TempDir& dir) { dir.write("VORNAX.DTA", settingsRecord(false, true, true)); };
-  op.options = vornax;
-  op.paths = {"VORNAX.DTA", "VORNAX.$$$"};
+  op.paths = {".", "VORNAX.DTA", temp("VORNAX.DTA")};
   op.reach = [](PtyScreen& s) {
     if (!atBar(s)) return false;
     s.send("\x1b[D" "w");  // Options, Warning sound off
     return shows(s, "Warning sound         OFF");
   };
   op.save = [](PtyScreen& s) { s.send("s"); };
+  op.settled = [](PtyScreen& s) {
+    s.send("w");
+    return shows(s, "Warning sound          ON");
+  };
   op.done = [](PtyScreen&, const TempDir& dir) {
-    return replaced(dir, "VORNAX.DTA", "VORNAX.$$$", settingsRecord(false, true, true));
+    return replaced(dir, "VORNAX.DTA", settingsRecord(false, true, true));
   };
   return op;
 }
 
 Operation pickFileAtEnd() {
-  Operation op;
-  op.program = "vornax";
-  op.name = "pick file at the end";
+  Operation op = vornaxOperation("pick file at the end");
   op.setup = [](const TempDir& dir) {
     dir.write("VORNAX.DTA", settingsRecord(true, true, true));
     dir.write("VORNAX.PCK", pickRecord("C:\\OLD.SCR"));
     dir.write("MENUS.SCR", example("MENUS.SCR"));
   };
-  op.options = vornax;
-  op.paths = {"VORNAX.PCK", "VORNAX.$$$"};
+  op.paths = {".", "VORNAX.PCK", temp("VORNAX.PCK")};
   op.reach = [](PtyScreen& s) {
     if (!atBar(s)) return false;
     s.send("l");  // File > Load: the screen file joins the pick list
@@ -134,12 +149,10 @@ Operation pickFileAtEnd() {
 }
 
 Operation screenSave() {
-  Operation op;
-  op.program = "vornax";
-  op.name = "screen save";
+  Operation op = vornaxOperation("screen save");
   op.setup = [](const TempDir& dir) { dir.write("MENUS.SCR", example("MENUS.SCR")); };
-  op.options = vornax;
-  op.paths = {"MENUS.SCR", "MENUS.$$$"};
+  // A screen is written into its place in the file, not through a temporary.
+  op.paths = {"MENUS.SCR"};
   op.reach = [](PtyScreen& s) {
     if (!atBar(s)) return false;
     s.send("\x1b[C" "a");  // Screens > Add a new screen
@@ -150,17 +163,20 @@ Operation screenSave() {
     return shows(s, "Save this screen");
   };
   op.save = [](PtyScreen& s) { s.send("\x1b[B\x1b[B\x1b[B\x1b[B\r"); };
+  op.settled = [](PtyScreen& s) {
+    if (!s.waitUntil([&] { return s.screenText().find("Save this screen") == std::string::npos; }, kWait))
+      return false;
+    s.send("\x1b[21~");
+    return shows(s, "Save this screen");
+  };
   op.done = [](PtyScreen&, const TempDir& dir) { return dir.read("MENUS.SCR").size() == 12000; };
   return op;
 }
 
 Operation menuDataSave() {
-  Operation op;
-  op.program = "vornax";
-  op.name = "menu data save";
+  Operation op = vornaxOperation("menu data save");
   op.setup = [](const TempDir& dir) { dir.write("VxMenu.dta", example("VxMenu.dta")); };
-  op.options = vornax;
-  op.paths = {"VxMenu.dta", "VxMenu.$$$"};
+  op.paths = {".", "VxMenu.dta", temp("VxMenu.dta")};
   op.reach = [](PtyScreen& s) {
     if (!atBar(s)) return false;
     s.send("\x1b[D\x1b[D");  // Menu
@@ -171,8 +187,12 @@ Operation menuDataSave() {
     return shows(s, " Save this data? Y/N");
   };
   op.save = [](PtyScreen& s) { s.send("y"); };
+  // The question goes once the data is saved.
+  op.settled = [](PtyScreen& s) {
+    return s.waitUntil([&] { return s.screenText().find("Save this data?") == std::string::npos; }, kWait);
+  };
   op.done = [](PtyScreen&, const TempDir& dir) {
-    return replaced(dir, "VxMenu.dta", "VxMenu.$$$", example("VxMenu.dta"));
+    return replaced(dir, "VxMenu.dta", example("VxMenu.dta"));
   };
   return op;
 }
