@@ -54,3 +54,7 @@ uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_vie
 // holds, and links of that shape (never what they lead to). A program
 // calls it at its start for the directory of the files it keeps.
 void CLEARSTALETEMPS(std::string_view DIRNAME);
+
+// The same for the temporaries of the one file FILENAME (a DOS path), which
+// a program calls when it opens a file that may live elsewhere.
+void CLEARSTALETEMPSOF(std::string_view FILENAME);

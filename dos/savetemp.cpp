@@ -158,3 +158,8 @@ void CLEARSTALETEMPS(std::string_view DIRNAME) {
   const dos::ResolvedPath d = dos::resolveDosDir(DIRNAME.empty() ? "." : DIRNAME);
   if (!d.error) dos::clearStaleTemps(d.hostPath);
 }
+
+void CLEARSTALETEMPSOF(std::string_view FILENAME) {
+  const dos::ResolvedPath f = dos::resolveDosPath(FILENAME, true);
+  if (!f.error) dos::clearStaleTemps(dos::dirOf(f.hostPath), dos::nameOf(f.hostPath));
+}

@@ -91,8 +91,12 @@ uint16_t saveBytes(const std::string& name, const uint8_t* data, uint32_t n, boo
   return r;
 }
 
+// The text's name from now on. What a stopped save of the file (or of its
+// backup) left beside it goes, wherever the file lives.
 void setFileName(WORK& w, const std::string& full) {
   std::memcpy(w.FILEBUF, full.data(), full.size() + 1);
+  CLEARSTALETEMPSOF(full);
+  CLEARSTALETEMPSOF(REPLACEEXTENSION(hostSpelling(full), "BAK"));
 }
 
 }  // namespace

@@ -164,6 +164,21 @@ TEST_F(FileTest, SavingLeavesAFileOfTheTemporaryNameAlone) {
   EXPECT_EQ(dir.list(), (std::vector<std::string>{".X.BAT.vornax-save-x", "X.$$$", "X.BAT"}));
 }
 
+// Opening a file clears what a stopped save of it, or of its backup, left
+// beside it in its own directory, which a start elsewhere does not reach;
+// another file's temporary and a user's look-alike stay.
+TEST_F(FileTest, OpeningAFileClearsWhatAStoppedSaveOfItLeft) {
+  std::filesystem::create_directory(dir.path() / "away");
+  for (const char* name : {"away/X.BAT", "away/.X.BAT.vornax-save-0", "away/.X.BAK.vornax-save-2",
+                           "away/.Y.BAT.vornax-save-0", "away/X.$$$"})
+    dir.write(name, "text\r\n");
+  ASSERT_EQ(READFILEBINARYEDITOR(ed, "AWAY\\X.BAT"), 0);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "away")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".Y.BAT.vornax-save-0", "X.$$$", "X.BAT"}));
+}
+
 // A directory that cannot take a temporary file (here every temporary name
 // is taken by a directory) does not stop the save: the file is written in
 // place, as DOS writes it.
