@@ -9,8 +9,8 @@
 #   FUZZ_RUNS=10000000 FUZZ_WORKERS=3 fuzz/run.sh editor   # 10 million executions, 3 processes
 #
 # Names after the options choose targets (default: all). The sandbox of the
-# targets lives in $TMPDIR (default /dev/shm when it is there, so that the
-# saves' fsync calls cost nothing).
+# targets lives in a directory of the run in $TMPDIR (default /dev/shm when
+# it is there, so that the saves' fsync calls cost nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${FUZZ_BUILD:-build-fuzz}
@@ -21,6 +21,11 @@ WORKERS=${FUZZ_WORKERS:-1}
 # their memory flat; a report still names where the memory came from.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=8}
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# The sandboxes of this run go in a directory of its own, removed at its end:
+# a worker ended by a signal or a crash has no time to remove its own.
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/vornax-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 # The largest input each target takes: the whole record files it reads.
 declare -A MAXLEN=([screens]=16000 [settings]=3500 [menudata]=4096 [editor]=1024 [qnt]=4096 [command]=2048 [keys]=256 [frames]=1024)
@@ -42,6 +47,8 @@ for t in "${targets[@]}"; do
   [ -x "$bin" ] || { echo "fuzz: $bin is missing (make fuzz builds it)"; exit 1; }
   work=$BUILD/corpus/$t crashes=$BUILD/crashes/$t logs=$BUILD/logs/$t
   mkdir -p "$work" "$crashes" "$logs"
+  # Only this run's logs count: an earlier run may have had more workers.
+  rm -f "$logs"/worker*.log
   cp -n fuzz/corpus/$t/* "$work"/ 2>/dev/null || true
   opts=(-max_len=${MAXLEN[$t]} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$PWD/$crashes/")
