@@ -259,8 +259,14 @@ bool PtyScreen::readSome(int timeoutMs) {
   return false;
 }
 
+// Only what is there when the look begins is read: a program that writes
+// without end (a looping batch file echoing its lines) would otherwise keep
+// a wait reading for ever, never back at its condition and deadline.
 void PtyScreen::drain() {
-  while (readSome(0)) {
+  int pending = 0;
+  if (eof_ || ::ioctl(master_, FIONREAD, &pending) != 0) pending = 0;
+  const size_t until = output_.size() + size_t(pending);
+  while (readSome(0) && output_.size() < until) {
   }
 }
 
