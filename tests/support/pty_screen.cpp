@@ -259,14 +259,15 @@ bool PtyScreen::readSome(int timeoutMs) {
   return false;
 }
 
-// Only what is there when the look begins is read: a program that writes
-// without end (a looping batch file echoing its lines) would otherwise keep
-// a wait reading for ever, never back at its condition and deadline.
+// While the program runs, only what is there when the look begins is read:
+// a program that writes without end (a looping batch file echoing its lines)
+// would otherwise keep a wait reading for ever, never back at its condition
+// and deadline. Once it has ended its output has an end, and all is read.
 void PtyScreen::drain() {
   int pending = 0;
-  if (eof_ || ::ioctl(master_, FIONREAD, &pending) != 0) pending = 0;
+  if (::ioctl(master_, FIONREAD, &pending) != 0) pending = 0;
   const size_t until = output_.size() + size_t(pending);
-  while (readSome(0) && output_.size() < until) {
+  while (readSome(0) && (exited_ || output_.size() < until)) {
   }
 }
 
