@@ -40,6 +40,11 @@ class Backend {
   [[noreturn]] virtual void halt(int code) = 0;
   // Whether colours can be shown (decides the adapter when DOS_DISPLAY is unset).
   virtual bool hasColour() = 0;
+  // Whether the terminal reports the mouse, and asking it to (on) or to stop;
+  // reports asked for are given back at suspend and halt and asked again at
+  // resume. The back-end hands each event to pushMouseEvent (mouse.h).
+  virtual bool hasMouse() { return false; }
+  virtual void reportMouse(bool on) { (void)on; }
 };
 
 // Makes the back-end current and resets the console: display cleared to 07h,

@@ -2,6 +2,7 @@
 #include "console/headless.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -9,6 +10,7 @@
 #include "console/backend.h"
 #include "console/cp437.h"
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "console/video.h"
 
 namespace console::headless {
@@ -20,6 +22,11 @@ namespace {
 struct ScriptKey {
   uint16_t word;
   unsigned gapMs;
+  bool mouse = false;  // a mouse event instead of a key
+  MOUSEKIND kind = MOUSEKIND::PRESS;
+  MOUSEBUTTON button = MOUSEBUTTON::LEFT;
+  int col = 0;
+  int row = 0;
 };
 
 constexpr long kIdlePollLimit = 1000000;
@@ -66,7 +73,12 @@ class HeadlessBackend final : public Backend {
     if (s.now < due) s.now = due;
     s.idlePolls = 0;
     s.lastKeyAt = s.now;
-    pushKey(s.script.front().word);
+    const ScriptKey& k = s.script.front();
+    if (k.mouse) {
+      pushMouseEvent(k.kind, k.button, k.col, k.row);
+    } else {
+      pushKey(k.word);
+    }
     s.script.pop_front();
     ++s.read;
   }
@@ -86,6 +98,7 @@ class HeadlessBackend final : public Backend {
   void resume() override {}
   [[noreturn]] void halt(int code) override { throw Halted{code}; }
   bool hasColour() override { return !gState.mono; }
+  bool hasMouse() override { return true; }
 };
 
 // Named keys: the BIOS word each gives.
@@ -129,6 +142,39 @@ uint16_t parseKey(const std::string& name) {
   return it->second;
 }
 
+// A scripted mouse action, "<Click:COL,ROW>" and its kin, as the events a
+// terminal reports for it; false when the name is no mouse action.
+bool parseMouse(const std::string& name, unsigned gapMs, std::deque<ScriptKey>& out) {
+  const size_t colon = name.find(':');
+  if (colon == std::string::npos) return false;
+  const std::string action = name.substr(0, colon);
+  int col = 0, row = 0;
+  if (std::sscanf(name.c_str() + colon + 1, "%d,%d", &col, &row) != 2) return false;
+  auto event = [&](MOUSEKIND kind, MOUSEBUTTON button) {
+    ScriptKey k{0, gapMs};
+    k.mouse = true;
+    k.kind = kind;
+    k.button = button;
+    k.col = col;
+    k.row = row;
+    out.push_back(k);
+  };
+  const MOUSEBUTTON left = MOUSEBUTTON::LEFT;
+  if (action == "Press") event(MOUSEKIND::PRESS, left);
+  else if (action == "Release") event(MOUSEKIND::RELEASE, left);
+  else if (action == "Drag") event(MOUSEKIND::MOTION, left);
+  else if (action == "Click") { event(MOUSEKIND::PRESS, left); event(MOUSEKIND::RELEASE, left); }
+  else if (action == "DoubleClick") {
+    for (int i = 0; i < 2; ++i) { event(MOUSEKIND::PRESS, left); event(MOUSEKIND::RELEASE, left); }
+  } else if (action == "RightClick") {
+    event(MOUSEKIND::PRESS, MOUSEBUTTON::RIGHT);
+    event(MOUSEKIND::RELEASE, MOUSEBUTTON::RIGHT);
+  } else if (action == "WheelUp") event(MOUSEKIND::WHEELUP, MOUSEBUTTON::NONE);
+  else if (action == "WheelDown") event(MOUSEKIND::WHEELDOWN, MOUSEBUTTON::NONE);
+  else return false;
+  return true;
+}
+
 int cellIndex(int col, int row) {
   if (col < 1 || col > SCREENCOLS || row < 1 || row > SCREENROWS)
     throw std::out_of_range("cell outside the screen");
@@ -150,7 +196,7 @@ void keys(std::string_view script, unsigned gapMs) {
       size_t close = script.find('>', i + 2);
       if (close == std::string_view::npos) throw std::invalid_argument("unclosed < in key script");
       std::string name(script.substr(i + 1, close - i - 1));
-      gState.script.push_back({parseKey(name), gapMs});
+      if (!parseMouse(name, gapMs, gState.script)) gState.script.push_back({parseKey(name), gapMs});
       i = close + 1;
     } else {
       const uint8_t c = uint8_t(script[i]);

@@ -37,7 +37,11 @@ void start(bool mono = false);
 // extended key with that scan code and <word:0x1c0d> a raw BIOS word; <<>
 // types a "<". Each key is there to be read `gapMs` of virtual time after the
 // one before it was read (a typist's pace, so polling code sees no key waiting
-// while it redraws); a gap of 0 types ahead.
+// while it redraws); a gap of 0 types ahead. Mouse actions at a 1-based
+// cell: <Click:C,R> (press and release of the left button), <Press:C,R>,
+// <Drag:C,R> (motion with the button down), <Release:C,R>, <DoubleClick:C,R>,
+// <RightClick:C,R>, <WheelUp:C,R>, <WheelDown:C,R>; each event is one
+// script entry, dropped when the program has not reset the mouse.
 void keys(std::string_view script, unsigned gapMs = 50);
 // Keys not yet read.
 size_t keysLeft();

@@ -7,6 +7,7 @@
 #include "console/backend.h"
 #include "console/bios.h"
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "console/video.h"
 
 namespace console {
@@ -51,6 +52,7 @@ void installBackend(std::unique_ptr<Backend> backend) {
   gKeys.clear();
   gPendingScan = -1;
   gLastShownMs = 0;
+  resetMouse();
   resetVideo();
   setAdapter(gBackend->hasColour());
 }

@@ -25,6 +25,7 @@
 #include "console/backend.h"
 #include "console/crt.h"
 #include "console/fdwrite.h"
+#include "console/mouse.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_screen.h"
@@ -251,7 +252,8 @@ class TerminalBackend final : public Backend {
     // Without an alternate screen (the Linux console) the image would stay
     // behind on the user's screen, so leaving clears it instead.
     const std::string leave = caps_.leaveFullScreen.empty() ? "\x1b[H\x1b[2J" : caps_.leaveFullScreen;
-    restoreBase_ = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
+    restoreBaseWithoutMouse_ = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
+    restoreBase_ = restoreBaseWithoutMouse_;
     setRestore("");
     if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
     const char* s = std::getenv("DOS_SOUND");
@@ -372,8 +374,29 @@ class TerminalBackend final : public Backend {
 
   bool hasColour() override { return colourFromEnvironment(caps_.colours); }
 
+  // Terminals that know the mouse name its key in the database (kmous);
+  // the Linux console and dumb terminals do not.
+  bool hasMouse() override { return caps_.mouse; }
+
+  void reportMouse(bool on) override {
+    if (on == mouseOn_) return;
+    mouseOn_ = on;
+    restoreBase_ = restoreBaseWithoutMouse_ + (on ? std::string(kMouseReportsOff) : std::string());
+    setRestore(restoreAfter_);
+    if (!gFullScreen) return;
+    const char* seq = on ? kMouseReportsOn : kMouseReportsOff;
+    writeAll(gOutFd, seq, std::strlen(seq));
+  }
+
  private:
+  // Button presses and releases (1000), motion while a button is held (1002),
+  // in the SGR form that has no limit of 223 columns (1006). Shift with a
+  // click still reaches the terminal's own selection in xterm and its kin.
+  static constexpr const char* kMouseReportsOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+  static constexpr const char* kMouseReportsOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
   void setRestore(const std::string& after) {
+    restoreAfter_ = after;
     const std::string restore = restoreBase_ + after;
     gRestoreLength = std::min(restore.size(), sizeof gRestore);
     std::memcpy(gRestore, restore.data(), gRestoreLength);
@@ -424,6 +447,7 @@ class TerminalBackend final : public Backend {
     ::tcsetattr(gInFd, TCSADRAIN, &raw);
     rememberMainCursor();
     writeAll(gOutFd, caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
+    if (mouseOn_) writeAll(gOutFd, kMouseReportsOn, std::strlen(kMouseReportsOn));
     writer_.invalidate();
   }
 
@@ -518,6 +542,9 @@ class TerminalBackend final : public Backend {
     if (d.result == Parse::Key) {
       pushKey(d.key);
       delivered = true;
+    } else if (d.result == Parse::Mouse) {
+      pushMouseEvent(d.mouse.kind, d.mouse.button, d.mouse.col, d.mouse.row);
+      delivered = true;
     }
     pending_.erase(0, std::max<size_t>(d.length, 1));
     pendingSince_ = Clock::now();
@@ -528,6 +555,9 @@ class TerminalBackend final : public Backend {
   terminal::ScreenWriter writer_;
   std::string out_;
   std::string restoreBase_;
+  std::string restoreBaseWithoutMouse_;
+  std::string restoreAfter_;
+  bool mouseOn_ = false;
   std::string pending_;
   Clock::time_point pendingSince_;
   Clock::time_point start_;

@@ -155,6 +155,7 @@ TerminalCaps loadTerminalCaps(int fd, const char* term) {
     caps.depth = ColourDepth::Eight;
   }
   caps.screen = screenStringsOfEntry(caps.colours);
+  caps.mouse = !stringCap("kmous").empty();
   for (const KeyCap& k : kKeyCaps) {
     std::string seq = stringCap(k.name);
     if (!seq.empty()) caps.keys.emplace_back(std::move(seq), k.key);

@@ -55,6 +55,7 @@ struct TerminalCaps {
   int colours = 8;
   ColourDepth depth = ColourDepth::Eight;
   KeyStrings keys;
+  bool mouse = false;            // kmous: the terminal reports the mouse
 };
 
 // Reads the entry of `term` (nullptr: $TERM) for the terminal on `fd`. Direct

@@ -148,9 +148,80 @@ bool parseParams(std::string_view p, Params& out) {
   return true;
 }
 
+// Pre: ESC [ < has just been read. xterm's SGR mouse report: CSI < b ; x ; y
+// and M for a press or motion, m for a release. Bits of b: 0-1 the button
+// (0 left, 1 middle, 2 right), 32 motion, 64 the wheel (64 up, 65 down);
+// 4, 8 and 16 are Shift, Meta and Ctrl, which change nothing here.
+Decoded parseSgrMouse(std::string_view in, bool final) {
+  constexpr int kMotion = 32, kWheel = 64, kButtonBits = 3;
+  size_t i = 3;
+  while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) ++i;
+  if (i >= in.size()) return final ? dropped(in.size()) : Decoded{Parse::NeedMore, 0, 0};
+  const size_t length = i + 1;
+  if (in[i] != 'M' && in[i] != 'm') return dropped(length);
+  int v[3] = {0, 0, 0};
+  int n = 0;
+  for (size_t k = 3; k < i; ++k) {
+    if (in[k] == ';') {
+      if (++n > 2) return dropped(length);
+    } else if (v[n] < 100000) {
+      v[n] = v[n] * 10 + (in[k] - '0');
+    }
+  }
+  if (n != 2) return dropped(length);
+  MouseReport m;
+  m.col = v[1];
+  m.row = v[2];
+  const int b = v[0];
+  if (b & kWheel) {
+    if ((b & kButtonBits) > 1 || in[i] == 'm') return dropped(length);
+    m.kind = (b & kButtonBits) == 0 ? MOUSEKIND::WHEELUP : MOUSEKIND::WHEELDOWN;
+  } else {
+    constexpr MOUSEBUTTON kOrder[4] = {MOUSEBUTTON::LEFT, MOUSEBUTTON::MIDDLE, MOUSEBUTTON::RIGHT,
+                                       MOUSEBUTTON::NONE};
+    m.button = kOrder[b & kButtonBits];
+    m.kind = in[i] == 'm' ? MOUSEKIND::RELEASE : (b & kMotion) ? MOUSEKIND::MOTION : MOUSEKIND::PRESS;
+    // Motion with no button held is reported only under mode 1003, which is
+    // never asked for; a stray one says nothing.
+    if (m.button == MOUSEBUTTON::NONE) return dropped(length);
+  }
+  Decoded d{Parse::Mouse, length, 0};
+  d.mouse = m;
+  return d;
+}
+
+// Pre: ESC [ M has just been read. The older report (mode 1000 alone, from
+// terminals that do not know mode 1006): three bytes of button, column and
+// row, each plus 32; a release names no button. No key sends CSI M.
+Decoded parseX10Mouse(std::string_view in, bool final) {
+  constexpr size_t kLength = 6;
+  constexpr int kOffset = 32, kMotion = 32, kWheel = 64, kButtonBits = 3;
+  if (in.size() < kLength) return final ? dropped(in.size()) : Decoded{Parse::NeedMore, 0, 0};
+  const int b = uint8_t(in[3]) - kOffset;
+  MouseReport m;
+  m.col = uint8_t(in[4]) - kOffset;
+  m.row = uint8_t(in[5]) - kOffset;
+  if (b < 0 || m.col < 1 || m.row < 1) return dropped(kLength);
+  if (b & kWheel) {
+    m.kind = (b & kButtonBits) == 0 ? MOUSEKIND::WHEELUP : MOUSEKIND::WHEELDOWN;
+  } else if ((b & kButtonBits) == kButtonBits) {
+    m.kind = MOUSEKIND::RELEASE;
+    m.button = MOUSEBUTTON::LEFT;  // the form does not say which: the usual one
+  } else {
+    constexpr MOUSEBUTTON kOrder[3] = {MOUSEBUTTON::LEFT, MOUSEBUTTON::MIDDLE, MOUSEBUTTON::RIGHT};
+    m.button = kOrder[b & kButtonBits];
+    m.kind = (b & kMotion) ? MOUSEKIND::MOTION : MOUSEKIND::PRESS;
+  }
+  Decoded d{Parse::Mouse, kLength, 0};
+  d.mouse = m;
+  return d;
+}
+
 // Pre: ESC [ has just been read (`in` starts with them). Handles the Linux
 // console's "ESC [ [ A".."E" and CSI n;m final, rxvt's $ ^ @ finals included.
 Decoded parseCsi(std::string_view in, bool final) {
+  if (in.size() >= 3 && in[2] == '<') return parseSgrMouse(in, final);
+  if (in.size() >= 3 && in[2] == 'M') return parseX10Mouse(in, final);
   if (in.size() >= 3 && in[2] == '[') {
     if (in.size() < 4) return final ? dropped(in.size()) : Decoded{Parse::NeedMore, 0, 0};
     const char c = in[3];

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/mouse.h"
+
 namespace console::terminal {
 
 // The outcome of looking at the start of the input.
@@ -16,12 +18,22 @@ enum class Parse {
   Key,       // `length` bytes gave `key`
   Dropped,   // `length` bytes form a sequence no PC key stands for; skip them
   NeedMore,  // the bytes so far are the start of a longer sequence
+  Mouse,     // `length` bytes are a mouse report, given in `mouse`
+};
+
+// A mouse report of xterm's SGR form (mode 1006), in 1-based cells.
+struct MouseReport {
+  MOUSEKIND kind = MOUSEKIND::PRESS;
+  MOUSEBUTTON button = MOUSEBUTTON::NONE;
+  int col = 0;
+  int row = 0;
 };
 
 struct Decoded {
   Parse result;
   size_t length;
   uint16_t key;
+  MouseReport mouse = {};
 };
 
 // Sequences the terminal database names for this terminal, with their keys.
