@@ -450,11 +450,7 @@ void runLine(const Text& line) {
   Session& s = session();
   const Text whole = trim(line);
   if (whole.empty()) return;
-  // A remark is never parsed, so "REM see <file>" redirects nothing.
-  if (whole.size() >= 3 && upper(str(slice(whole, 0, 3))) == "REM" &&
-      (whole.size() == 3 || isDelimiter(whole[3], true) || whole[3].c == '.')) {
-    return;
-  }
+  if (isRemark(whole)) return;
 
   std::vector<Stage> stages;
   if (!parsePipeline(whole, stages)) {
@@ -516,49 +512,71 @@ void noteWrites(Builtin run) {
   }
 }
 
-void runCommand(const Text& command, bool call) {
-  // The command without the blanks around it and the delimiters before it,
-  // taken out in one copy.
+bool isRemark(const Text& whole) {
+  return whole.size() >= 3 && upper(str(slice(whole, 0, 3))) == "REM" &&
+         (whole.size() == 3 || isDelimiter(whole[3], true) || whole[3].c == '.');
+}
+
+CommandName readCommandName(const Text& command) {
+  CommandName c;
+  // The command without the blanks around it and the delimiters before it.
   size_t b = 0, end = command.size();
   while (b < end && (command[b].c == ' ' || command[b].c == '\t')) ++b;
   while (end > b && (command[end - 1].c == ' ' || command[end - 1].c == '\t')) --end;
   while (b < end && isDelimiter(command[b], true)) ++b;
-  if (b >= end) return;
-  const Text rest = slice(command, b, end);
-
+  c.at = b;
+  if (b >= end) {
+    c.none = true;
+    return c;
+  }
   // A quoted name is a program's name, whatever it holds.
-  if (rest[0].c == '"' && (rest[0].can & CANQUOTE)) {
-    const std::vector<Word> words = splitWords(rest, false, 1);
-    runExternal(words[0].value, slice(rest, words[0].end), call);
-    return;
+  if (command[b].c == '"' && (command[b].can & CANQUOTE)) {
+    const std::vector<Word> words = splitWords(slice(command, b, end), false, 1);
+    c.program = words[0].value;
+    c.tail = b + words[0].end;
+    return c;
   }
-  size_t e = 0;
-  while (e < rest.size() && !isDelimiter(rest[e], true) && !(rest[e].c == '"' && (rest[e].can & CANQUOTE))) ++e;
-  const std::string word = str(slice(rest, 0, e));
+  size_t e = b;
+  while (e < end && !isDelimiter(command[e], true) && !(command[e].c == '"' && (command[e].can & CANQUOTE))) ++e;
+  const std::string word = command.chars().substr(b, e - b);
   const std::string name = upper(word);
-
+  c.tail = e;
   if (name.size() == 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z') {
-    if (dos::selectDrive(name[0] - 'A') != 0) message("Invalid drive specified");
-    return;
+    c.drive = true;
+    c.program = name;
+    return c;
   }
-  if (Builtin run = findBuiltin(name); run || (run = findFilter(name))) {
-    noteWrites(run);
-    run(slice(rest, e));
-    return;
-  }
+  if ((c.run = findBuiltin(name)) || (c.run = findFilter(name))) return c;
   // "CD..", "CD\", "ECHO.", "DIR/W", "CHOICE/C:YN": a built-in name runs into
   // its argument.
   const size_t cut = name.find_first_of("./\\");
   if (cut != std::string::npos && cut > 0) {
-    Builtin run = findBuiltin(name.substr(0, cut));
-    if (!run && name[cut] == '/') run = findFilter(name.substr(0, cut));
-    if (run) {
-      noteWrites(run);
-      run(slice(rest, cut));
-      return;
+    c.run = findBuiltin(name.substr(0, cut));
+    if (!c.run && name[cut] == '/') c.run = findFilter(name.substr(0, cut));
+    if (c.run) {
+      c.tail = b + cut;
+      return c;
     }
   }
-  runExternal(word, slice(rest, e), call);
+  c.program = word;
+  return c;
+}
+
+void runCommand(const Text& command, bool call) {
+  const CommandName c = readCommandName(command);
+  if (c.none) return;
+  // The arguments end where the command's trailing blanks begin.
+  size_t end = command.size();
+  while (end > c.tail && (command[end - 1].c == ' ' || command[end - 1].c == '\t')) --end;
+  const Text tail = slice(command, c.tail, end);
+  if (c.drive) {
+    if (dos::selectDrive(c.program[0] - 'A') != 0) message("Invalid drive specified");
+  } else if (c.run) {
+    noteWrites(c.run);
+    c.run(tail);
+  } else {
+    runExternal(c.program, tail, call);
+  }
 }
 
 }  // namespace cmd

@@ -31,7 +31,8 @@ bool fileStamp(const std::string& hostPath, int64_t& size, int64_t& mtimeNs) {
   return true;
 }
 
-// Splits data[from, end) into lines after those already in `b`.
+}  // namespace
+
 void appendLines(Batch& b, const std::string& data, size_t from, size_t end) {
   size_t start = from;
   while (start < end) {
@@ -44,6 +45,8 @@ void appendLines(Batch& b, const std::string& data, size_t from, size_t end) {
     start = stop + 1;
   }
 }
+
+namespace {
 
 // Reads the batch file's text. When `resumeAt` is not npos, the file was
 // rewritten under the run: the next line is the one DOS would read, from
@@ -108,10 +111,15 @@ bool& echoState() {
   return s.batches.empty() ? s.echo : s.batches.back().echo;
 }
 
+
+}  // namespace
+
 bool isLabelLine(std::string_view text) {
   const size_t i = text.find_first_not_of(" \t");
   return i != std::string_view::npos && text[i] == ':';
 }
+
+namespace {
 
 // Runs the next line of the innermost batch file.
 void step() {
@@ -156,9 +164,6 @@ void step() {
   runLine(text);
 }
 
-// The text after a word of it.
-Text after(const Text& t, const Word& w) { return slice(t, w.end); }
-
 }  // namespace
 
 namespace {
@@ -169,27 +174,26 @@ namespace {
 constexpr size_t kSignificant = 8;
 constexpr std::string_view kEnds = " \t,;=+";
 
-std::string labelName(std::string_view text, size_t from) {
+std::string labelName(std::string_view text, size_t from, bool whole) {
   const size_t b = text.find_first_not_of(kEnds, from);
   if (b == std::string_view::npos) return std::string();
   const size_t e = std::min(text.find_first_of(kEnds, b), text.size());
-  return upper(text.substr(b, std::min(e - b, kSignificant)));
-}
-
-// The label a line defines; empty when it is none.
-std::string labelOf(const std::string& line) {
-  const size_t colon = line.find_first_not_of(" \t");
-  if (colon == std::string::npos || line[colon] != ':') return std::string();
-  return labelName(line, colon + 1);
-}
-
-std::string targetName(std::string_view target) {
-  size_t from = target.find_first_not_of(kEnds);
-  if (from != std::string_view::npos && target[from] == ':') ++from;
-  return from == std::string_view::npos ? std::string() : labelName(target, from);
+  return upper(text.substr(b, whole ? e - b : std::min(e - b, kSignificant)));
 }
 
 }  // namespace
+
+std::string labelOf(std::string_view line, bool whole) {
+  const size_t colon = line.find_first_not_of(" \t");
+  if (colon == std::string::npos || line[colon] != ':') return std::string();
+  return labelName(line, colon + 1, whole);
+}
+
+std::string targetName(std::string_view target, bool whole) {
+  size_t from = target.find_first_not_of(kEnds);
+  if (from != std::string_view::npos && target[from] == ':') ++from;
+  return from == std::string_view::npos ? std::string() : labelName(target, from, whole);
+}
 
 size_t findLabel(Batch& b, std::string_view target) {
   const std::string wanted = targetName(target);
@@ -339,46 +343,36 @@ std::string ifKeyword(const Text& t) {
   return k == "NOT" || k == "ERRORLEVEL" || k == "EXIST" ? k : std::string();
 }
 
-void cmdIf(const Text& tail) {
-  Session& s = session();
+bool parseIf(const Text& tail, IfParts& p) {
+  p = IfParts{};
+  auto fail = [&](IfParts::Fault fault, size_t at) {
+    p.fault = fault;
+    p.at = at;
+    return false;
+  };
+  // The condition's text from `base` on: after NOT, the rest.
+  size_t base = 0;
   Text t = tail;
-  bool negate = false;
   std::string kw = ifKeyword(t);
   if (kw == "NOT") {
-    negate = true;
-    t = after(t, splitWords(t, true, 1)[0]);
+    p.negate = true;
+    base = splitWords(t, true, 1)[0].end;
+    t = slice(tail, base);
     kw = ifKeyword(t);
   }
+  if (trim(t).empty()) return fail(IfParts::NOCONDITION, tail.size());
   std::vector<Word> w;
   if (!kw.empty()) w = splitWords(t, true, 2);
-  bool cond = false;
-  Text rest;
-  if ((kw == "ERRORLEVEL" || kw == "EXIST") && w.size() >= 2) {
-    if (kw == "ERRORLEVEL") {
-      const std::string& n = w[1].value;
-      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) {
-        message("Syntax error");
-        return;
-      }
-      cond = s.errorlevel >= std::atoi(n.c_str());
-    } else {
-      const std::string& name = w[1].value;
-      const size_t sep = name.find_last_of("\\/:");
-      const std::string last = upper(sep == std::string::npos ? name : name.substr(sep + 1));
-      if (last == "NUL") {
-        // The device NUL is in every directory: "IF EXIST DIR\NUL" asks
-        // whether the directory exists.
-        std::string dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
-        if (dir.size() > 1 && dir.back() != ':' && dir[dir.size() - 2] != ':') dir.pop_back();
-        cond = !dos::resolveDosDir(dir).error;
-      } else if (hasWildcards(name)) {
-        cond = !findMatches(name, false).empty();
-      } else {
-        const dos::ResolvedPath p = dos::resolveDosPath(name, false);
-        cond = !p.error && p.exists;
-      }
+  if ((kw == "ERRORLEVEL" || kw == "EXIST") && w.size() < 2) return fail(IfParts::NOOPERAND, base + w[0].end);
+  if (kw == "ERRORLEVEL" || kw == "EXIST") {
+    p.kind = kw == "ERRORLEVEL" ? IfParts::ERRORLEVEL : IfParts::EXIST;
+    p.operand = w[1].value;
+    p.operandAt = base + w[1].begin;
+    if (p.kind == IfParts::ERRORLEVEL &&
+        (p.operand.empty() || p.operand.find_first_not_of("0123456789") != std::string::npos)) {
+      return fail(upper(p.operand) == "NOT" ? IfParts::MISPLACEDNOT : IfParts::BADNUMBER, p.operandAt);
     }
-    rest = after(t, w[1]);
+    p.rest = base + w[1].end;
   } else {
     // s1==s2, compared as written, quotes included; blanks may surround "==".
     size_t i = 0;
@@ -403,70 +397,106 @@ void cmdIf(const Text& tail) {
       }
       out.assign(chars, from, i - from);
     };
-    std::string s1, s2;
-    readOperand(s1);
+    p.operandAt = base + i;
+    readOperand(p.operand);
     while (i < t.size() && isDelimiter(t[i], false)) ++i;
     if (!isEq(i)) {
-      message("Syntax error");
-      return;
+      // "IF NOT NOT A==B", "IF A NOT==B": a NOT where the comparison goes.
+      if (upper(p.operand) == "NOT") return fail(IfParts::MISPLACEDNOT, p.operandAt);
+      const std::vector<Word> next = splitWords(slice(t, i), true, 1);
+      if (!next.empty() && upper(next[0].value) == "NOT") return fail(IfParts::MISPLACEDNOT, base + i);
+      return fail(IfParts::NOEQUALS, base + i);
     }
+    const size_t eq = i;
     while (i < t.size() && t[i].c == '=' && (t[i].can & CANQUOTE)) ++i;
     while (i < t.size() && isDelimiter(t[i], false)) ++i;
-    readOperand(s2);
-    if (s1.empty() || s2.empty()) {
-      message("Syntax error");
-      return;
-    }
-    cond = s1 == s2;
-    rest = slice(t, i);
+    p.secondAt = base + i;
+    readOperand(p.second);
+    if (p.operand.empty() || p.second.empty()) return fail(IfParts::MISSINGSIDE, base + eq);
+    p.rest = base + i;
   }
-  if (trim(rest).empty()) {
+  if (trim(slice(tail, p.rest)).empty()) return fail(IfParts::NOCOMMAND, p.rest);
+  return true;
+}
+
+void cmdIf(const Text& tail) {
+  Session& s = session();
+  IfParts p;
+  if (!parseIf(tail, p)) {
     message("Syntax error");
     return;
   }
-  if (cond != negate) runCommand(rest);
+  bool cond = false;
+  if (p.kind == IfParts::ERRORLEVEL) {
+    cond = s.errorlevel >= std::atoi(p.operand.c_str());
+  } else if (p.kind == IfParts::EXIST) {
+    const std::string& name = p.operand;
+    const size_t sep = name.find_last_of("\\/:");
+    const std::string last = upper(sep == std::string::npos ? name : name.substr(sep + 1));
+    if (last == "NUL") {
+      // The device NUL is in every directory: "IF EXIST DIR\NUL" asks
+      // whether the directory exists.
+      std::string dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
+      if (dir.size() > 1 && dir.back() != ':' && dir[dir.size() - 2] != ':') dir.pop_back();
+      cond = !dos::resolveDosDir(dir).error;
+    } else if (hasWildcards(name)) {
+      cond = !findMatches(name, false).empty();
+    } else {
+      const dos::ResolvedPath r = dos::resolveDosPath(name, false);
+      cond = !r.error && r.exists;
+    }
+  } else {
+    cond = p.operand == p.second;
+  }
+  if (cond != p.negate) runCommand(slice(tail, p.rest));
+}
+
+bool parseFor(const Text& tail, ForParts& p) {
+  p = ForParts{};
+  auto fail = [&](ForParts::Fault fault, size_t at) {
+    p.fault = fault;
+    p.at = at;
+    return false;
+  };
+  // FOR %V IN (set) DO command
+  size_t b = 0, e = tail.size();
+  while (b < e && (tail[b].c == ' ' || tail[b].c == '\t')) ++b;
+  while (e > b && (tail[e - 1].c == ' ' || tail[e - 1].c == '\t')) --e;
+  if (e - b < 2 || tail[b].c != '%' || !(tail[b].can & CANFORVAR)) return fail(ForParts::NOVARIABLE, b);
+  p.var = tail[b + 1].c;
+  size_t at = b + 2;
+  const Text t = slice(tail, 0, e);
+  std::vector<Word> w = splitWords(slice(t, at), true, 1);
+  if (w.empty() || upper(w[0].value) != "IN") return fail(ForParts::NOIN, w.empty() ? e : at + w[0].begin);
+  at += w[0].end;
+  while (at < e && isDelimiter(t[at], true)) ++at;
+  if (at >= e || t[at].c != '(') return fail(ForParts::NOSET, at);
+  size_t close = at + 1;
+  while (close < e && !(t[close].c == ')' && (t[close].can & CANQUOTE))) ++close;
+  if (close >= e) return fail(ForParts::NOCLOSE, at);
+  p.setAt = at + 1;
+  p.items = splitWords(slice(t, at + 1, close), true);
+  at = close + 1;
+  w = splitWords(slice(t, at), true, 1);
+  if (w.empty() || upper(w[0].value) != "DO") return fail(ForParts::NODO, w.empty() ? e : at + w[0].begin);
+  at += w[0].end;
+  while (at < e && (t[at].c == ' ' || t[at].c == '\t')) ++at;
+  if (at >= e) return fail(ForParts::NOCOMMAND, e);
+  p.body = at;
+  p.bodyEnd = e;
+  return true;
 }
 
 void cmdFor(const Text& tail) {
   Session& s = session();
-  const Text t = trim(tail);
-  // FOR %V IN (set) DO command
-  if (t.size() < 2 || t[0].c != '%' || !(t[0].can & CANFORVAR)) {
+  ForParts p;
+  if (!parseFor(tail, p)) {
     message("Syntax error");
     return;
   }
-  const char var = t[1].c;
-  Text rest = slice(t, 2);
-  std::vector<Word> w = splitWords(rest, true, 1);
-  if (w.empty() || upper(w[0].value) != "IN") {
-    message("Syntax error");
-    return;
-  }
-  rest = after(rest, w[0]);
-  size_t open = 0;
-  while (open < rest.size() && isDelimiter(rest[open], true)) ++open;
-  if (open >= rest.size() || rest[open].c != '(') {
-    message("Syntax error");
-    return;
-  }
-  size_t close = open + 1;
-  while (close < rest.size() && !(rest[close].c == ')' && (rest[close].can & CANQUOTE))) ++close;
-  if (close >= rest.size()) {
-    message("Syntax error");
-    return;
-  }
-  const std::vector<Word> items = splitWords(slice(rest, open + 1, close), true);
-  rest = slice(rest, close + 1);
-  w = splitWords(rest, true, 1);
-  if (w.empty() || upper(w[0].value) != "DO") {
-    message("Syntax error");
-    return;
-  }
-  const Text body = trim(after(rest, w[0]));
-  if (body.empty()) {
-    message("Syntax error");
-    return;
-  }
+  const char var = p.var;
+  const std::vector<Word>& items = p.items;
+  const Text body = slice(tail, p.body, p.bodyEnd);
   std::vector<std::string> values;
   for (const Word& item : items) {
     if (!hasWildcards(item.value)) {

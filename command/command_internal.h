@@ -109,6 +109,64 @@ void cmdFind(const Text& tail);
 void cmdMore(const Text& tail);
 void cmdSort(const Text& tail);
 
+// Splits data[from, end) into lines after those already in `b`: each ends at
+// an LF, a CR before it dropped; the last may have no line end.
+void appendLines(Batch& b, const std::string& data, size_t from, size_t end);
+// Whether a batch line is a label line (its first non-blank is ":"), which
+// is never run.
+bool isLabelLine(std::string_view text);
+// The label a line defines, or that a GOTO target names (":END", "END"), in
+// upper case: its first eight characters, or the whole word with `whole`.
+// Empty when it is none.
+std::string labelOf(std::string_view line, bool whole = false);
+std::string targetName(std::string_view target, bool whole = false);
+
+// An IF's text as IF reads it (positions count in that text): NOT, the
+// condition, and where the command begins. False when IF would say
+// "Syntax error"; `fault` and `at` say why and where.
+struct IfParts {
+  enum Kind { COMPARE, ERRORLEVEL, EXIST } kind = COMPARE;
+  enum Fault { NONE, NOCONDITION, NOEQUALS, MISSINGSIDE, NOOPERAND, BADNUMBER, MISPLACEDNOT, NOCOMMAND };
+  Fault fault = NONE;
+  size_t at = 0;
+  bool negate = false;
+  std::string operand;      // the left side, ERRORLEVEL's number or EXIST's name
+  size_t operandAt = 0;
+  std::string second;       // the right side of ==
+  size_t secondAt = 0;
+  size_t rest = 0;          // the command
+};
+bool parseIf(const Text& tail, IfParts& parts);
+
+// A FOR's text as FOR reads it: "%V IN (set) DO command". False when FOR
+// would say "Syntax error"; `fault` and `at` say why and where.
+struct ForParts {
+  enum Fault { NONE, NOVARIABLE, NOIN, NOSET, NOCLOSE, NODO, NOCOMMAND } fault = NONE;
+  size_t at = 0;
+  char var = 0;
+  std::vector<Word> items;  // the set's words, counted from setAt
+  size_t setAt = 0;
+  size_t body = 0, bodyEnd = 0;  // the command
+};
+bool parseFor(const Text& tail, ForParts& parts);
+
+// The command a command text names, as the interpreter reads it: an internal
+// command or built-in filter (`run`), a drive to select, or a program or
+// batch file to find (`program`); `tail` is where its arguments begin.
+// Nothing at all for a text of blanks and delimiters.
+struct CommandName {
+  Builtin run = nullptr;
+  std::string program;     // as written, quotes taken away
+  bool drive = false;      // "A:"
+  bool none = false;
+  size_t at = 0;           // where the name begins
+  size_t tail = 0;
+};
+CommandName readCommandName(const Text& command);
+// Whether a whole line is a remark (REM and a delimiter or "."), which is
+// never parsed, so "REM see <file>" redirects nothing.
+bool isRemark(const Text& line);
+
 // The line of the label a GOTO target names ("END", ":END"), the first one
 // in the batch file's text; npos when there is none. Every label lookup goes
 // through here, by an index built once per text read.

@@ -47,39 +47,34 @@ Text trim(Text&& t) {
   return slice(t, b, e);
 }
 
+LinePiece nextLinePiece(std::string_view line, size_t at) {
+  if (line[at] != '%') return {LinePiece::TEXT, at, std::min(line.find('%', at), line.size())};
+  if (at + 1 < line.size() && line[at + 1] == '%') return {LinePiece::PERCENT, at, at + 2};
+  if (at + 1 < line.size() && line[at + 1] >= '0' && line[at + 1] <= '9') return {LinePiece::PARAMETER, at, at + 2};
+  const size_t close = line.find('%', at + 1);
+  if (close == std::string_view::npos) return {LinePiece::DROPPED, at, at + 1};
+  return {LinePiece::VARIABLE, at, close + 1};
+}
+
 Text expandBatchLine(std::string_view line, const std::function<std::string(int)>& param,
                      const std::function<std::string(std::string_view)>& variable) {
   Text out;
   out.reserve(line.size());
-  size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] != '%') {
-      // The typed text up to the next "%", in one piece.
-      const size_t next = std::min(line.find('%', i), line.size());
-      append(out, line.substr(i, next - i), TYPED);
-      i = next;
-      continue;
+  for (size_t i = 0; i < line.size();) {
+    const LinePiece p = nextLinePiece(line, i);
+    switch (p.kind) {
+      case LinePiece::TEXT: append(out, line.substr(p.begin, p.end - p.begin), TYPED); break;
+      case LinePiece::PERCENT: out.push_back({'%', ESCAPED}); break;
+      case LinePiece::PARAMETER: append(out, param(line[p.begin + 1] - '0'), PLAIN); break;
+      case LinePiece::VARIABLE: append(out, variable(line.substr(p.begin + 1, p.end - p.begin - 2)), VARIABLE); break;
+      case LinePiece::DROPPED: break;
     }
-    if (i + 1 < line.size() && line[i + 1] == '%') {
-      out.push_back({'%', ESCAPED});
-      i += 2;
-    } else if (i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9') {
-      append(out, param(line[i + 1] - '0'), PLAIN);
-      i += 2;
-    } else {
-      const size_t close = line.find('%', i + 1);
-      if (close == std::string_view::npos) {
-        ++i;
-      } else {
-        append(out, variable(line.substr(i + 1, close - i - 1)), VARIABLE);
-        i = close + 1;
-      }
-    }
+    i = p.end;
   }
   return out;
 }
 
-bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
+bool parsePipeline(const Text& line, std::vector<Stage>& stages, PipelineInfo* info) {
   // Most lines have neither pipes nor redirections: one stage, the line.
   const std::string& chars = line.chars();
   bool operators = false;
@@ -88,11 +83,24 @@ bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
       operators = isOperator(line[at]);
     }
   }
+  std::vector<std::vector<size_t>>* from = info ? &info->from : nullptr;
+  if (from) {
+    from->assign(1, std::vector<size_t>());
+    info->fault = PipelineInfo::NONE;
+  }
   if (!operators) {
     stages.assign(1, Stage{line, {}});
+    if (from) {
+      for (size_t k = 0; k < line.size(); ++k) from->back().push_back(k);
+    }
     return true;
   }
+  auto fail = [&](PipelineInfo::Fault fault, size_t at) {
+    if (info) info->fault = fault, info->at = at;
+    return false;
+  };
   stages.assign(1, Stage{});
+  std::vector<size_t> pipes;  // where each stage after the first begins
   bool quoted = false;
   size_t i = 0;
   while (i < line.size()) {
@@ -100,14 +108,18 @@ bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
     if (isQuote(ch)) quoted = !quoted;
     if (quoted || !isOperator(ch)) {
       stages.back().command.push_back(ch);
+      if (from) from->back().push_back(i);
       ++i;
       continue;
     }
     if (ch.c == '|') {
       stages.emplace_back();
+      if (from) from->emplace_back();
+      pipes.push_back(i);
       ++i;
       continue;
     }
+    const size_t op = i;
     Redirect r{ch.c == '<' ? Redirect::INPUT : Redirect::OUTPUT, {}};
     ++i;
     if (r.kind == Redirect::OUTPUT && i < line.size() && line[i].c == '>' && isOperator(line[i])) {
@@ -125,14 +137,15 @@ bool parsePipeline(const Text& line, std::vector<Stage>& stages) {
       if (!inName && (isBlank(n) || isOperator(n))) break;
       r.target += n.c;
     }
-    if (r.target.empty()) return false;
+    if (r.target.empty()) return fail(PipelineInfo::NOTARGET, op);
     stages.back().redirects.push_back(std::move(r));
     // The name ends the word; keep a blank so the words around stay apart.
     stages.back().command.push_back({' ', TYPED});
+    if (from) from->back().push_back(i);
   }
   if (stages.size() > 1) {
-    for (const Stage& s : stages) {
-      if (trim(s.command).empty()) return false;
+    for (size_t k = 0; k < stages.size(); ++k) {
+      if (trim(stages[k].command).empty()) return fail(PipelineInfo::EMPTYSTAGE, pipes[k == 0 ? 0 : k - 1]);
     }
   }
   return true;

@@ -100,6 +100,16 @@ Text slice(const Text& t, size_t begin, size_t end = std::string::npos);
 Text trim(const Text& t);
 Text trim(Text&& t);
 
+// One piece of a batch line as expansion reads it: typed text up to the
+// next "%", "%%", a parameter "%0"-"%9", a variable "%NAME%", or a "%" with
+// no "%" after it, which is dropped. The batch-file checker reads lines
+// through the same pieces.
+struct LinePiece {
+  enum Kind { TEXT, PERCENT, PARAMETER, VARIABLE, DROPPED } kind;
+  size_t begin, end;  // the piece's bytes in the line
+};
+LinePiece nextLinePiece(std::string_view line, size_t at);
+
 // Batch-file expansion: "%%" is "%", "%0"-"%9" the parameters (`param(n)`
 // gives them, already shifted), "%NAME%" the variable (`variable` gives it,
 // empty when unset). A "%" with nothing to expand is dropped.
@@ -114,9 +124,19 @@ struct Stage {
   Text command;
   std::vector<Redirect> redirects;
 };
+// Why a line's pipes or redirections were refused, and where: the operator
+// that lacks its file name, or the pipe next to nothing. `from` gives, for
+// each character of each stage's command, its place in the line (a blank put
+// in for a redirection has the place where the redirection ends).
+struct PipelineInfo {
+  enum Fault { NONE, NOTARGET, EMPTYSTAGE } fault = NONE;
+  size_t at = 0;
+  std::vector<std::vector<size_t>> from;
+};
 // Splits a line at its pipes and takes out the redirections with their file
-// names. False when a pipe or redirection lacks its command or name.
-bool parsePipeline(const Text& line, std::vector<Stage>& stages);
+// names. False when a pipe or redirection lacks its command or name; `info`,
+// when given, says which and where.
+bool parsePipeline(const Text& line, std::vector<Stage>& stages, PipelineInfo* info = nullptr);
 
 struct Word {
   std::string raw;      // as written, quotes included
