@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/dosio.h"
 #include "dos/replacefile.h"
 #include "editor/bined.h"
 #include "editor/binedwork.h"
@@ -211,12 +212,16 @@ void writeBlock(WORK& w) {
     // Written beside the old file and put in its place in one step, so a
     // failed write leaves an old file as it was.
     const uint16_t r = SAVEFILE(name, bytes);
-    IORESULT();
+    const uint16_t code = IORESULT();
     if (r == SAVECREATE) {
       NOTICE(w, "Unable to create " + name);
       continue;
     }
-    if (r != SAVEDONE) NOTICE(w, "Disk full");
+    if (r == SAVEDONE) return;
+    // A full disk says so; any other failure (a sync, a close) names its
+    // cause first, where a long name cannot push it off the line.
+    if (code == dos::IODISKFULL || code == 0) NOTICE(w, "Disk full");
+    else NOTICE(w, IOERRORTEXT(code) + " writing " + name);
     return;
   }
 }

@@ -63,6 +63,22 @@ bool creatable(const std::string& name) {
   return true;
 }
 
+// Whether the file F, open as NAME, holds a text of the disk: not a device,
+// a FIFO or a socket (or a link to one), whose read could wait for a writer
+// or never end, nor a file that says it is empty and yet gives bytes (those
+// of /proc and /sys, made as they are read).
+bool diskText(DOSFILE& f, const std::string& name) {
+  SEARCHREC s;
+  FINDFIRST(name, ANYFILE & ~(DIRECTORY | VOLUMEID), s);
+  if (DOSERROR != 0 || (s.ATTR & SYSFILE)) return false;
+  if (s.SIZE != 0) return true;
+  uint8_t probe = 0;
+  uint16_t done = 0;
+  BLOCKREAD(f, &probe, 1, &done);
+  SEEK(f, 0);
+  return IORESULT() == 0 && done == 0;
+}
+
 // The name of the existing file that NAME reaches, spelt as the host keeps it
 // (D:\x.bat for D:\X.BAT when the file lies there as x.bat); NAME itself when
 // there is none or the host's spelling cannot be written back.
@@ -181,6 +197,11 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
     w.LFONLY = false;
     w.DISKSTAMP = 0;
     return 1;
+  }
+  if (!diskText(f, full)) {
+    CLOSE(f);
+    IORESULT();
+    return 4;
   }
   // The 1Ah that a save puts behind a full buffer does not count.
   const int32_t size = FILESIZE(f);

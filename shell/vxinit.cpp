@@ -6,6 +6,7 @@
 #include "console/bios.h"
 #include "console/crt.h"
 #include "dos/dos.h"
+#include "dos/dosio.h"
 #include "dos/replacefile.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
@@ -51,29 +52,41 @@ void PUTSTRING(uint8_t* p, size_t CAP, std::string_view s) {
   std::copy_n(s.begin(), len, p + 1);
 }
 
+// Why the pick file that was there at the start could not be read (a read
+// error, no permission), or "" when it was read, damaged, or missing. Such a
+// file is never written over with the lists that were not read from it.
+std::string gPickUnread;
+
 // Reads one record of SIZE bytes from NAME into REC; false (REC untouched)
-// when the file is missing, short or unreadable.
-bool READRECORD(DOSFILE& F, std::string_view NAME, uint8_t* REC, uint16_t SIZE) {
+// when the file is missing, short or unreadable. UNREAD gets the reason of
+// a read that failed (a file too short to hold the record is only damaged).
+bool READRECORD(DOSFILE& F, std::string_view NAME, uint8_t* REC, uint16_t SIZE, std::string* UNREAD = nullptr) {
   if (!EXISTS(NAME)) return false;
   std::string buffer(SIZE, '\0');
   ASSIGN(F, NAME);
   RESET(F, SIZE);
   BLOCKREAD(F, buffer.data(), 1);
   CLOSE(F);
-  if (EDINT24RESULT() != 0) return false;
+  if (const uint16_t CODE = EDINT24RESULT(); CODE != 0) {
+    if (UNREAD && (CODE & 0xFF) != dos::IOREADPASTEND) *UNREAD = IOERRORTEXT(uint16_t(CODE & 0xFF));
+    return false;
+  }
   std::copy(buffer.begin(), buffer.end(), REC);
   return true;
+}
+
+// Says in a box HEAD, the reason (cut to fit) and TAIL, and waits for a key.
+void FAILUREBOX(std::string_view HEAD, std::string_view REASON, std::string_view TAIL) {
+  const size_t room = size_t(SCREENCOLS - 7) - HEAD.size() - TAIL.size();
+  ANSWERBOX(5, 10, std::string(HEAD) + std::string(REASON.substr(0, room)) + std::string(TAIL));
 }
 
 // Whether a settings or pick file was written (CODE 0); otherwise says so
 // with the reason and waits for a key. The old file is as it was.
 bool WRITTEN(std::string_view NAME, uint16_t CODE) {
   if (CODE == 0) return true;
-  const std::string head = " Cannot write " + std::string(NAME) + ": ";
-  constexpr std::string_view TAIL = ", hit any key to continue. ";
-  const std::string reason = IOERRORTEXT(uint16_t(CODE & 0xFF));
-  const size_t room = size_t(SCREENCOLS - 7) - head.size() - TAIL.size();
-  ANSWERBOX(5, 10, head + reason.substr(0, room) + std::string(TAIL));
+  FAILUREBOX(" Cannot write " + std::string(NAME) + ": ", IOERRORTEXT(uint16_t(CODE & 0xFF)),
+             ", hit any key to continue. ");
   return false;
 }
 
@@ -145,6 +158,10 @@ bool SAVESETTINGS() {
 }
 
 bool SAVEPICKFILE() {
+  if (!gPickUnread.empty()) {
+    FAILUREBOX(" " + std::string(PICKNAME) + " unread (", gPickUnread, "): kept as it was, hit any key. ");
+    return false;
+  }
   ENCODEPICKS(PICKREC);
   return WRITTEN(PICKNAME, WRITERECORDFILE(PICKNAME, PICKREC.data(), uint16_t(PICKREC.size())));
 }
@@ -177,7 +194,9 @@ void GLOBALINITIALIZATION() {
   // VORNAX.DTA, VORNAX.PCK, VxMenu.dta and NONAME.BAT live in the current
   // directory: what stopped saves of them left there goes first.
   CLEARSTALETEMPS("");
-  if (READRECORD(PICKFILE, "Vornax.PCK", PICKREC.data(), uint16_t(PICKREC.size()))) DECODEPICKS(PICKREC);
+  gPickUnread.clear();
+  if (READRECORD(PICKFILE, "Vornax.PCK", PICKREC.data(), uint16_t(PICKREC.size()), &gPickUnread))
+    DECODEPICKS(PICKREC);
   if (READRECORD(DATAFILE, DATANAME, DTA.data(), uint16_t(DTA.size()))) DECODESETTINGS(DTA);
 
   BATADDNO = int16_t(RECBATSCOUNT == 10 ? 1 : RECBATSCOUNT);

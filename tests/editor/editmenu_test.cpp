@@ -255,3 +255,20 @@ TEST_F(EditMenu, PrintOfAFileThatFailsToReadSaysSo) {
 }
 
 }  // namespace
+
+// What is there but is no text of the disk is not loaded as an empty new
+// text: a FIFO (never opened for a writer that never comes), links to
+// devices that never end, a /proc file that says it is empty.
+TEST_F(EditMenu, LoadOfAFifoADeviceOrAProcFileSaysItCannotBeOpened) {
+  ASSERT_EQ(mkfifo((dir.path() / "FIFO.BAT").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir.path() / "ZERO.BAT").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/urandom", (dir.path() / "RANDOM.BAT").c_str()), 0);
+  ASSERT_EQ(symlink("/proc/self/status", (dir.path() / "STATUS.BAT").c_str()), 0);
+  for (const std::string name : {"FIFO.BAT", "ZERO.BAT", "RANDOM.BAT", "STATUS.BAT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(vornax(EDIT + "l" + name + "<Enter>"), "");
+    const std::string shown = "Unable to open input file " + full(name);
+    EXPECT_EQ(hl::text(7, 9, int(shown.size())), shown.substr(0, 73));
+    EXPECT_EQ(FILENAMEBINARYEDITOR(EDDATA), "");
+  }
+}
