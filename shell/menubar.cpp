@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "menudesign/menumenu.h"
 #include "toolkit/vxscrn.h"
 #include "shell/hello.h"
@@ -134,6 +135,31 @@ bool OPENSPULLDOWN(uint8_t key) {
   return key == RETURNKEY || key == UP || key == DOWN || (key >= 65 && key <= 122);
 }
 
+// A mouse event at the bar as the key it stands for. At the bar the pull-down
+// of the highlighted title is already shown: a click on a title moves there,
+// which shows its pull-down; a click on a line of the pull-down shown chooses
+// that line (LINE set, Enter); the wheel moves along the bar. NULL_ for
+// anything else.
+uint8_t BARCLICK() {
+  MOUSEEVENT e;
+  if (!MOUSEREAD(e)) return NULL_;
+  if (e.KIND == MOUSEKIND::WHEELUP) return LEFT;
+  if (e.KIND == MOUSEKIND::WHEELDOWN) return RIGHT;
+  if (e.KIND != MOUSEKIND::PRESS || e.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
+  if (e.ROW == 1) {
+    const int16_t place = PLACEATCOLUMN(e.COL);
+    if (place == 0) return NULL_;
+    PLACE = place;
+    return NULL_;
+  }
+  const int16_t n = MENUOF(PLACE);
+  const PREVIEW& p = PREVIEWS[n];
+  const int k = e.ROW - 2;
+  if (k < 1 || k > p.COUNT || e.COL <= p.LEFT || e.COL >= p.RIGHT) return NULL_;
+  LINE[n] = int16_t(k);
+  return RETURNKEY;
+}
+
 }  // namespace
 
 std::string_view TITLEOF(int16_t PLACE) { return BAR[MENUOF(PLACE)].TITLE; }
@@ -148,6 +174,13 @@ int16_t MENUOF(int16_t PLACE) {
 int16_t NEXTPLACE(int16_t PLACE) {
   const int16_t n = MENUOF(PLACE);
   return n == 0 ? A : BAR[n % 5 + 1].PLACE;
+}
+
+int16_t PLACEATCOLUMN(int COL) {
+  for (int16_t n = 1; n <= 5; ++n) {
+    if (COL >= BAR[n].PLACE && COL < BAR[n].PLACE + int(BAR[n].TITLE.size())) return BAR[n].PLACE;
+  }
+  return 0;
 }
 
 int16_t PREVIOUSPLACE(int16_t PLACE) {
@@ -217,6 +250,7 @@ void SIDEWAYS() {
     } else {
       key = GETKEY();
     }
+    if (key == MOUSECODE) key = BARCLICK();
     if (key == ALTQ) FINCODE = true;
     if (key == HOME) PLACE = A;
     if (key == END_) PLACE = E;
@@ -276,6 +310,8 @@ int VORNAXMAIN() {
   EDINT24ON();
   CLRSCR();
   GLOBALINITIALIZATION();
+  int buttons = 0;
+  MOUSERESET(buttons);
   GOTOXY(1, 1);
   SHOWCOLOR(2);
   CLREOL();

@@ -13,6 +13,9 @@ int16_t MENUOF(int16_t PLACE);
 // The next and the previous bar position, wrapping between Options and File.
 int16_t NEXTPLACE(int16_t PLACE);
 int16_t PREVIOUSPLACE(int16_t PLACE);
+// The bar position whose highlighted title covers screen column COL of row
+// 1; 0 between and after the titles.
+int16_t PLACEATCOLUMN(int COL);
 
 // Shows the bar with the title INSTRING highlighted and its pull-down open:
 // from its slot, or drawn anew (and saved to the slot) when marked stale.

@@ -15,6 +15,9 @@ void BARREDRAW();
 // The title next to PLACE on the bar: to the right for STEP 1, to the left
 // for -1, wrapping around.
 int16_t BARNEIGHBOUR(int16_t PLACE, int STEP);
+// The place of the bar's title shown at screen column COL of row 1, 0 where
+// no title is.
+int16_t BARPLACEAT(int COL);
 // Ctrl-V: the banner until a key.
 void BANNER();
 // F10: the statistics of the file in use and the disk.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
 #include "toolkit/vxhooks.h"
@@ -131,6 +132,28 @@ void DRAWHIGHLIGHT(const CONVOLUTEDARRAY& ITEMS, int ROW) {
 
 uint8_t UPCASE(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 
+// A mouse event in the pull-down whose LA lines start at (X, Y), as the key
+// it stands for: a click on a line chooses it (CHOSEN set, Enter); a click on
+// the bar's title of another pull-down goes there, and any other click back
+// to the bar (TOBAR set); the wheel is Up and Down. NULL_ for the rest.
+uint8_t PULLDOWNCLICK(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int16_t LA, int16_t& CHOSEN, bool& TOBAR) {
+  MOUSEEVENT e;
+  if (!MOUSEREAD(e)) return NULL_;
+  if (e.KIND == MOUSEKIND::WHEELUP) return UP;
+  if (e.KIND == MOUSEKIND::WHEELDOWN) return DOWN;
+  if (e.KIND != MOUSEKIND::PRESS || e.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
+  const int line = e.ROW - Y + 1;
+  if (line >= 1 && line <= LA && e.COL >= X && e.COL < X + int(ITEMS[size_t(line)].size())) {
+    CHOSEN = int16_t(line);
+    return RETURNKEY;
+  }
+  if (e.ROW == 1) {
+    if (const int16_t place = BARPLACEAT(e.COL); place != 0) PLACE = place;
+  }
+  TOBAR = true;
+  return NULL_;
+}
+
 }  // namespace
 
 int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t WHICH, int16_t LA) {
@@ -140,6 +163,7 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
   int16_t previous = line;
   bool firstPass = true;
   uint8_t key = 0;
+  bool toBar = false;
   WINDOW(X, Y, SCREENCOLS, SCREENROWS);
   for (;;) {
     PICKCOUNTRULE();
@@ -153,6 +177,13 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
       key = GETKEY();
     }
     previous = line;
+    if (key == MOUSECODE) {
+      key = PULLDOWNCLICK(X, Y, ITEMS, LA, line, toBar);
+      if (line != previous) {
+        DRAWNORMALLINE(ITEMS, previous);
+        DRAWHIGHLIGHT(ITEMS, line);
+      }
+    }
 
     int16_t match = 0;
     for (int16_t i = 1; i <= LA && match == 0; ++i) {
@@ -192,10 +223,11 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
       WINDOW(X, Y, SCREENCOLS, SCREENROWS);
     }
     if (FINCODE) key = RIGHT;
-    if (key == RETURNKEY || key == LEFT || key == RIGHT || key == ESC) break;
+    if (toBar || key == RETURNKEY || key == LEFT || key == RIGHT || key == ESC) break;
   }
+  if (toBar) key = LEFT;  // back to the bar, PLACE as the click left it
   if (key == RIGHT) PLACE = BARNEIGHBOUR(PLACE, 1);
-  if (key == LEFT) PLACE = BARNEIGHBOUR(PLACE, -1);
+  if (key == LEFT && !toBar) PLACE = BARNEIGHBOUR(PLACE, -1);
   NORMAL();
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
   SAVESCREEN(WHICH);

@@ -5,6 +5,7 @@
 
 #include "console/bios.h"
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "dos/dos.h"
 
 namespace {
@@ -37,7 +38,34 @@ void DRAWBORDER(int TLCOL, int TLROW, int BRCOL, int BRROW, const BORDER& b) noe
   PUTFRAMECHAR(BRCOL, BRROW, b.BR);
 }
 
+// A mouse event in the pick-list menu of LA lines from (X, Y) as the key it
+// stands for: a click on a line chooses it (CURRENT set, Enter), a click
+// elsewhere is Esc, the wheel Up and Down; NULL_ for the rest.
+uint8_t MENUCLICK(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int& CURRENT) {
+  MOUSEEVENT e;
+  if (!MOUSEREAD(e)) return NULL_;
+  if (e.KIND == MOUSEKIND::WHEELUP) return UP;
+  if (e.KIND == MOUSEKIND::WHEELDOWN) return DOWN;
+  if (e.KIND != MOUSEKIND::PRESS || e.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
+  const int line = e.ROW - Y + 1;
+  if (line >= 1 && line <= LA && e.COL >= X && e.COL < X + int(ITEMS[size_t(line)].size())) {
+    CURRENT = line;
+    return RETURNKEY;
+  }
+  return ESC;
+}
+
 }  // namespace
+
+uint8_t CLICKEDANSWER() {
+  MOUSEEVENT e;
+  if (!MOUSEREAD(e) || e.KIND != MOUSEKIND::PRESS) return NULL_;
+  if (e.BUTTON == MOUSEBUTTON::RIGHT) return 'N';
+  if (e.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
+  const uint8_t shown = DISPLAYMEMORY()[((e.ROW - 1) * SCREENCOLS + (e.COL - 1)) * 2];
+  const uint8_t upper = (shown >= 'a' && shown <= 'z') ? uint8_t(shown - 32) : shown;
+  return (upper == 'Y' || upper == 'N') ? upper : NULL_;
+}
 
 uint8_t GETKEY() {
   for (;;) {
@@ -51,6 +79,7 @@ uint8_t GETKEY() {
 bool ANSWEREDYES() {
   for (;;) {
     uint8_t KEY = GETKEY();
+    if (KEY == MOUSECODE) KEY = CLICKEDANSWER();
     if (KEY >= 'a' && KEY <= 'z') KEY = uint8_t(KEY - 32);
     if (KEY == 'Y') return true;
     if (KEY == 'N') return false;
@@ -144,6 +173,7 @@ int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN) {
     WRITE(ITEMS[current]);
     key = GETKEY();
     previous = current;
+    if (key == MOUSECODE) key = MENUCLICK(X, Y, ITEMS, LA, current);
     if (key == DOWN) {
       current = current >= LA ? 1 : current + 1;
     } else if (key == UP) {

@@ -14,10 +14,16 @@
 #include "toolkit/vxvars.h"
 
 // Waits for a key: an ordinary key is its character, an extended key its scan
-// code + 128. An extended key with scan code 0 or 128-255 is swallowed.
+// code + 128. An extended key with scan code 0 or 128-255 is swallowed. A
+// mouse event is MOUSECODE (see console/mouse.h: MOUSEREAD takes it), so a
+// click ends a wait for any key.
 uint8_t GETKEY();
-// Waits for Y or N, in either case, ignoring other keys; true for Y.
+// Waits for Y or N, in either case, ignoring other keys; true for Y. A left
+// click on a Y or an N shown on the screen is that answer, a right click N.
 bool ANSWEREDYES();
+// After GETKEY gave MOUSECODE: the answer a click gives to a Y/N question
+// ('Y' or 'N' as ANSWEREDYES takes them), NULL_ for a click that is none.
+uint8_t CLICKEDANSWER();
 // Five 700/900 Hz chirps when WARNSOUND is on; the speaker ends off.
 void WARNING();
 
@@ -51,7 +57,8 @@ void FIRSTONE(int X, int Y, std::string_view INSTRING, int INNUM) noexcept;
 
 // The pick-list menu: items 1..LA from (X, Y) down, starting on line LN (1
 // when LN > LA). Returns the chosen line (Enter, Left, Right), 40 for Esc or
-// 50 for F1. Draws no frame; afterwards NORMAL and the full-screen window.
+// 50 for F1. A click on a line chooses it, one outside the lines is Esc, the
+// wheel moves. Draws no frame; afterwards NORMAL and the full-screen window.
 int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN);
 
 // Splits a path at its last "\" after a drive ("C:\BAT\X.SCR" gives "C:\BAT"

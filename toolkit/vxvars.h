@@ -25,6 +25,8 @@ constexpr uint8_t ESC = 0x1B, RETURNKEY = 0x0D, TAB = 0x09, BS = 0x08, SP = 0x20
 constexpr uint8_t NULL_ = 0x00;
 // Codes the menus test without a name of their own elsewhere.
 constexpr uint8_t ALTQ = 0x90, CTRLF1 = 0xDE, ALTF1 = 0xE8, CTRLS = 0x13, CTRLV = 0x16;
+// A mouse event waits (MOUSEKEYWORD's scan code 04h + 128): MOUSEREAD takes it.
+constexpr uint8_t MOUSECODE = 0x84;
 
 // ==== Menu bar ====
 

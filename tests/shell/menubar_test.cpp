@@ -349,3 +349,41 @@ TEST_F(MenuBar, StatisticsOfAnInvalidDriveShowZeroSizes) {
   EXPECT_EQ(hl::text(16, 15, 24), "      - Space ....   0 K");
   EXPECT_EQ(hl::text(16, 16, 24), "      - Free .....   0 K");
 }
+
+// ==== The mouse ====
+
+TEST_F(MenuBar, AClickOnATitleShowsItsPullDownAndOnALineChoosesIt) {
+  // Options' title is at columns 49-57; Auto-backup is its line 2 (row 4).
+  const bool before = MAKEBACKUP;
+  RUNVORNAX("x<Click:52,1>");
+  EXPECT_EQ(PLACE, E);
+  EXPECT_EQ(hl::text(49, 1, 9), " Options ");
+  EXPECT_EQ(hl::text(43, 4, 11), "Auto-backup");
+  // Between the titles and beside the pull-down a click does nothing.
+  hl::start(false);
+  RUNVORNAX("x<Click:52,1><Click:45,4><Click:47,1><Click:75,12>");
+  EXPECT_EQ(MAKEBACKUP, !before);
+  EXPECT_EQ(LINE[5], 2);
+  EXPECT_EQ(PLACE, E);
+}
+
+TEST_F(MenuBar, InAPullDownAClickElsewhereGoesBackToTheBarOrToAnotherTitle) {
+  // Down enters File's pull-down on line 2; a click on " Menu " goes there.
+  RUNVORNAX("x<Down><Click:39,1>");
+  EXPECT_EQ(PLACE, D);
+  EXPECT_EQ(LINE[1], 2);
+  // From inside Menu's pull-down, a click below it: back at the bar, still
+  // at Menu, where Right moves on.
+  hl::start(false);
+  RUNVORNAX("x<Click:39,1><Down><Click:10,20><Right>");
+  EXPECT_EQ(PLACE, E);
+  EXPECT_EQ(LINE[4], 2);
+}
+
+TEST_F(MenuBar, TheWheelMovesAlongTheBarAndThroughAPullDown) {
+  RUNVORNAX("x<WheelDown:5,1><WheelDown:5,1>");
+  EXPECT_EQ(PLACE, C);
+  hl::start(false);
+  RUNVORNAX("x<Right><Right><Down><WheelDown:30,5><WheelDown:30,5><WheelUp:30,5>");
+  EXPECT_EQ(LINE[3], 3);
+}

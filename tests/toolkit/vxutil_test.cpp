@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/shell/vxfixture.h"
+#include "console/mouse.h"
 #include "toolkit/vxutil.h"
 
 namespace hl = console::headless;
@@ -200,4 +201,45 @@ TEST_F(Util, DiskFreeOfTheCurrentDriveMatchesTheHost) {
   double totalC = 0, freeC = 0;
   DISKFREE('c', totalC, freeC);
   EXPECT_EQ(totalC, total);
+}
+
+TEST_F(Util, TheMenuTakesClicksOnItsLinesAndTheWheel) {
+  int MOUSEBUTTONS = 0;
+  ASSERT_TRUE(MOUSERESET(MOUSEBUTTONS));
+  // The lines are at rows 6-9 from column 5, seven columns wide.
+  const std::pair<const char*, int> cases[] = {
+      {"<Click:6,8>", 3},                   // a line
+      {"<Click:11,9>", 4},                  // its last column
+      {"<Click:12,9>", 40},                 // beside it: Esc
+      {"<Click:6,12>", 40},                 // below the lines
+      {"<WheelDown:1,1><WheelDown:1,1><Enter>", 3},
+      {"<WheelUp:1,1><Enter>", 4},          // up from the first wraps
+      {"<RightClick:6,8><Enter>", 1},       // the right button chooses nothing
+  };
+  for (const auto& [keys, want] : cases) {
+    hl::keys(keys);
+    int result = 0;
+    auto r = hl::run([&] { result = MENU(5, 6, ITEMS4(), 4, 1); });
+    EXPECT_EQ(r.failure, "") << keys;
+    EXPECT_EQ(result, want) << keys;
+  }
+}
+
+TEST_F(Util, AClickOnAYOrAnNShownAnswersAQuestionAndARightClickIsNo) {
+  int MOUSEBUTTONS = 0;
+  ASSERT_TRUE(MOUSERESET(MOUSEBUTTONS));
+  POSWRITE(10, 5, "Save it? (Y/N)");
+  const std::pair<const char*, bool> cases[] = {
+      {"<Click:20,5>", true},              // the Y
+      {"<Click:22,5>", false},             // the N
+      {"<Click:11,5><Click:30,5>y", true}, // "a" and a blank answer nothing
+      {"<RightClick:40,20>", false},
+  };
+  for (const auto& [keys, want] : cases) {
+    hl::keys(keys);
+    bool result = !want;
+    auto r = hl::run([&] { result = ANSWEREDYES(); });
+    EXPECT_EQ(r.failure, "") << keys;
+    EXPECT_EQ(result, want) << keys;
+  }
 }
