@@ -208,6 +208,9 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
           if (leave(w)) return code;
         }
         break;
+      case KEYRESULT::MOUSE:
+        MOUSECOMMAND(w);
+        break;
       case KEYRESULT::NONE:
         break;
     }

@@ -218,8 +218,12 @@ ANSWER askReplace(WORK& w, uint32_t behindMatch) {
   }
   const uint8_t b = READBYTE(w);
   if (b == 0) {
+    const bool mouse = w.MOUSEKEY;
+    w.MOUSEKEY = false;
     READBYTE(w);
-    return ANSWER::NO;
+    // A click on the Y of the question replaces; any other one does not, as
+    // any other key does not.
+    return mouse && CLICKEDLETTER() == 'Y' ? ANSWER::YES : ANSWER::NO;
   }
   if (b == 'Y' || b == 'y' || b == CTRLY) return ANSWER::YES;
   if (b == CTRLU) return ANSWER::ABANDON;

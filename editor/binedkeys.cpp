@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "editor/bined.h"
 #include "editor/binedwork.h"
 
@@ -122,6 +123,7 @@ uint8_t READBYTE(WORK& w) {
   }
   const uint16_t key = BIOSREADKEY();
   if (key == 0) return 0x03;  // Ctrl-Break
+  w.MOUSEKEY = ISMOUSEKEY(key);
   const uint8_t ascii = uint8_t(key & 0xFF);
   if (ascii == 0) w.PENDING.push_back(uint8_t(key >> 8));
   return ascii;
@@ -133,6 +135,11 @@ KEYRESULT READKEYSEQUENCE(WORK& w) {
   uint8_t seq[3];
   size_t n = 0;
   seq[n++] = READBYTE(w);
+  if (seq[0] == 0 && w.MOUSEKEY) {
+    w.MOUSEKEY = false;
+    READBYTE(w);  // the mouse word's scan code
+    return {KEYRESULT::MOUSE, 0};
+  }
   if (seq[0] >= 0x20 && seq[0] <= 0x7E) return {KEYRESULT::CHAR, seq[0]};
   const uint8_t* tables[3] = {w.ED->COMTAB, INSTALLEDKEYS.EXTENDEDKEYS, INSTALLEDKEYS.CONTROLKEYS};
   for (;;) {

@@ -116,10 +116,13 @@ bool ASKYESNO(WORK& w, const std::string& question) {
   w.STATUSDRAWN = false;
   w.PREFIXCELLS = 0;
   for (;;) {
-    const uint8_t b = READBYTE(w);
+    uint8_t b = READBYTE(w);
     if (b == 0) {
+      const bool mouse = w.MOUSEKEY;
+      w.MOUSEKEY = false;
       READBYTE(w);  // the scan code of an extended key
-      continue;
+      if (!mouse) continue;
+      b = CLICKEDLETTER();
     }
     const uint8_t up = (b >= 'a' && b <= 'z') ? uint8_t(b - 'a' + 'A') : b;
     if (up == 'Y' || up == 'N') {

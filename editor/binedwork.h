@@ -35,7 +35,7 @@ constexpr size_t FINDMAX = 30, OPTIONSMAX = 10, FILENAMEMAX = 255;
 
 // What a key sequence turned out to be.
 struct KEYRESULT {
-  enum KIND { NONE, CHAR, COMMAND, EXIT } KIND = NONE;
+  enum KIND { NONE, CHAR, COMMAND, EXIT, MOUSE } KIND = NONE;
   uint16_t VALUE = 0;
 };
 
@@ -100,6 +100,14 @@ struct WORK {
   // the defaults of the next prompt. REPLACING: the last search replaced.
   std::string FINDSTR, REPLSTR, OPTSTR, BLOCKNAME;
   bool REPLACING = false;
+
+  // The mouse: READBYTE's last 00h stood for a mouse event, not a key; a
+  // press in the text whose drag may mark a block, and where it was.
+  bool MOUSEKEY = false;
+  bool DRAGGING = false;
+  bool DRAGMOVED = false;
+  int DRAGROW = 0;
+  int DRAGCELL = 0;
   // An exit key typed at a prompt: the run ends with this code (-1: none).
   int32_t EXITREQUEST = -1;
 
@@ -189,6 +197,15 @@ bool KEYWAITING(WORK& w);
 uint8_t READBYTE(WORK& w);
 void UNREADBYTE(WORK& w, uint8_t b);
 KEYRESULT READKEYSEQUENCE(WORK& w);
+
+// ==== The mouse (binedmouse.cpp) ====
+
+// Takes the mouse event waiting and acts on it.
+void MOUSECOMMAND(WORK& w);
+// Takes the mouse event waiting as the answer to a Y/N question: 'Y' or 'N'
+// for a left click on that letter shown on the screen, 'N' for a right
+// click, 0 for any other event.
+uint8_t CLICKEDLETTER();
 
 // ==== Commands (binedcmds.cpp) ====
 
