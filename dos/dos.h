@@ -145,6 +145,10 @@ void RMDIR(std::string_view path);
 // "C:\BATS" or "C:\" for a root. An invalid drive sets IORESULT 15.
 void GETDIR(uint8_t drive, std::string& dir);
 uint8_t CURRENTDRIVE() noexcept;              // 0 = A, 2 = C (DOS function 19h)
+// The full DOS path of an existing file or directory with every name
+// spelled as it is on the disk ("c:\bats\menu.bat" gives "C:\BATS\Menu.bat"
+// when so stored; DOS function 60h); PATH as it is when nothing is there.
+std::string TRUENAME(std::string_view path);
 void SETDRIVE(uint8_t drive);                 // 0 = A (DOS function 0Eh); 15 when unmapped
 
 // ==== Directory search ====

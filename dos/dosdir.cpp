@@ -118,6 +118,14 @@ void GETDIR(uint8_t drive, std::string& dir) {
 
 uint8_t CURRENTDRIVE() noexcept { return uint8_t(currentDrive()); }
 
+std::string TRUENAME(std::string_view path) {
+  const ResolvedPath r = resolveDosPath(path, false);
+  const std::string spelled = r.error == 0 && r.exists ? hostPathToDos(r.hostPath) : std::string();
+  // Kept on the drive it was named on (another drive's root may lie inside).
+  if (spelled.empty() || spelled[0] != char('A' + r.drive)) return std::string(path);
+  return spelled;
+}
+
 void SETDRIVE(uint8_t drive) {
   if (ioPending()) return;
   if (const uint16_t e = selectDrive(drive)) ioFail(e);

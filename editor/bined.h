@@ -54,14 +54,13 @@ bool CHANGEDONDISKBINARYEDITOR(const EDCB& EDDATA);
 // Frees the work area.
 void RELEASEBINARYEDITORHEAP(EDCB& EDDATA);
 
-// The full path of FNAME with DEFEXT appended when it has no extension, in
-// upper case unless UPPER is false (block file names keep their case).
+// The full path of FNAME with DEFEXT appended when it has no extension; the
+// name keeps its case (a disk of today tells "a.bat" from "A.BAT").
 // With `stopped` given (the block-file prompt), the name ends at a space or
 // a character DOS forbids and `stopped` tells whether it did; without it the
 // name is taken whole, so a host name with a blank never turns into the name
 // of another file.
-std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped = nullptr,
-                       bool UPPER = true);
+std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped = nullptr);
 
 // The name of FNAME with its extension replaced by EXT ("BAK", "SAV").
 std::string REPLACEEXTENSION(std::string_view FNAME, std::string_view EXT);

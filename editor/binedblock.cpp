@@ -136,7 +136,7 @@ void markWord(WORK& w) {
 bool askFileName(WORK& w, const std::string& prompt, std::string& name) {
   if (!PROMPT(w, prompt, w.BLOCKNAME, FILENAMEMAX) || w.BLOCKNAME.empty()) return false;
   bool stopped = false;
-  name = EXPANDPATH(w.BLOCKNAME, w.DEFEXTBUF, &stopped, false);
+  name = EXPANDPATH(w.BLOCKNAME, w.DEFEXTBUF, &stopped);
   return !stopped;
 }
 

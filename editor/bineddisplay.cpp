@@ -124,9 +124,7 @@ std::string statusFileName(const WORK& w) {
   std::string out;
   if (f.size() >= 2 && f[1] == ':') out = std::string(1, char(std::toupper(uint8_t(f[0])))) + ":";
   const size_t slash = f.find_last_of("\\:");
-  std::string name = slash == std::string::npos ? f : f.substr(slash + 1);
-  for (char& c : name) c = char(std::toupper(uint8_t(c)));
-  return out + name;
+  return out + (slash == std::string::npos ? f : f.substr(slash + 1));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ std::string REPLACEEXTENSION(std::string_view FNAME, std::string_view EXT) {
   return std::string(FNAME) + "." + std::string(EXT);
 }
 
-std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped, bool UPPER) {
+std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* stopped) {
   std::string r;
   size_t i = 0;
   char drive;
@@ -172,15 +172,13 @@ std::string EXPANDPATH(std::string_view FNAME, std::string_view DEFEXT, bool* st
   }
   const size_t slash = r.find_last_of('\\');
   if (r.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) r += DEFEXT;
-  if (!UPPER) return r;
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return r;
 }
 
 uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
   WORK& w = *EDDATA.DATAPTR;
-  const std::string full = EXPANDPATH(FNAME, w.DEFEXTBUF);
+  // A file that is there is named as the disk spells it.
+  const std::string full = TRUENAME(EXPANDPATH(FNAME, w.DEFEXTBUF));
   // A name longer than the host takes names no file; it is never cut short
   // into the name of another.
   if (full.size() >= sizeof w.FILEBUF) return 4;

@@ -237,12 +237,6 @@ uint32_t rangeEnd(const WORK& w, const FLAGS& f) {
   return f.LOCAL ? std::min(w.POS[PBLOCKEND], TEXTEND(w)) : TEXTEND(w);
 }
 
-// The length a replacement takes out: the find string's, within the range
-// (a sound-alike match may be shorter than the find string).
-uint32_t removedLength(uint32_t start, uint32_t re, const std::string& pat) {
-  return std::min<uint32_t>(uint32_t(pat.size()), re > start ? re - start : 0);
-}
-
 // Replaces the matches without asking, through the gap: linear in the text
 // however many replacements there are. The tracked positions move as each
 // replacement moves them. Leaves the cursor as the search does.
@@ -256,8 +250,11 @@ void replaceWithoutAsking(WORK& w, const FLAGS& f, uint32_t from, bool ranged) {
   for (;;) {
     lastStart = pos;
     uint32_t start = 0;
-    if (findFrom(g, pos, rangeStart(w, f), rangeEnd(w, f), f, pat, start) == NOMATCH) break;
-    const uint32_t n = removedLength(start, rangeEnd(w, f), pat);
+    const uint32_t end = findFrom(g, pos, rangeStart(w, f), rangeEnd(w, f), f, pat, start);
+    if (end == NOMATCH) break;
+    // Exactly the match goes: a sound-alike one may be shorter or longer than
+    // the find string.
+    const uint32_t n = end - start;
     if (m > n && m - n > FREEBYTES(w)) {
       full = true;
       break;
@@ -326,7 +323,7 @@ void search(WORK& w) {
         // The line holds no edit here: it was stored before the search.
         w.LOADED = false;
         w.PARTIAL = false;
-        if (!REPLACETEXT(w, start, removedLength(start, rangeEnd(w, f), pat), w.REPLSTR)) return;
+        if (!REPLACETEXT(w, start, end - start, w.REPLSTR)) return;
         w.POS[PTOP] = LINESTART(w, w.POS[PTOP]);
         MARKALL(w);
         next = f.BACK ? start : start + uint32_t(w.REPLSTR.size());

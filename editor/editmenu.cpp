@@ -262,6 +262,15 @@ void SAVEINEDITOR() {
 
 }  // namespace
 
+void LOADBATCHFILE(std::string_view NAME) {
+  ANSWER A;
+  A.TEXT = NAME;
+  GETEXTENSION(A.TEXT);
+  SEP(A.TEXT, A.DIR, A.NAME);
+  A.HOME = CURRENTDIR();
+  EDITANEWFILE(A);
+}
+
 void EDITMENU(uint8_t CHR) {
   WORDS[1] = " Edit file in editor            ";
   WORDS[2] = " Load a batch file for editing  ";

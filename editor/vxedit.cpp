@@ -215,7 +215,7 @@ void CALLEDITOR(std::string_view F) {
       SHOWCOLOR(9);
       THINFRAME(1, 2, 80, 24);
       SHOWCOLOR(8);
-      FNAME = EXPANDPATH(FNAME, ".BAT");
+      FNAME = FILENAMEBINARYEDITOR(EDDATA).empty() ? EXPANDPATH(FNAME, ".BAT") : FILENAMEBINARYEDITOR(EDDATA);
       // A long path is shortened from the left to stay on the frame's line.
       POSWRITE(2, 24, SHORTENED(FNAME, SCREENCOLS - 2));
     }

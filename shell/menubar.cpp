@@ -275,6 +275,8 @@ void SIDEWAYS() {
 
 // ==== Start-up and the end ====
 
+std::string STARTFILE;
+
 void BOTTOMLINE() {
   std::string current;
   GETDIR(0, current);
@@ -324,6 +326,7 @@ int VORNAXMAIN() {
   SAVESCREEN(10);
   HELLO();
   BOTTOMLINE();
+  if (!STARTFILE.empty()) EDITORONFILE(STARTFILE);
   FINISHED = false;
   for (;;) {
     while (!FINISHED) SIDEWAYS();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The highlighted title of the bar position PLACE (" File " for A); an empty
@@ -29,6 +30,10 @@ void BOTTOMLINE();
 // The screen-burn suspension: a wandering line until a key is pressed.
 // Returns that key.
 uint8_t SUSPENSION();
+
+// The FILE of the command line as a DOS path, edited right after the banner;
+// empty for none.
+extern std::string STARTFILE;
 
 // The whole program: start-up, the menu bar until FINISHED, the end. Returns
 // the exit code.

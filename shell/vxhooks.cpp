@@ -1,5 +1,6 @@
 #include "toolkit/vxhooks.h"
 
+#include "editor/editmenu.h"
 #include "editor/vxedit.h"
 #include "help/vxhelp.h"
 #include "shell/hello.h"
@@ -15,6 +16,7 @@ void STATISTICS() { STATSDISPLAY(); }
 
 void EDITORSETUP() { EDITORINITIALIZE(); }
 void EDITORFROMBAR() { EDITFROMBAR(); }
+void EDITORONFILE(std::string_view NAME) { LOADBATCHFILE(NAME); }
 void EDITORFROMMENU() { EDITFROMMENU(); }
 bool EDITORCLOSEDOWN() { return CHECKTOSAVEEDITORFILE(); }
 void HELPTOPIC(int16_t TOPIC) { HELPDISPLAY(TOPIC); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The menu bar drawn anew with its title at PLACE highlighted, after the
 // editor ran from a pull-down.
@@ -28,6 +29,9 @@ void EDITORSETUP();
 // Esc at the menu bar: save pending changes, then continue the editing job
 // or start the first one on NONAME.BAT, and note it in the batch pick list.
 void EDITORFROMBAR();
+// The FILE of the command line (a DOS path): opened in the editor as Edit >
+// Load opens a file, a missing one started as a new text of that name.
+void EDITORONFILE(std::string_view NAME);
 // Esc in a pull-down: continue the editing job when one was started, else
 // start one on BATFILE. The pull-down redraws itself afterwards.
 void EDITORFROMMENU();

@@ -90,8 +90,9 @@ TEST_F(FileTest, MissingFileGivesOneEmptyLineAndSavingCreatesIt) {
   EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(ed));
   ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, true), 0);
   EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
-  EXPECT_EQ(dir.read("NEW.BAT"), "hi\x1A");
-  EXPECT_FALSE(dir.exists("NEW.BAK"));
+  // The name as typed: a disk of today tells new.BAT from NEW.BAT.
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"new.BAT"});
+  EXPECT_EQ(dir.read("new.BAT"), "hi\x1A");
 }
 
 TEST_F(FileTest, BackupKeepsTheOldFileAndReplacesAnOldBackup) {
@@ -410,7 +411,7 @@ TEST_F(FileTest, AFailedReadKeepsTheTextAndItsName) {
   EXPECT_FALSE(dir.exists("A*B.BAT"));
 }
 
-TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
+TEST_F(FileTest, ExpandPathGivesFullNamesInTheirOwnCase) {
   std::filesystem::create_directory(dir.path() / "bat");
   CHDIR("D:\\bat");
   ASSERT_EQ(IORESULT(), 0);
@@ -420,14 +421,15 @@ TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
     bool stopped;
   };
   const Case cases[] = {
-      {"x", "D:\\BAT\\X.BAT", false},
-      {"A:\\y.", "A:\\Y.", false},
-      {"d:\\sub\\z.txt", "D:\\SUB\\Z.TXT", false},
-      {"..\\w", "D:\\BAT\\..\\W.BAT", false},
-      {"v.1\\x", "D:\\BAT\\V.1\\X.BAT", false},
-      {"a b", "D:\\BAT\\A.BAT", true},
-      {"c+d.bat", "D:\\BAT\\C.BAT", true},
-      {"D:\\my dir+1\\x y", "D:\\MY DIR+1\\X.BAT", true},
+      {"x", "D:\\bat\\x.BAT", false},
+      {"A:\\y.", "A:\\y.", false},
+      {"d:\\sub\\z.txt", "D:\\sub\\z.txt", false},
+      {"..\\w", "D:\\bat\\..\\w.BAT", false},
+      {"v.1\\x", "D:\\bat\\v.1\\x.BAT", false},
+      {"a b", "D:\\bat\\a.BAT", true},
+      {"c+d.bat", "D:\\bat\\c.BAT", true},
+      {"D:\\my dir+1\\x y", "D:\\my dir+1\\x.BAT", true},
+      {"D:\\Mixed\\Case.Bat", "D:\\Mixed\\Case.Bat", false},
   };
   for (const Case& c : cases) {
     bool stopped = !c.stopped;
@@ -435,10 +437,10 @@ TEST_F(FileTest, ExpandPathGivesFullUpperCaseNames) {
     EXPECT_EQ(stopped, c.stopped) << c.name;
   }
   // Without the block prompt's question the name is whole.
-  EXPECT_EQ(EXPANDPATH("my notes", ".BAT"), "D:\\BAT\\MY NOTES.BAT");
-  EXPECT_EQ(EXPANDPATH("c+d;e", ".BAT"), "D:\\BAT\\C+D;E.BAT");
+  EXPECT_EQ(EXPANDPATH("my notes", ".BAT"), "D:\\bat\\my notes.BAT");
+  EXPECT_EQ(EXPANDPATH("c+d;e", ".BAT"), "D:\\bat\\c+d;e.BAT");
   CHDIR("D:\\");
-  EXPECT_EQ(EXPANDPATH("x", ".BAT"), "D:\\X.BAT");
+  EXPECT_EQ(EXPANDPATH("x", ".BAT"), "D:\\x.BAT");
 }
 
 // Names are whole: a path far past 255 characters is loaded and saved under
@@ -450,9 +452,7 @@ TEST_F(FileTest, LongPathsAreKeptWholeAndTooLongOnesAreNoName) {
   const std::string deep = "D:\\" + a + "\\" + a + "\\" + a + "\\a-long-file-name-of-forty-characters.bat";
   dir.write(a + "/" + a + "/" + a + "/a-long-file-name-of-forty-characters.bat", "deep\r\n");
   ASSERT_EQ(READFILEBINARYEDITOR(ed, deep), 0);
-  std::string upper = deep;
-  for (char& ch : upper) ch = char(std::toupper(uint8_t(ch)));
-  EXPECT_EQ(FILENAMEBINARYEDITOR(ed), upper);
+  EXPECT_EQ(FILENAMEBINARYEDITOR(ed), deep);
   RESETBINARYEDITOR(ed);
   edit("x<F10>");
   ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);

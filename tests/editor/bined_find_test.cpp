@@ -72,8 +72,14 @@ TEST_F(FindTest, Replace) {
       {"backwards, W on the text as replaced", "--", 2, replace("-", "x", "BGWN"), "-x", 1},
       {"backwards: what a replacement left is searched on", "aaa", 3, replace("aa", "b", "BGN"),
        "ab", 1},
-      {"a sound-alike match takes out the find string's length", "Smth x", 0,
-       replace("Smyth", "J", "SN"), "Jx", 1},
+      // A sound-alike replacement takes out the match, whatever its length
+      // beside the find string's: never the line end and what follows.
+      {"a sound-alike match shorter than the find string", "Smith\r\nnext line", 0,
+       replace("Smaaaath", "J", "SGN"), "J\r\nnext line", 1},
+      {"the same, asked", "Smith\r\nnext line", 0, replace("Smaaaath", "J", "S") + "y",
+       "J\r\nnext line", 1},
+      {"a sound-alike match longer than the find string", "Smaaaath x", 0,
+       replace("Smith", "J", "SN"), "J x", 1},
       {"L replaces inside the block only", "a a a", 0,
        "<Right><Right>^KB<Right>^KK" + replace("a", "b", "LN"), "a b a", 3},
       {"N: not found after the last", "ab", 0, replace("a", "b", "3N") + NOTFOUND, "bb", 1},

@@ -182,7 +182,8 @@ TEST_F(EditMenu, BeginNewOnAnExistingFile) {
   // Y deletes it and starts an empty text of that name.
   EXPECT_EQ(vornax(EDIT + "bold<Enter>yhi<F10><Alt-Q>y"), "");
   EXPECT_EQ(edited(), "hi");
-  EXPECT_EQ(dir.read("OLD.BAT"), "hi\x1A");
+  EXPECT_EQ(dir.read("old.bat"), "hi\x1A");
+  EXPECT_FALSE(dir.exists("OLD.BAT"));
   // A file that cannot be deleted is said, and no job starts on its old text.
   dir.write("RO.BAT", "kept");
   chmod((dir.path() / "RO.BAT").c_str(), 0444);
@@ -193,7 +194,7 @@ TEST_F(EditMenu, BeginNewOnAnExistingFile) {
   EXPECT_EQ(BATFILE, "NONAME.BAT");
   // A new name starts at once.
   EXPECT_EQ(vornax(EDIT + "bnew<Enter>x<F10><Alt-Q>y"), "");
-  EXPECT_EQ(dir.read("NEW.BAT"), "x\x1A");
+  EXPECT_EQ(dir.read("new.bat"), "x\x1A");
 }
 
 TEST_F(EditMenu, DeleteAndRunGoThroughTheInterpreterWithQuotedNames) {

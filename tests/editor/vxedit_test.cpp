@@ -17,12 +17,6 @@ namespace {
 
 namespace hl = console::headless;
 
-// A path as the editor names its file: in upper case.
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(uint8_t(c)));
-  return s;
-}
-
 class EditJob : public vxtest::Scenario {
  protected:
   // Runs the whole program on the keys ("x" first ends the banner).
@@ -120,7 +114,7 @@ TEST_F(EditJob, AfterALoadTheEditorGoesOnWithTheLoadedText) {
     const hl::RunResult r = vornax("<Right><Right>lS<Enter>typed <F10>" + again + "more <F10><Alt-Q>n");
     EXPECT_EQ(r.failure, "");
     EXPECT_EQ(edited(), "typed more small\r\n");
-    EXPECT_EQ(FILENAMEBINARYEDITOR(EDDATA), upper(dosDir()) + "\\S.BAT");
+    EXPECT_EQ(FILENAMEBINARYEDITOR(EDDATA), dosDir() + "\\S.BAT");
     EXPECT_FALSE(dir.exists("NONAME.BAT"));
   }
   EXPECT_EQ(dir.read("S.BAT"), "typed small\r\n\x1A");
@@ -157,12 +151,11 @@ TEST_F(EditJob, TheFramedWindowShowsTheFileOnItsFrame) {
   EXPECT_EQ(hl::text(1, 2, 3), "┌──");
   EXPECT_EQ(hl::text(2, 3, 12), "      Line 1");
   EXPECT_EQ(hl::text(2, 4, 10), "@echo off ");
+  // The name as the disk spells it, not as typed.
   const std::string path = dosDir() + "\\X.BAT";
-  std::string upper;
-  for (char c : path) upper += char(std::toupper(uint8_t(c)));
-  EXPECT_EQ(hl::text(2, 24, int(upper.size())), upper);
+  EXPECT_EQ(hl::text(2, 24, int(path.size())), path);
   EXPECT_EQ(hl::attrAt(2, 24), vxtest::ENTRYATTR(8));
-  EXPECT_EQ(BATFILE, upper);
+  EXPECT_EQ(BATFILE, path);
 }
 
 // A file that cannot be read shows its message and, after a key, VORNAX
@@ -190,7 +183,7 @@ TEST_F(EditJob, AnIllegalNameIsReportedWithTheName) {
   hl::start();
   hl::keys("");
   EXPECT_NE(hl::run([] { STARTEDITOR(1); }).failure, "");
-  const std::string shown = "Illegal file name " + upper(dosDir()) + "\\NOSUCH\\X.BAT";
+  const std::string shown = "Illegal file name " + dosDir() + "\\NOSUCH\\X.BAT";
   EXPECT_EQ(hl::text(7, 9, int(shown.size())), shown.substr(0, 73));
 }
 
@@ -202,7 +195,7 @@ TEST_F(EditJob, AFailedSaveReturnsToTheEditorWithTheText) {
   chmod((dir.path() / "NONAME.BAT").c_str(), 0444);
   hl::RunResult r = vornax("<Esc><End>x<Ctrl-K>s");
   EXPECT_NE(r.failure, "");
-  const std::string shown = "Unable to create output file " + upper(dosDir()) + "\\NONAME.BAT";
+  const std::string shown = "Unable to create output file " + dosDir() + "\\NONAME.BAT";
   EXPECT_EQ(hl::text(7, 9, int(shown.size())), shown.substr(0, 73));
   hl::start();
   GLOBALINITIALIZATION();
