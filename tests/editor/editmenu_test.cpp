@@ -268,7 +268,7 @@ TEST_F(EditMenu, LoadOfAFifoADeviceOrAProcFileSaysItCannotBeOpened) {
   for (const std::string name : {"FIFO.BAT", "ZERO.BAT", "RANDOM.BAT", "STATUS.BAT"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(vornax(EDIT + "l" + name + "<Enter>"), "");
-    const std::string shown = "Unable to open input file " + full(name);
+    const std::string shown = "Unable to open input file " + dosDir() + "\\" + name;
     EXPECT_EQ(hl::text(7, 9, int(shown.size())), shown.substr(0, 73));
     EXPECT_EQ(FILENAMEBINARYEDITOR(EDDATA), "");
   }
