@@ -43,9 +43,9 @@ struct Entry {
 };
 constexpr Entry kBuiltins[] = {
     {"CALL", cmdCall},  {"CD", cmdCd},     {"CHDIR", cmdCd},   {"CLS", cmdCls},
-    {"COPY", cmdCopy},  {"DEL", cmdDel},   {"DIR", cmdDir},    {"ECHO", cmdEcho},
+    {"COMMAND", cmdCommand}, {"COMMAND.COM", cmdCommand}, {"COPY", cmdCopy},  {"DEL", cmdDel},   {"DIR", cmdDir},    {"ECHO", cmdEcho},
     {"ERASE", cmdDel},  {"EXIT", cmdExit}, {"FOR", cmdFor},    {"GOTO", cmdGoto},
-    {"IF", cmdIf},      {"MD", cmdMd},     {"MKDIR", cmdMd},   {"PATH", cmdPath},  {"PAUSE", cmdPause},
+    {"IF", cmdIf},      {"MD", cmdMd},     {"MKDIR", cmdMd},   {"PATH", cmdPath},  {"PAUSE", cmdPause}, {"PROMPT", cmdPrompt},
     {"RD", cmdRd},      {"REM", cmdRem},   {"REN", cmdRen},    {"RENAME", cmdRen},
     {"RMDIR", cmdRd},   {"SET", cmdSet},   {"SHIFT", cmdShift}, {"TYPE", cmdType},
     {"VER", cmdVer},
@@ -103,21 +103,6 @@ int pipeFile() {
 }
 
 // ==== External programs ====
-
-// The directory of the running program, so that programs of this package
-// find each other wherever they are installed. The program does not move
-// while it runs, so it is looked up once.
-const std::string& programDirectory() {
-  static const std::string dir = [] {
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return std::string();
-    std::string p(buf, size_t(n));
-    const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? std::string() : p.substr(0, slash == 0 ? 1 : slash);
-  }();
-  return dir;
-}
 
 bool isBatchName(std::string_view name) {
   return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".BAT";
@@ -242,6 +227,23 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& env) {
   return out;
 }
 
+}  // namespace
+
+// The directory of the running program, so that programs of this package
+// find each other wherever they are installed. The program does not move
+// while it runs, so it is looked up once.
+const std::string& programDirectory() {
+  static const std::string dir = [] {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    std::string p(buf, size_t(n));
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash == 0 ? 1 : slash);
+  }();
+  return dir;
+}
+
 std::string findProgram(std::string_view name) {
   const std::vector<std::string> names = candidates(name);
   if (name.find_first_of("\\/:") != std::string_view::npos) {
@@ -265,6 +267,8 @@ std::string findProgram(std::string_view name) {
   }
   return {};
 }
+
+namespace {
 
 void runExternal(const std::string& name, const Text& tail, bool call) {
   const std::string hostPath = findProgram(name);
@@ -305,6 +309,51 @@ void runExternal(const std::string& name, const Text& tail, bool call) {
 }  // namespace
 
 Session& session() { return *gSession; }
+
+const CommandStreams& commandStreams() { return gStreams; }
+
+Session* enterSession(Session* s) {
+  Session* outer = gSession;
+  gSession = s;
+  return outer;
+}
+
+namespace {
+
+// What COMSPEC names when the environment has none: this interpreter's own
+// program, vxcmd, beside the running program or on PATH, by its DOS path when
+// it lies on a drive. Empty when it is not installed.
+const std::string& interpreterProgram() {
+  static const std::string comspec = [] {
+    std::string host = programDirectory() + "/vxcmd";
+    if (::access(host.c_str(), X_OK) != 0) {
+      host.clear();
+      const char* path = std::getenv("PATH");
+      for (const std::string& dir : splitAt(path ? path : "", ':')) {
+        if (::access((dir + "/vxcmd").c_str(), X_OK) == 0) {
+          host = dir + "/vxcmd";
+          break;
+        }
+      }
+    }
+    if (host.empty()) return std::string();
+    const std::string asDos = dos::hostPathToDos(host);
+    return asDos.empty() ? console::utf8ToCp437(host) : asDos;
+  }();
+  return comspec;
+}
+
+}  // namespace
+
+void startEnvironment(Session& s, const std::vector<std::string>* from) {
+  if (from) s.env = *from;
+  else for (char** e = environ; e && *e; ++e) s.env.emplace_back(*e);
+  const auto isComspec = [](const std::string& e) { return e.size() >= 8 && upper(e.substr(0, 8)) == "COMSPEC="; };
+  const bool hasComspec = std::any_of(s.env.begin(), s.env.end(), [&](const std::string& e) { return isComspec(e) && e.size() > 8; });
+  if (hasComspec || interpreterProgram().empty()) return;
+  std::erase_if(s.env, isComspec);
+  s.env.push_back("COMSPEC=" + dos::cp437ToHost(interpreterProgram()));
+}
 
 std::string upper(std::string_view s) {
   std::string u(s);
@@ -588,7 +637,7 @@ int runCommandLine(std::string_view line) {
   fresh.keys = gStreams.in;
   fresh.out = gStreams.out;
   fresh.err = gStreams.err;
-  for (char** e = environ; e && *e; ++e) fresh.env.emplace_back(*e);
+  cmd::startEnvironment(fresh, nullptr);
   gSession = &fresh;
   dos::beginHandover();
   cmd::runLine(cmd::typed(line));

@@ -3,7 +3,9 @@
 // program COMSPEC names when COMSPEC is unset. Names in a line are CP437.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace command {
 
@@ -23,6 +25,17 @@ void setCommandStreams(const CommandStreams& streams);
 // this process copied for the run. The terminal is handed over meanwhile.
 // Returns the ERRORLEVEL at the end (the last program's exit code).
 int runCommandLine(std::string_view line);
+
+// The interpreter as a program of its own (vxcmd, and COMMAND run from a
+// batch file), given its arguments as COMMAND takes them:
+//   /C line        runs the line and ends
+//   /K line        runs the line, then shows the prompt
+//   FILE.BAT args  runs the batch file with its parameters and ends
+//   (nothing)      shows the prompt: lines typed run until EXIT or the end
+//                  of the input
+// One session for the whole run: SET, PROMPT, ECHO and the current directory
+// last from one line to the next. Returns the last ERRORLEVEL.
+int runInterpreter(const std::vector<std::string>& args);
 
 // Whether a command line naming the command `name` would find a program or
 // batch file to start, searching as the interpreter does: the current

@@ -57,8 +57,22 @@ struct Session {
   // Values of variables in CP437 by the name they were asked by, so that a
   // value is converted from host text once, not at each use.
   std::unordered_map<std::string, std::string> values;
+  std::vector<std::string> history;  // lines typed at the prompt, oldest first
 };
 Session& session();
+// The streams setCommandStreams set.
+const CommandStreams& commandStreams();
+// Makes `s` the current session, returning the one it replaces (for the
+// caller to put back).
+Session* enterSession(Session* s);
+// A new session's environment: `from` (this process's when null), with
+// COMSPEC naming this interpreter's program when it is unset.
+void startEnvironment(Session& s, const std::vector<std::string>* from);
+// The prompt as PROMPT asks for it ($P$G when unset), CP437.
+std::string promptText();
+// The interactive prompt of the session: reads lines from its input and runs
+// them until EXIT or the input ends.
+void runPrompt();
 
 // Console output of the current command (CP437), and a message line.
 void say(std::string_view cp437);
@@ -93,6 +107,7 @@ void cmdRen(const Text& tail);
 void cmdType(const Text& tail);
 void cmdCall(const Text& tail);
 void cmdCls(const Text& tail);
+void cmdCommand(const Text& tail);
 void cmdEcho(const Text& tail);
 void cmdExit(const Text& tail);
 void cmdFor(const Text& tail);
@@ -100,6 +115,7 @@ void cmdGoto(const Text& tail);
 void cmdIf(const Text& tail);
 void cmdPath(const Text& tail);
 void cmdPause(const Text& tail);
+void cmdPrompt(const Text& tail);
 void cmdRem(const Text& tail);
 void cmdSet(const Text& tail);
 void cmdShift(const Text& tail);
@@ -166,6 +182,12 @@ CommandName readCommandName(const Text& command);
 // Whether a whole line is a remark (REM and a delimiter or "."), which is
 // never parsed, so "REM see <file>" redirects nothing.
 bool isRemark(const Text& line);
+
+// The host path of a command as the interpreter would start it (searching
+// the current directory, the running program's, then PATH); empty when none.
+std::string findProgram(std::string_view name);
+// The directory of the running program.
+const std::string& programDirectory();
 
 // The line of the label a GOTO target names ("END", ":END"), the first one
 // in the batch file's text; npos when there is none. Every label lookup goes
