@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "help/helptexts.h"
 #include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
@@ -68,6 +69,16 @@ void DRAWPAGE(const HELPPAGE& PAGE) {
 
 // ==== Page topics ====
 
+// A mouse event on a help page as the key it stands for: the wheel turns
+// the pages; NULL_ for anything else.
+uint8_t PAGEWHEEL() {
+  MOUSEEVENT e;
+  if (!MOUSEREAD(e)) return NULL_;
+  if (e.KIND == MOUSEKIND::WHEELDOWN) return PGDOWN;
+  if (e.KIND == MOUSEKIND::WHEELUP) return PGUP;
+  return NULL_;
+}
+
 // Shows the topic's pages from the first and waits on each for the keys its
 // kind accepts. F1 runs the main help menu over the topic, which then ends.
 void SHOWTOPIC(const PAGETOPIC& TOPIC) {
@@ -88,6 +99,7 @@ void SHOWTOPIC(const PAGETOPIC& TOPIC) {
     uint8_t key = 0;
     do {
       key = GETKEY();
+      if (key == MOUSECODE) key = PAGEWHEEL();
     } while (!(key == ESC || (key == F1 && mainHelp) || (key == PGDOWN && further) ||
                (key == PGUP && earlier)));
     if (key == ESC) return;

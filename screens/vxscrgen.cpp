@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "screens/scrnfiles.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
@@ -240,6 +241,15 @@ void EDITSCREEN(int16_t NUM) {
     SETCURSOR(12, 13);
     GOTOXY(D.XPOS, D.YPOS);
     const uint8_t CH = GETKEY();
+    if (CH == MOUSECODE && MOUSEKEYREAD()) {
+      // A click puts the cursor on the cell clicked.
+      MOUSEEVENT e;
+      if (MOUSEREAD(e) && e.KIND == MOUSEKIND::PRESS && e.BUTTON == MOUSEBUTTON::LEFT) {
+        D.XPOS = e.COL;
+        D.YPOS = e.ROW;
+      }
+      continue;
+    }
     TEXTCOLOR(D.FGCOLOR);
     TEXTBACKGROUND(D.BGCOLOR);
     ACT(D, CH);

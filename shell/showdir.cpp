@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "dos/dos.h"
 #include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
@@ -36,6 +37,16 @@ void WRITEPAGE(const std::vector<std::string>& NAMES, int PAGE) {
       POSWRITE(column, row, std::string_view(NAMES[k]).substr(0, SHOWNNAME));
     }
   }
+}
+
+// A mouse event in the window as the key it stands for: the wheel turns the
+// pages, a click ends the window as Esc does; NULL_ for anything else.
+uint8_t LISTCLICK() {
+  MOUSEEVENT e;
+  if (!MOUSEREAD(e)) return NULL_;
+  if (e.KIND == MOUSEKIND::WHEELDOWN) return PGDOWN;
+  if (e.KIND == MOUSEKIND::WHEELUP) return PGUP;
+  return e.KIND == MOUSEKIND::PRESS ? ESC : NULL_;
 }
 
 }  // namespace
@@ -108,6 +119,7 @@ void SHOWDIR(std::string_view MASK) {
     SHOWCOLOR(6);
     POSWRITE(LISTLEFT + 1, LISTBOTTOM, "Hit ESC to continue . . .");
     key = GETKEY();
+    if (key == MOUSECODE) key = LISTCLICK();
     if (key == PGUP) page = page == 1 ? pages : page - 1;
     if (key == PGDOWN) page = page == pages ? 1 : page + 1;
   } while (key != ESC);

@@ -67,14 +67,22 @@ uint8_t CLICKEDANSWER() {
   return (upper == 'Y' || upper == 'N') ? upper : NULL_;
 }
 
+namespace {
+bool gLastKeyMouse = false;
+}  // namespace
+
 uint8_t GETKEY() {
   for (;;) {
     const uint8_t ch = uint8_t(READKEY());
+    gLastKeyMouse = false;
     if (ch != 0) return ch;
     const uint8_t scan = uint8_t(READKEY());
+    gLastKeyMouse = scan == (MOUSEKEYWORD >> 8);
     if (scan >= 1 && scan <= 127) return uint8_t(scan + 128);
   }
 }
+
+bool MOUSEKEYREAD() noexcept { return gLastKeyMouse; }
 
 bool ANSWEREDYES() {
   for (;;) {

@@ -18,6 +18,9 @@
 // mouse event is MOUSECODE (see console/mouse.h: MOUSEREAD takes it), so a
 // click ends a wait for any key.
 uint8_t GETKEY();
+// Whether the last GETKEY's MOUSECODE was the mouse's, not the character 84h
+// typed: for the callers that take every character as text.
+bool MOUSEKEYREAD() noexcept;
 // Waits for Y or N, in either case, ignoring other keys; true for Y. A left
 // click on a Y or an N shown on the screen is that answer, a right click N.
 bool ANSWEREDYES();

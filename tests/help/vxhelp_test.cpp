@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "help/vxhelp.h"
 #include "tests/shell/vxfixture.h"
 #include "toolkit/vxutil.h"
@@ -214,6 +215,15 @@ TEST_F(Help, TheTwoPagesOfTopic11TurnWithPgDnAndPgUpOnly) {
   EXPECT_EQ(SHOWN(11, "<PgDn><PgDn><Esc>"), second);
   EXPECT_EQ(SHOWN(11, "<PgDn><PgUp><Esc>"), first);
   EXPECT_TRUE(HASTITLE("Load A Screen File"));
+}
+
+TEST_F(Help, TheWheelTurnsThePagesAndAClickDoesNothing) {
+  int buttons = 0;
+  ASSERT_TRUE(MOUSERESET(buttons));
+  const std::string first = SHOWN(11, "<Esc>");
+  const std::string second = SHOWN(11, "<PgDn><Esc>");
+  EXPECT_EQ(SHOWN(11, "<WheelDown:40,12><Esc>"), second);
+  EXPECT_EQ(SHOWN(11, "<WheelDown:40,12><WheelUp:40,12><Click:40,12><Esc>"), first);
 }
 
 TEST_F(Help, Topic11ShowsAFullPathCentredInHighIntensity) {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "console/mouse.h"
 #include "screens/vxscrgen.h"
 #include "tests/screens/screens_fixture.h"
 
@@ -75,6 +76,20 @@ TEST_F(Generator, CursorKeysAndWrapsPerAxis) {
     EXPECT_EQ(hl::cursorCol(), c.col) << c.keys;
     EXPECT_EQ(hl::cursorRow(), c.row) << c.keys;
   }
+}
+
+TEST_F(Generator, AClickPutsTheCursorOnTheCellAndATypedA84hStaysAGlyph) {
+  int buttons = 0;
+  ASSERT_TRUE(MOUSERESET(buttons));
+  auto r = generate("<Click:40,12>x<RightClick:5,5><WheelDown:5,5>y", 0, false);
+  EXPECT_NE(r.failure, "");
+  EXPECT_EQ(hl::charAt(40, 12), 'x');
+  EXPECT_EQ(hl::charAt(41, 12), 'y');
+  EXPECT_EQ(hl::cursorCol(), 42);
+  EXPECT_EQ(hl::cursorRow(), 12);
+  // The character 84h typed (its code is the mouse's key code) is painted.
+  r = generate("<word:0x0084>", 0, false);
+  EXPECT_EQ(hl::charAt(1, 1), 0x84);
 }
 
 TEST_F(Generator, KeysAreTypedInTheCurrentColoursExtendedOnesAsScanCodePlus128) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/mouse.h"
 #include "shell/showdir.h"
 #include "tests/shell/vxfixture.h"
 
@@ -108,6 +109,23 @@ TEST_F(DirWindow, PagesOrderAndTextsForEachSize) {
     hl::start(false);
     EXPECT_EQ(SHOW(mask, "<PgDn><Esc>"), "");
   }
+}
+
+TEST_F(DirWindow, TheWheelTurnsThePagesAndAClickEndsTheWindow) {
+  dir.write("w/.keep", "");
+  const std::vector<std::string> names = MAKEFILES(100, "w");
+  const std::string mask = dosDir() + "\\w\\*.*";
+  int buttons = 0;
+  ASSERT_TRUE(MOUSERESET(buttons));
+  EXPECT_NE(SHOW(mask, "<WheelDown:50,10>"), "");
+  EXPECTPAGE(names, 2);
+  hl::start(false);
+  ASSERT_TRUE(MOUSERESET(buttons));
+  EXPECT_NE(SHOW(mask, "<WheelDown:50,10><WheelUp:50,10>"), "");
+  EXPECTPAGE(names, 1);
+  hl::start(false);
+  ASSERT_TRUE(MOUSERESET(buttons));
+  EXPECT_EQ(SHOW(mask, "<WheelDown:50,10><Click:50,10>"), "");
 }
 
 TEST_F(DirWindow, TheFrameAndTheTotalBoxInTheirColours) {
