@@ -1,7 +1,7 @@
 // VORNAX in a pseudo-terminal read through libvterm: start-up to the first
 // complete frame (wall time, peak memory of the program), and the bytes sent
 // to the terminal for one Right on the menu bar and for opening and closing a
-// pull-down.
+// pull-down, and the time from Esc at the bar to the editor drawn.
 //   ninja -C build vornax_bench vornax && build/bench/vornax_bench
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -124,8 +124,39 @@ void BM_OpenAndClosePullDown(benchmark::State& state) {
   state.counters["bytes_close"] = double(closeBytes) / double(rounds ? rounds : 1);
 }
 
+// Esc at the bar opens the editor; F10 goes back to the bar. The time is from
+// the Esc to the editor's legend on the screen. Argument 0: a local terminal
+// (a lone Esc is taken at once); 1: over ssh (the escape delay, 25 ms by
+// default); 2: over ssh with ESCDELAY=10.
+void BM_EscAtTheBarToTheEditor(benchmark::State& state) {
+  testsupport::TempDir dir;
+  testsupport::PtyOptions o = OPTIONS(dir);
+  if (state.range(0) >= 1) o.env["SSH_CONNECTION"] = "10.0.0.1 50000 10.0.0.2 22";
+  if (state.range(0) == 2) o.env["ESCDELAY"] = "10";
+  testsupport::PtyScreen s(testsupport::buildDir() / "vornax", o);
+  if (!ATTHEBAR(s)) {
+    state.SkipWithError("no menu bar");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    s.send("\x1b");
+    if (!s.waitUntil([&] { return s.text(1, 25, 3) == "F10"; })) {
+      state.SkipWithError("no editor");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    s.send("\x1b[21~");
+    if (!s.waitUntil([&] { return s.text(1, 25, 3) == "ESC"; })) {
+      state.SkipWithError("F10 did not go back to the bar");
+      return;
+    }
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_EscAtTheBarToTheEditor)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RightOnTheBar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndClosePullDown)->Unit(benchmark::kMicrosecond);

@@ -45,6 +45,9 @@ class Backend {
   // resume. The back-end hands each event to pushMouseEvent (mouse.h).
   virtual bool hasMouse() { return false; }
   virtual void reportMouse(bool on) { (void)on; }
+  // Whether a real terminal stands behind the back-end, for suspend to hand
+  // to a child program (the tests' headless one has none).
+  virtual bool hasTerminal() const = 0;
 };
 
 // Makes the back-end current and resets the console: display cleared to 07h,

@@ -99,6 +99,7 @@ class HeadlessBackend final : public Backend {
   [[noreturn]] void halt(int code) override { throw Halted{code}; }
   bool hasColour() override { return !gState.mono; }
   bool hasMouse() override { return true; }
+  bool hasTerminal() const override { return false; }
 };
 
 // Named keys: the BIOS word each gives.

@@ -28,6 +28,7 @@
 #include "console/mouse.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_keys.h"
+#include "console/terminal_owner.h"
 #include "console/terminal_screen.h"
 
 namespace console {
@@ -37,188 +38,8 @@ using Clock = std::chrono::steady_clock;
 using terminal::Decoded;
 using terminal::Parse;
 
-// A sequence that has not finished this long after its first byte is taken
-// as it stands: a lone Esc is the Esc key.
-constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
-// How long the terminal may take to say where its cursor is.
-constexpr auto kAnswerWait = std::chrono::milliseconds(200);
 // Tones closer together than this ring the bell once.
 constexpr auto kBurstGap = std::chrono::milliseconds(150);
-
-// ==== State shared with the signal handlers ====
-//
-// The handlers may only use async-signal-safe calls, so what they need is
-// prepared here beforehand: the descriptors, the saved terminal modes and the
-// bytes that leave full-screen mode.
-
-int gInFd = -1;
-int gOutFd = -1;
-struct termios gSavedModes;
-volatile sig_atomic_t gFullScreen = 0;  // raw mode and alternate screen in force
-volatile sig_atomic_t gSuspended = 0;   // a child program has the terminal
-char gRestore[512];
-size_t gRestoreLength = 0;
-int gWakePipe[2] = {-1, -1};  // SIGWINCH writes a byte; the key loop reads it
-// SIGTERM or SIGHUP that arrived while a shutdown hook was set: the key loop
-// runs the hook (which writes files, so it cannot run in the handler), then
-// ends the program by that signal.
-volatile sig_atomic_t gEndSignal = 0;
-// SIGCONT after a stop: the key loop takes the terminal back and repaints.
-volatile sig_atomic_t gContinued = 0;
-
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-// Async-signal-safe: the prepared bytes and the saved modes.
-void restoreTerminalNow() {
-  if (!gFullScreen) return;
-  gFullScreen = 0;
-  writeAll(gOutFd, gRestore, gRestoreLength);
-  ::tcsetattr(gInFd, TCSANOW, &gSavedModes);
-}
-
-void wake() {
-  const char c = 'w';
-  if (::write(gWakePipe[1], &c, 1) < 0) {
-    // The pipe is full: a wake-up is already waiting, which is all we need.
-  }
-}
-
-extern "C" void onFatalSignal(int sig) {
-  // While a child runs in cooked mode, Ctrl-C from the keyboard is the
-  // child's: the program itself carries on once the child ends.
-  if (sig == SIGINT && gSuspended) return;
-  if ((sig == SIGTERM || sig == SIGHUP) && SHUTDOWNHOOKSET() && !gEndSignal) {
-    const int saved = errno;
-    gEndSignal = sig;
-    wake();
-    errno = saved;
-    return;
-  }
-  restoreTerminalNow();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  ::raise(sig);  // handlers run with SA_NODEFER, so the default action happens now
-}
-
-extern "C" void onResize(int) {
-  const int saved = errno;
-  wake();
-  errno = saved;
-}
-
-// A job-control stop (kill -TSTP; ^Z is a key in raw mode): the terminal is
-// put back as the shell left it, then the program stops by the default
-// action. The system drops that stop when no shell of the session waits on
-// the program (its parent is in another session): it then stops by SIGSTOP,
-// as asked. When it goes on, the key loop takes the terminal back.
-// Async-signal-safe: the prepared bytes, the saved modes, plain calls.
-extern "C" void onStop(int sig) {
-  const int saved = errno;
-  const bool hadScreen = gFullScreen;
-  restoreTerminalNow();
-  struct sigaction dfl {}, ours {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, &ours);
-  const bool noJobControl = ::getsid(::getppid()) != ::getsid(0);
-  ::raise(noJobControl ? SIGSTOP : sig);  // SA_NODEFER: the stop happens here
-  ::sigaction(sig, &ours, nullptr);
-  if (hadScreen) {
-    gContinued = 1;
-    wake();
-  }
-  errno = saved;
-}
-
-// Continued after a stop: the key loop takes the terminal back.
-extern "C" void onContinue(int) {
-  const int saved = errno;
-  gContinued = 1;
-  wake();
-  errno = saved;
-}
-
-// Carries out a SIGTERM or SIGHUP that waited for the key loop: the shutdown
-// hook first, then the terminal restored, then the default action.
-void endBySignalIfAsked() {
-  const int sig = gEndSignal;
-  if (!sig) return;
-  RUNSHUTDOWNHOOK();
-  restoreTerminalNow();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  ::raise(sig);
-}
-
-}  // namespace
-}  // namespace console
-
-void ENDIFSIGNALLED() { console::endBySignalIfAsked(); }
-
-namespace console {
-namespace {
-
-// An alternate stack, so that a crash by stack overflow can still restore.
-alignas(16) char gSignalStack[64 * 1024];
-
-void installSignalHandlers() {
-  stack_t ss{};
-  ss.ss_sp = gSignalStack;
-  ss.ss_size = sizeof gSignalStack;
-  ::sigaltstack(&ss, nullptr);
-  struct sigaction sa {};
-  sa.sa_handler = onFatalSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_NODEFER | SA_ONSTACK;
-  for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
-  struct sigaction wi {};
-  wi.sa_handler = onResize;
-  sigemptyset(&wi.sa_mask);
-  wi.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &wi, nullptr);
-  struct sigaction st {};
-  st.sa_handler = onStop;
-  sigemptyset(&st.sa_mask);
-  st.sa_flags = SA_NODEFER | SA_RESTART;
-  ::sigaction(SIGTSTP, &st, nullptr);
-  struct sigaction co {};
-  co.sa_handler = onContinue;
-  sigemptyset(&co.sa_mask);
-  co.sa_flags = SA_RESTART;
-  ::sigaction(SIGCONT, &co, nullptr);
-}
-
-void removeSignalHandlers() {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  for (int sig : kFatalSignals) ::sigaction(sig, &dfl, nullptr);
-  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) ::sigaction(sig, &dfl, nullptr);
-}
-
-// Raw mode: every key reaches the program as it is typed.
-struct termios rawModes(const struct termios& cooked) {
-  struct termios t = cooked;
-  t.c_iflag &= ~(BRKINT    // a break sends no SIGINT
-                 | ICRNL   // Enter stays CR (1C0Dh), Ctrl-J stays LF
-                 | INPCK   // no parity checking
-                 | ISTRIP  // keep the eighth bit (UTF-8)
-                 | IXON    // ^S and ^Q are keys, not flow control
-                 | IXOFF);
-  t.c_oflag &= ~OPOST;     // output goes out as written; frames position every cell
-  t.c_cflag |= CS8;        // eight-bit characters
-  t.c_lflag &= ~(ECHO      // the program draws what it wants
-                 | ICANON  // bytes arrive at once, not by line
-                 | IEXTEN  // ^V and ^O are keys
-                 | ISIG);  // ^C, ^Z, ^\ and ^Y are keys, not signals
-  t.c_cc[VMIN] = 1;        // reads wait for a byte (after poll says one is there)
-  t.c_cc[VTIME] = 0;
-  return t;
-}
 
 // TEXT broken into lines of at most WIDTH columns, at blanks where it can
 // be, joined by CR LF (output processing is off).
@@ -245,31 +66,24 @@ class TerminalBackend final : public Backend {
       : caps_(std::move(caps)),
         decoder_(caps_.keys),
         writer_(caps_),
-        start_(Clock::now()) {
-    gInFd = inFd;
-    gOutFd = outFd;
-    ::tcgetattr(gInFd, &gSavedModes);
+        start_(Clock::now()),
+        escapeDelay_(owner::escapeDelayMs()),
+        loneEscAtOnce_(owner::localTerminal()) {
+    owner::take(inFd, outFd);
     // Without an alternate screen (the Linux console) the image would stay
     // behind on the user's screen, so leaving clears it instead.
     const std::string leave = caps_.leaveFullScreen.empty() ? "\x1b[H\x1b[2J" : caps_.leaveFullScreen;
     restoreBaseWithoutMouse_ = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
     restoreBase_ = restoreBaseWithoutMouse_;
-    setRestore("");
-    if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
     const char* s = std::getenv("DOS_SOUND");
     soundOn_ = !(s && std::string_view(s) == "off");
-    installSignalHandlers();
     enter();
     readSize();
   }
 
   ~TerminalBackend() override {
     leave();
-    removeSignalHandlers();
-    for (int& fd : gWakePipe) {
-      if (fd >= 0) ::close(fd);
-      fd = -1;
-    }
+    owner::release();
   }
 
   void present(const Frame& frame) override {
@@ -280,7 +94,7 @@ class TerminalBackend final : public Backend {
     }
     out_.clear();
     writer_.render(frame, out_);
-    if (!out_.empty()) writeAll(gOutFd, out_.data(), out_.size());
+    if (!out_.empty()) writeAll(owner::outFd(), out_.data(), out_.size());
   }
 
   void pollKeys(int timeoutMs) override {
@@ -295,18 +109,16 @@ class TerminalBackend final : public Backend {
       int timeout = timeoutMs < 0 ? -1 : timeoutMs == 0 ? 0 : msTo(until);
       if (!tooSmall_ && !pending_.empty()) {
         // An unfinished sequence: wait for its rest until the escape delay ends.
-        const int ms = msTo(pendingSince_ + kEscapeDelay);
+        const int ms = msTo(pendingSince_ + escapeDelay_);
         timeout = !wait ? 0 : timeout < 0 ? ms : std::min(ms, timeout);
       }
-      struct pollfd fds[2] = {{gWakePipe[0], POLLIN, 0}, {gInFd, POLLIN, 0}};
-      const int n = ::poll(fds, 2, timeout);
-      if (n < 0 && errno != EINTR) return;
-      if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const int ready = owner::waitInput(timeout);
+      if (ready & owner::kInput) {
         readInput();
         continue;
       }
-      if (n > 0) continue;  // a wake-up: taken at the top
-      if (!tooSmall_ && !pending_.empty() && Clock::now() >= pendingSince_ + kEscapeDelay) {
+      if (ready) continue;  // a wake-up: taken at the top
+      if (!tooSmall_ && !pending_.empty() && Clock::now() >= pendingSince_ + escapeDelay_) {
         decodeFinal();
         return;
       }
@@ -317,7 +129,7 @@ class TerminalBackend final : public Backend {
   void sound(unsigned) override {
     const auto now = Clock::now();
     if (soundOn_ && !toneOn_ && (!hadTone_ || now - lastToneEnd_ > kBurstGap)) {
-      writeAll(gOutFd, caps_.bellString.data(), caps_.bellString.size());
+      writeAll(owner::outFd(), caps_.bellString.data(), caps_.bellString.size());
     }
     toneOn_ = true;
   }
@@ -340,7 +152,7 @@ class TerminalBackend final : public Backend {
     }
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
-    endBySignalIfAsked();
+    owner::endIfSignalled();
   }
 
   uint64_t elapsedMs() override {
@@ -348,17 +160,18 @@ class TerminalBackend final : public Backend {
   }
 
   void suspend() override {
+    owner::settleAnswers();
     leave();
-    gSuspended = 1;
+    suspended_ = true;
+    owner::setHandedOver(true);
   }
 
   void resume() override {
-    // Resizes while the child ran are covered by the full repaint below.
-    char buf[64];
-    while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) {
-    }
-    gSuspended = 0;
-    gContinued = 0;
+    // Resizes and stops while the terminal was away are covered by the
+    // full repaint below.
+    owner::takeEvents();
+    owner::setHandedOver(false);
+    suspended_ = false;
     enter();
     readSize();
     writer_.invalidate();
@@ -367,12 +180,14 @@ class TerminalBackend final : public Backend {
   }
 
   [[noreturn]] void halt(int code) override {
+    owner::settleAnswers();
     leave();
     std::fflush(stdout);
     std::exit(code);
   }
 
   bool hasColour() override { return colourFromEnvironment(caps_.colours); }
+  bool hasTerminal() const override { return true; }
 
   // Terminals that know the mouse name its key in the database (kmous);
   // the Linux console and dumb terminals do not.
@@ -383,9 +198,9 @@ class TerminalBackend final : public Backend {
     mouseOn_ = on;
     restoreBase_ = restoreBaseWithoutMouse_ + (on ? std::string(kMouseReportsOff) : std::string());
     setRestore(restoreAfter_);
-    if (!gFullScreen) return;
+    if (!owner::raw() || suspended_) return;
     const char* seq = on ? kMouseReportsOn : kMouseReportsOff;
-    writeAll(gOutFd, seq, std::strlen(seq));
+    writeAll(owner::outFd(), seq, std::strlen(seq));
   }
 
  private:
@@ -395,11 +210,11 @@ class TerminalBackend final : public Backend {
   static constexpr const char* kMouseReportsOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
   static constexpr const char* kMouseReportsOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
+  // What giving the terminal back writes: the base, then AFTER (the cursor
+  // put back where the main screen had it).
   void setRestore(const std::string& after) {
     restoreAfter_ = after;
-    const std::string restore = restoreBase_ + after;
-    gRestoreLength = std::min(restore.size(), sizeof gRestore);
-    std::memcpy(gRestore, restore.data(), gRestoreLength);
+    owner::setRestore(restoreBase_ + after);
   }
 
   // Some terminals keep one saved cursor for both the alternate screen's
@@ -409,81 +224,47 @@ class TerminalBackend final : public Backend {
   void rememberMainCursor() {
     setRestore("");
     if (caps_.enterFullScreen.empty() || caps_.screen.sc.empty()) return;
-    static const char kAsk[] = "\x1b[6n";
-    writeAll(gOutFd, kAsk, sizeof kAsk - 1);
-    const auto until = Clock::now() + kAnswerWait;
-    for (;;) {
-      // The answer is ESC [ row ; col R; keys typed meanwhile stay pending.
-      for (size_t at = pending_.find("\x1b["); at != std::string::npos; at = pending_.find("\x1b[", at + 1)) {
-        int row = 0, col = 0;
-        size_t k = at + 2;
-        while (k < pending_.size() && std::isdigit(uint8_t(pending_[k]))) row = row * 10 + (pending_[k++] - '0');
-        if (k >= pending_.size() || pending_[k++] != ';') continue;
-        while (k < pending_.size() && std::isdigit(uint8_t(pending_[k]))) col = col * 10 + (pending_[k++] - '0');
-        if (k >= pending_.size() || pending_[k] != 'R' || row < 1 || col < 1) continue;
-        pending_.erase(at, k + 1 - at);
-        setRestore(terminal::expandCap(caps_.screen.cup, row - 1, col - 1));
-        return;
-      }
-      const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-      struct pollfd pfd = {gInFd, POLLIN, 0};
-      if (left <= 0 || ::poll(&pfd, 1, left) <= 0) return;
-      char buf[256];
-      const ssize_t n = ::read(gInFd, buf, sizeof buf);
-      if (n <= 0) return;
-      if (pending_.empty()) pendingSince_ = Clock::now();
-      pending_.append(buf, size_t(n));
-    }
+    const owner::Answers a = owner::ask(owner::kCursor);
+    if (a.cursorRow < 1 || a.cursorCol < 1) return;
+    setRestore(terminal::expandCap(caps_.screen.cup, a.cursorRow - 1, a.cursorCol - 1));
   }
 
   void enter() {
     // Keys typed ahead (before the start, or while a child ran and left them
     // unread) stay in the input: they are the program's, as on the PC.
-    const struct termios raw = rawModes(gSavedModes);
-    // From the first change of the terminal on, a signal or a crash gives it
-    // back: one that came while the cursor's place is asked, or just after
-    // the alternate screen, would otherwise leave it raw.
-    gFullScreen = 1;
-    ::tcsetattr(gInFd, TCSADRAIN, &raw);
+    owner::enterRaw(restoreBase_);
     rememberMainCursor();
-    writeAll(gOutFd, caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
-    if (mouseOn_) writeAll(gOutFd, kMouseReportsOn, std::strlen(kMouseReportsOn));
+    writeAll(owner::outFd(), caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
+    if (mouseOn_) writeAll(owner::outFd(), kMouseReportsOn, std::strlen(kMouseReportsOn));
     writer_.invalidate();
   }
 
-  void leave() {
-    if (!gFullScreen) return;
-    // Marked given back only once it is: a signal meanwhile restores it again.
-    writeAll(gOutFd, gRestore, gRestoreLength);
-    ::tcsetattr(gInFd, TCSADRAIN, &gSavedModes);
-    gFullScreen = 0;
-  }
+  void leave() { owner::giveBack(); }
 
-  void readSize() {
+  // Reads the window's size; true when it differs from the one known.
+  bool readSize() {
     struct winsize ws {};
-    if (::ioctl(gOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-      tooSmall_ = ws.ws_col < SCREENCOLS || ws.ws_row < SCREENROWS;
-      cols_ = ws.ws_col;
-      rows_ = ws.ws_row;
-      writer_.setTerminalSize(cols_, rows_);
-    } else {
+    if (::ioctl(owner::outFd(), TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
       tooSmall_ = false;  // a size nobody reports: assume the usual one
+      return false;
     }
+    const bool changed = ws.ws_col != cols_ || ws.ws_row != rows_;
+    tooSmall_ = ws.ws_col < SCREENCOLS || ws.ws_row < SCREENROWS;
+    cols_ = ws.ws_col;
+    rows_ = ws.ws_row;
+    writer_.setTerminalSize(cols_, rows_);
+    return changed;
   }
 
-  // Takes resize wake-ups: reads the new size and redraws all of it.
+  // Takes the signals' wake-ups: back from a stop the terminal is taken
+  // again and all of it redrawn; after a resize it is redrawn when the size
+  // really changed (a SIGWINCH can come with the same size).
   void takeWakeUps() {
-    char buf[64];
-    bool woken = false;
-    while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) woken = true;
-    endBySignalIfAsked();
-    if (!woken || gSuspended) return;
-    // Back from a stop: raw mode and the alternate screen again, all redrawn.
-    if (gContinued) {
-      gContinued = 0;
-      enter();
-    }
-    readSize();
+    if (suspended_) return;
+    const owner::Events e = owner::takeEvents();
+    if (!e.woken) return;
+    if (e.continued) enter();
+    if (!readSize() && !e.continued) return;
     writer_.invalidate();
     noticeShown_ = false;
     if (tooSmall_) {
@@ -500,19 +281,23 @@ class TerminalBackend final : public Backend {
     const std::string text = "The terminal is " + std::to_string(cols_) + "x" + std::to_string(rows_) +
                              ": please make it at least 80x25";
     const std::string out = caps_.resetAttributes + caps_.cursor.hide + "\x1b[H\x1b[2J" + wrapped(text, cols_);
-    writeAll(gOutFd, out.data(), out.size());
+    writeAll(owner::outFd(), out.data(), out.size());
   }
 
   void readInput() {
     char buf[4096];
-    const ssize_t n = ::read(gInFd, buf, sizeof buf);
+    const ssize_t n = owner::readInput(buf, sizeof buf);
     if (n > 0 && tooSmall_) {
       // Keys typed while the notice shows are dropped: acted on after the
       // resize they would do things the user never saw.
       pending_.clear();
     } else if (n > 0) {
+      // A terminal sends a key's sequence whole, so on a local one an Esc
+      // that came alone is the Esc key, taken without the escape delay.
+      const bool loneEsc = loneEscAtOnce_ && pending_.empty() && n == 1 && buf[0] == '\x1b';
       if (pending_.empty()) pendingSince_ = Clock::now();
       pending_.append(buf, size_t(n));
+      if (loneEsc) decodeFinal();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has hung up: end as SIGHUP would, keeping unsaved work.
       RUNSHUTDOWNHOOK();
@@ -523,7 +308,8 @@ class TerminalBackend final : public Backend {
   // Decodes the complete keys at the front of the pending bytes; true when
   // at least one key was delivered.
   bool decodePending() {
-    bool delivered = false;
+    bool delivered = delivered_;
+    delivered_ = false;
     while (!pending_.empty()) {
       const Decoded d = decoder_.decode(pending_, false);
       if (d.result == Parse::NeedMore) break;
@@ -536,6 +322,7 @@ class TerminalBackend final : public Backend {
   void decodeFinal() {
     bool delivered = false;
     while (!pending_.empty()) consume(decoder_.decode(pending_, true), delivered);
+    delivered_ = delivered_ || delivered;
   }
 
   void consume(const Decoded& d, bool& delivered) {
@@ -561,6 +348,10 @@ class TerminalBackend final : public Backend {
   std::string pending_;
   Clock::time_point pendingSince_;
   Clock::time_point start_;
+  std::chrono::milliseconds escapeDelay_;
+  bool loneEscAtOnce_;
+  bool delivered_ = false;  // a key taken at once, not yet reported by pollKeys
+  bool suspended_ = false;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
   int cols_ = SCREENCOLS;

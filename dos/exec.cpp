@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +19,8 @@
 #include "console/backend.h"
 #include "console/cp437.h"
 #include "console/crt.h"
-#include "console/headless.h"
+#include "console/fdwrite.h"
+#include "console/terminal_owner.h"
 #include "dos/dos.h"
 #include "dos/dospath.h"
 
@@ -60,21 +60,12 @@ int dosErrorForErrno(int e) {
   }
 }
 
-void writeAll(int fd, std::string_view s) {
-  while (!s.empty()) {
-    const ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    s.remove_prefix(size_t(n));
-  }
-}
+void writeAll(int fd, std::string_view s) { console::writeAll(fd, s.data(), s.size()); }
 
 // The next byte of a key's sequence, if it comes within the escape delay.
 int nextKeyByte(int fd) {
   struct pollfd p = {fd, POLLIN, 0};
-  if (::poll(&p, 1, 50) <= 0) return -1;
+  if (::poll(&p, 1, console::owner::escapeDelayMs()) <= 0) return -1;
   unsigned char b = 0;
   return ::read(fd, &b, 1) == 1 ? b : -1;
 }
@@ -154,14 +145,10 @@ void beginHandover() {
   sigaction(SIGINT, &sa, &gOldInt);
   sigaction(SIGQUIT, &sa, &gOldQuit);
   gInterrupted = 0;
-  gTerminalHandedOver = true;
-  if (console::hasBackend()) {
-    // The headless back-end of the tests counts its hand-overs; it has no
-    // terminal to give, so keys must come from its script.
-    const int headlessBefore = console::headless::suspendCount();
-    console::backend().suspend();
-    gTerminalHandedOver = console::headless::suspendCount() == headlessBefore;
-  }
+  // A back-end without a terminal (the tests' headless one) has none to
+  // give: keys then come from its own input.
+  gTerminalHandedOver = !console::hasBackend() || console::backend().hasTerminal();
+  if (console::hasBackend()) console::backend().suspend();
 }
 
 void endHandover() {
@@ -235,14 +222,7 @@ ChildResult runProgram(const std::string& hostPath, const std::vector<std::strin
     }
     // A shell with job control may leave the terminal to its own process
     // group; take it back so this program can read keys again.
-    if (foreground && tcgetpgrp(0) != getpgrp()) {
-      sigset_t ttou, old;
-      sigemptyset(&ttou);
-      sigaddset(&ttou, SIGTTOU);
-      sigprocmask(SIG_BLOCK, &ttou, &old);
-      tcsetpgrp(0, getpgrp());
-      sigprocmask(SIG_SETMASK, &old, nullptr);
-    }
+    if (foreground) console::owner::takeForeground();
   }
   endHandover();
   return result;
@@ -263,36 +243,9 @@ void consoleWrite(int fd, std::string_view cp437) {
   writeAll(fd, shown);
 }
 
-namespace {
+KeyMode::KeyMode(int fd) : mode_(fd) {}
 
-// The terminal mode of a key read: one key, not a line, and not echoed;
-// Ctrl-Z is a key, as on the PC, rather than a stop of this program, and
-// Ctrl-C still interrupts.
-termios keyReadMode(termios t) {
-  t.c_lflag &= ~tcflag_t(ICANON | ECHO);
-  t.c_cc[VSUSP] = _POSIX_VDISABLE;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  return t;
-}
-
-}  // namespace
-
-struct KeyMode::Saved {
-  termios modes;
-};
-
-KeyMode::KeyMode(int fd) : fd_(fd) {
-  termios t {};
-  if (tcgetattr(fd, &t) != 0) return;
-  saved_ = std::make_unique<Saved>(Saved{t});
-  const termios raw = keyReadMode(t);
-  tcsetattr(fd, TCSANOW, &raw);
-}
-
-KeyMode::~KeyMode() {
-  if (saved_) tcsetattr(fd_, TCSANOW, &saved_->modes);
-}
+KeyMode::~KeyMode() = default;
 
 int consoleReadKey(int fd) { return consoleReadKeyWithin(fd, -1); }
 
@@ -303,12 +256,8 @@ int consoleReadKeyWithin(int fd, int timeoutMs) {
     if (timeoutMs >= 0 && !KEYWAIT(unsigned(timeoutMs))) return -2;
     return BIOSREADKEY() & 0xFF;
   }
-  termios saved {};
-  const bool tty = tcgetattr(fd, &saved) == 0;
-  if (tty) {
-    const termios raw = keyReadMode(saved);
-    tcsetattr(fd, TCSANOW, &raw);
-  }
+  const bool tty = isatty(fd);
+  const console::owner::KeyReadMode keyMode(fd);
   int result = -1;
   // Ctrl-C stays blocked from the look at its flag until the wait has begun
   // (ppoll takes it then), so one typed just before the wait still ends it.
@@ -340,7 +289,6 @@ int consoleReadKeyWithin(int fd, int timeoutMs) {
     if (ready == 0 || errno != EINTR) break;
   }
   pthread_sigmask(SIG_SETMASK, &waitMask, nullptr);
-  if (tty) tcsetattr(fd, TCSANOW, &saved);
   return result;
 }
 

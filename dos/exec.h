@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal_owner.h"
+
 namespace dos {
 
 // How a child ended. `dosError` is 0 when it started, else the DOS error of
@@ -73,9 +75,7 @@ class KeyMode {
   KeyMode& operator=(const KeyMode&) = delete;
 
  private:
-  struct Saved;
-  std::unique_ptr<Saved> saved_;
-  int fd_;
+  console::owner::KeyReadMode mode_;
 };
 // Waits for a key on the handed-over terminal (standard input); false at
 // once when no terminal was handed over (the headless back-end) or standard

@@ -15,6 +15,8 @@ namespace {
 // Leaving graphics: the cursor back, the alternate screen of the graphics
 // left; also what a signal that ends the program writes.
 constexpr std::string_view kLeave = "\x1b[?25h\x1b[?1049l";
+// Taking the screen: the alternate screen, cleared, the cursor hidden.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
 constexpr std::string_view kDeleteKittyImages = "\x1b_Ga=d\x1b\\";
 
 ChafaPixelMode chafaMode(PixelProtocol protocol) {
@@ -40,8 +42,7 @@ class PixelPresentation final : public Presentation {
   bool open() override {
     if (!tty::available()) return false;
     if (console::hasBackend()) console::backend().suspend();
-    tty::enterRaw(kLeave);
-    tty::writeAll("\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J");
+    tty::enterRaw(kEnter, kLeave);
     return true;
   }
 

@@ -28,7 +28,7 @@ class PngPresentation final : public Presentation {
 
   bool open() override {
     rawTerminal_ = !console::hasBackend() && ::isatty(STDIN_FILENO);
-    if (rawTerminal_) tty::enterRaw("");
+    if (rawTerminal_) tty::enterRaw("", "");
     return true;
   }
 

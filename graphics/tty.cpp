@@ -1,73 +1,53 @@
 #include "graphics/tty.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <chrono>
+#include <string>
 
 #include "console/cp437.h"
 #include "console/fdwrite.h"
+#include "console/terminal_owner.h"
 #include "graphics/present.h"
 
 namespace graphics::tty {
 namespace {
 
 int gOut = -1;
-struct termios gSaved;
-volatile sig_atomic_t gRaw = 0;
-char gRestore[256];
-size_t gRestoreLength = 0;
-
-// SIGWINCH while in raw mode writes a byte here; readKey reports a resize.
-int gResizePipe[2] = {-1, -1};
-struct sigaction gOldResize;
-
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-struct sigaction gOld[sizeof kEndSignals / sizeof kEndSignals[0]];
-
-// Async-signal-safe: puts the terminal back, then lets the handler that was
-// there before (the console's, or the default action) end the program.
-extern "C" void onGraphicsEndSignal(int sig) {
-  if (gRaw) {
-    gRaw = 0;
-    console::writeAll(gOut, gRestore, gRestoreLength);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
-  }
-  for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) {
-    if (kEndSignals[i] == sig) ::sigaction(sig, &gOld[i], nullptr);
-  }
-  ::raise(sig);
-}
-
-extern "C" void onGraphicsResize(int) {
-  const int saved = errno;
-  const char c = 'r';
-  if (::write(gResizePipe[1], &c, 1) < 0) {
-    // The pipe is full: a resize is already noted, which is all that matters.
-  }
-  errno = saved;
-}
+// What enterRaw wrote and what gives the terminal back: written again when
+// the program goes on after a stop.
+std::string gEnter, gRestore;
+int gShownCols = 0, gShownRows = 0;  // the window's size when last asked
 
 // Reads the rest of an escape sequence (CSI to its final byte, SS3 and one
 // byte, or Esc and one key for Alt) so that none of it arrives as text.
 void skipSequence() {
-  const int b = readByte(50);
+  const int delay = console::owner::escapeDelayMs();
+  const int b = readByte(delay);
   if (b == 'O') {
-    readByte(50);
+    readByte(delay);
   } else if (b == '[') {
-    int x = readByte(50);
+    int x = readByte(delay);
     if (x == '[') {
-      readByte(50);
+      readByte(delay);
       return;
     }
-    while (x >= 0 && !(x >= 0x40 && x <= 0x7E)) x = readByte(50);
+    while (x >= 0 && !(x >= 0x40 && x <= 0x7E)) x = readByte(delay);
   }
+}
+
+// Whether the window's size differs from the one last asked.
+bool sizeChanged() {
+  int cols = 0, rows = 0, width = 0, height = 0;
+  windowSize(cols, rows, width, height);
+  const bool changed = cols != gShownCols || rows != gShownRows;
+  gShownCols = cols;
+  gShownRows = rows;
+  return changed;
 }
 
 // One byte of a file or pipe: -1 at its end, -2 when it cannot be read.
@@ -89,62 +69,42 @@ bool available() {
 }
 
 int outputFd() {
+  if (console::owner::taken()) return console::owner::outFd();
   if (gOut < 0) gOut = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : ::open("/dev/tty", O_WRONLY | O_CLOEXEC);
   return gOut;
 }
 
-void enterRaw(std::string_view restore) {
-  if (gRaw) return;
-  gRestoreLength = std::min(restore.size(), sizeof gRestore);
-  std::memcpy(gRestore, restore.data(), gRestoreLength);
-  ::tcgetattr(STDIN_FILENO, &gSaved);
-  struct termios raw = gSaved;
-  raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON);  // Enter stays CR; ^S ^Q are keys
-  raw.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);            // the echo is drawn; keys come at once
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-  struct sigaction sa {};
-  sa.sa_handler = onGraphicsEndSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_NODEFER;
-  for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) ::sigaction(kEndSignals[i], &sa, &gOld[i]);
-  if (gResizePipe[0] < 0 && ::pipe2(gResizePipe, O_CLOEXEC | O_NONBLOCK) != 0) gResizePipe[0] = gResizePipe[1] = -1;
-  if (gResizePipe[0] >= 0) {
-    struct sigaction wi {};
-    wi.sa_handler = onGraphicsResize;
-    sigemptyset(&wi.sa_mask);
-    wi.sa_flags = SA_RESTART;
-    ::sigaction(SIGWINCH, &wi, &gOldResize);
-  }
-  gRaw = 1;
+void enterRaw(std::string_view enter, std::string_view restore) {
+  if (console::owner::raw()) return;
+  if (!console::owner::taken()) console::owner::take(STDIN_FILENO, outputFd());
+  gEnter = enter;
+  gRestore = restore;
+  console::owner::enterRaw(gRestore);
+  writeAll(gEnter);
+  sizeChanged();
 }
 
-void leaveRaw() {
-  if (!gRaw) return;
-  gRaw = 0;
-  console::writeAll(gOut, gRestore, gRestoreLength);
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
-  for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) ::sigaction(kEndSignals[i], &gOld[i], nullptr);
-  if (gResizePipe[0] >= 0) ::sigaction(SIGWINCH, &gOldResize, nullptr);
-  // The console's own handler still learns of a resize: its next
-  // presentation repaints the whole display anyway.
-}
+void leaveRaw() { console::owner::giveBack(); }
 
 void writeAll(std::string_view bytes) {
-  if (outputFd() >= 0) console::writeAll(gOut, bytes.data(), bytes.size());
+  if (outputFd() >= 0) console::writeAll(outputFd(), bytes.data(), bytes.size());
 }
 
 int readByte(int timeoutMs) {
-  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const int n = ::poll(&p, 1, timeoutMs);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    unsigned char c = 0;
-    const ssize_t r = ::read(STDIN_FILENO, &c, 1);
-    if (r == 1) return c;
-    if (r < 0 && errno == EINTR) continue;
+    int left = timeoutMs;
+    if (timeoutMs >= 0) {
+      left = int(std::max<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         until - std::chrono::steady_clock::now())
+                                         .count(),
+                                     0));
+    }
+    if (!(console::owner::waitInput(left, false) & console::owner::kInput)) return -1;
+    char c = 0;
+    const ssize_t r = console::owner::readInput(&c, 1);
+    if (r == 1) return uint8_t(c);
+    if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     return -1;
   }
 }
@@ -165,16 +125,20 @@ void windowSize(int& cols, int& rows, int& pixelWidth, int& pixelHeight) {
 int readKey(bool fromTerminal) {
   int b;
   if (fromTerminal) {
-    struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {gResizePipe[0], POLLIN, 0}};
-    while (::poll(p, gResizePipe[0] >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
+    int ready = console::owner::kNothing;
+    while ((ready = console::owner::waitInput(-1)) == console::owner::kNothing) {
     }
-    if (gResizePipe[0] >= 0 && (p[1].revents & POLLIN)) {
-      char drain[64];
-      while (::read(gResizePipe[0], drain, sizeof drain) > 0) {
+    if (ready & console::owner::kWake) {
+      // Back from a stop the terminal is taken again and all of it shown
+      // anew; a resize is shown anew when the size really changed.
+      const console::owner::Events e = console::owner::takeEvents();
+      if (e.continued) {
+        console::owner::enterRaw(gRestore);
+        writeAll(gEnter);
       }
-      return KEYRESIZED;
+      const bool changed = sizeChanged();
+      return e.continued || changed ? KEYRESIZED : KEYIGNORED;
     }
-    if (p[0].revents & (POLLHUP | POLLERR) && !(p[0].revents & POLLIN)) return KEYEND;
     b = readByte(0);
     if (b < 0) return KEYEND;
   } else {

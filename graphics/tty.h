@@ -1,6 +1,7 @@
-// The terminal while graphics has it: raw mode, writes, reads with a time
-// limit, keys decoded from its bytes, and the terminal put back should the
-// program be ended from outside meanwhile. Host calls stay in tty.cpp.
+// The terminal while graphics has it: raw mode (through the console's
+// terminal owner, which gives it back on a stop, an end by signal or a
+// crash, and takes it again on a continue), writes, reads with a time limit,
+// keys decoded from its bytes. Host calls stay in tty.cpp.
 #pragma once
 
 #include <string>
@@ -13,9 +14,10 @@ namespace graphics::tty {
 bool available();
 // The descriptor the terminal is written through.
 int outputFd();
-// Raw mode (no echo, no line editing, no signal keys); RESTORE is written
-// when the mode is left, also by a signal that ends the program.
-void enterRaw(std::string_view restore);
+// Raw mode (no echo, no line editing, no signal keys), then ENTER written;
+// RESTORE is written whenever the terminal is given back: when the mode is
+// left, on a stop (ENTER again on the continue), on an end by signal.
+void enterRaw(std::string_view enter, std::string_view restore);
 void leaveRaw();
 void writeAll(std::string_view bytes);
 // One byte of input within TIMEOUTMS (negative: no limit); -1 when none came.
@@ -24,8 +26,8 @@ int readByte(int timeoutMs);
 void windowSize(int& cols, int& rows, int& pixelWidth, int& pixelHeight);
 // The next key of standard input as the presentations' readKey gives it:
 // from the terminal in raw mode, or from a file or pipe (FROMTERMINAL false,
-// where a line ends at LF). On the terminal a change of the window's size
-// comes as KEYRESIZED.
+// where a line ends at LF). On the terminal a change of the window's size,
+// and the continue after a stop, come as KEYRESIZED.
 int readKey(bool fromTerminal);
 
 }  // namespace graphics::tty

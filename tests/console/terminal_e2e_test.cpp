@@ -496,6 +496,84 @@ TEST(TerminalE2E, AChildProgramGetsTheTerminalAndTheDisplayComesBack) {
   ASSERT_TRUE(s.waitForText("Keys read: 3  last: 2C7A")) << s.rowText(19);
 }
 
+// ==== The terminal's answers ====
+
+// How often the program asked the device attributes, which end every question.
+size_t questionsAsked(const PtyScreen& s) {
+  size_t n = 0;
+  for (size_t at = s.output().find("\x1b[c"); at != std::string::npos; at = s.output().find("\x1b[c", at + 1)) ++n;
+  return n;
+}
+
+// A slow link: the answers come 0.3 s after the question, at the start and
+// after a child program. The program waits for them, and none of them is
+// read as a key (a cursor report "ESC [ 1 ; 1 R" would be F3).
+TEST(TerminalAnswers, AnswersThatComeLateAreWaitedForAndNeverTyped) {
+  PtyOptions o = withTerm("xterm-256color");
+  o.answerDelay = std::chrono::milliseconds(300);
+  PtyScreen s(kDemo, o);
+  waitReady(s);
+  unsigned count = 0;
+  s.send("\x1bs");  // Alt-S: a child, then the terminal taken again
+  ASSERT_TRUE(s.waitForText("shell command: 0"));
+  count = 1;
+  EXPECT_EQ(keyCode(s, count, "z"), 0x2C7A);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(questionsAsked(s), 2u);
+  EXPECT_GE(s.answersSent(), 2);
+}
+
+// Answers later than the wait (DOS_TERMINAL_TIMEOUT) are taken out of the
+// input when they come; the terminal, having let a wait pass, is not asked
+// again, so each program start costs at most one wait.
+TEST(TerminalAnswers, AnswersAfterTheWaitAreDroppedAndTheTerminalIsNotAskedAgain) {
+  PtyOptions o = withTerm("xterm-256color", {{"DOS_TERMINAL_TIMEOUT", "50"}});
+  o.answerDelay = std::chrono::milliseconds(300);
+  PtyScreen s(kDemo, o);
+  waitReady(s);
+  ASSERT_TRUE(s.waitUntil([&] { return s.answersSent() >= 2; }));  // the cursor report and the attributes
+  unsigned count = 0;
+  EXPECT_EQ(keyCode(s, count, "z"), 0x2C7A);
+  EXPECT_EQ(count, 1u) << "a late answer was read as a key";
+  s.send("\x1bs");
+  ASSERT_TRUE(s.waitForText("shell command: 0"));
+  EXPECT_EQ(questionsAsked(s), 1u);
+}
+
+TEST(TerminalAnswers, ATerminalThatNeverAnswersCostsOneWait) {
+  PtyOptions o = withTerm("xterm-256color", {{"DOS_TERMINAL_TIMEOUT", "100"}});
+  o.answers = false;
+  PtyScreen s(kDemo, o);
+  waitReady(s);
+  s.send("\x1bs");
+  ASSERT_TRUE(s.waitForText("shell command: 0"));
+  unsigned count = 1;
+  EXPECT_EQ(keyCode(s, count, "z"), 0x2C7A);
+  EXPECT_EQ(questionsAsked(s), 1u);
+  s.send("\x1b\x1b");
+  ASSERT_TRUE(s.waitForExit());
+  expectRestored(s);
+}
+
+// A SIGWINCH without a change of size (a terminal or multiplexer that sends
+// them freely) redraws nothing; a real change redraws all of it.
+TEST(TerminalE2E, ASignalOfResizeWithoutAChangeOfSizeRedrawsNothing) {
+  PtyScreen s(kDemo, withTerm("xterm-256color"));
+  waitReady(s);
+  unsigned count = 0;
+  EXPECT_EQ(keyCode(s, count, "a"), 0x1E61);
+  const size_t oneKey = s.bytesWritten();
+  EXPECT_EQ(keyCode(s, count, "b"), 0x3062);
+  const size_t perKey = s.bytesWritten() - oneKey;
+  const size_t before = s.bytesWritten();
+  for (int i = 0; i < 50; ++i) s.signal(SIGWINCH);
+  EXPECT_EQ(keyCode(s, count, "c"), 0x2E63);
+  EXPECT_LE(s.bytesWritten() - before, perKey + 8) << "the signals repainted the screen";
+  s.resize(81, 25);
+  ASSERT_TRUE(s.waitUntil([&] { return s.bytesWritten() - before > 2000; }));
+  EXPECT_EQ(s.cell(1 + 0xDB % 32, 2 + 0xDB / 32).text, "\u2588");
+}
+
 TEST(TerminalE2E, ABurstOfTonesRingsTheBellOnceUnlessSoundIsOff) {
   {
     PtyScreen s(kDemo, withTerm("xterm-256color"));

@@ -36,12 +36,13 @@ struct VtermCallbacks {
     ++static_cast<PtyScreen*>(user)->bells_;
     return 1;
   }
-  // libvterm's answers to the program's queries go back to it.
+  // libvterm's answers to the program's queries go back to it, at once or
+  // after the delay of the options, or not at all.
   static void output(const char* bytes, size_t len, void* user) {
     auto* s = static_cast<PtyScreen*>(user);
-    if (s->master_ >= 0 && ::write(s->master_, bytes, len) < 0) {
-      // The program is gone; it asked nothing that still matters.
-    }
+    if (!s->options_.answers) return;
+    s->dueAnswers_.push_back({std::chrono::steady_clock::now() + s->options_.answerDelay, std::string(bytes, len)});
+    s->sendDueAnswers();
   }
 };
 
@@ -102,7 +103,7 @@ CellColour colourOf(const VTermColor& c, bool foreground) {
 }  // namespace
 
 PtyScreen::PtyScreen(const std::filesystem::path& program, PtyOptions options)
-    : cols_(options.cols), rows_(options.rows) {
+    : cols_(options.cols), rows_(options.rows), options_(options) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     throw std::runtime_error("cannot open a pseudo-terminal");
@@ -203,9 +204,28 @@ void PtyScreen::reap(bool block) {
   if (r == pid_) exited_ = true;
 }
 
+int PtyScreen::sendDueAnswers() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!dueAnswers_.empty() && dueAnswers_.front().first <= now) {
+    const std::string& a = dueAnswers_.front().second;
+    if (master_ >= 0 && ::write(master_, a.data(), a.size()) < 0) {
+      // The program is gone; it asked nothing that still matters.
+    }
+    ++answersSent_;
+    dueAnswers_.erase(dueAnswers_.begin());
+  }
+  if (dueAnswers_.empty()) return -1;
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(dueAnswers_.front().first - now).count()) + 1;
+}
+
 // Reads output that arrives within the timeout into libvterm; false when
-// nothing came (timeout, or the program's side is closed).
+// nothing came (timeout, or the program's side is closed). An answer that
+// falls due meanwhile is sent, and ends the wait like output.
 bool PtyScreen::readSome(int timeoutMs) {
+  const int sentBefore = answersSent_;
+  const int answerDue = sendDueAnswers();
+  if (answersSent_ != sentBefore) return true;
+  if (answerDue >= 0 && (timeoutMs < 0 || answerDue < timeoutMs)) timeoutMs = answerDue;
   if (eof_) {
     reap(false);
     if (exited_) return false;

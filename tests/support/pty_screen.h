@@ -45,6 +45,11 @@ struct PtyOptions {
   // value removes a variable).
   std::map<std::string, std::string> env;
   std::filesystem::path cwd;                 // empty: the test's own
+  // How the terminal answers the program's questions (cursor position,
+  // device attributes): at once, this long after being asked (a slow link),
+  // or never (a terminal that answers nothing).
+  std::chrono::milliseconds answerDelay{0};
+  bool answers = true;
 };
 
 // A colour as libvterm holds it for a cell.
@@ -124,12 +129,17 @@ class PtyScreen {
 
   // Everything the program wrote to the terminal, and how many bytes.
   const std::string& output() const { return output_; }
+  // The answers to its questions sent to the program so far.
+  int answersSent() const { return answersSent_; }
   size_t bytesWritten() const { return output_.size(); }
   TtyModes ttyModes() const;
   int pid() const { return pid_; }
 
  private:
   bool readSome(int timeoutMs);
+  // Sends the answers whose time has come; the milliseconds until the next
+  // one is due, -1 when none waits.
+  int sendDueAnswers();
   void reap(bool block);
   friend struct VtermCallbacks;
 
@@ -147,7 +157,10 @@ class PtyScreen {
   int cursorShape_ = 1;
   bool altScreen_ = false;
   int bells_ = 0;
+  int answersSent_ = 0;
   std::string output_;
+  PtyOptions options_;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> dueAnswers_;
 };
 
 // Whether the program gave the terminal back as it found it: the main

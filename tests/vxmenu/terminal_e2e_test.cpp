@@ -180,6 +180,31 @@ TEST_F(VxMenuTerminal, EndedFromOutsideTheTerminalIsPutBack) {
   }
 }
 
+// Stopped from outside (kill -TSTP) the terminal is given back as the shell
+// left it; continued, the image is taken and shown again, as the editor does.
+TEST_F(VxMenuTerminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  PtyScreen s(testsupport::buildDir() / "vxmenu", options("sixel"));
+  auto images = [&] {
+    size_t n = 0;
+    for (size_t at = s.output().find("\x1bP"); at != std::string::npos; at = s.output().find("\x1bP", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(s.waitUntil([&] { return images() == 1 && s.output().rfind("\x1b\\") > s.output().rfind("\x1bP"); }));
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitForStop());
+  EXPECT_EQ(testsupport::notGivenBack(s), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(s.waitUntil([&] { return images() == 2; }));
+  EXPECT_TRUE(s.altScreen());
+  EXPECT_FALSE(s.cursorVisible());
+  EXPECT_FALSE(s.ttyModes().canonical);
+  s.send("\r");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_EQ(testsupport::notGivenBack(s), "");
+}
+
 TEST_F(VxMenuTerminal, AResizeShowsTheImageAgain) {
   vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
   PtyScreen s(testsupport::buildDir() / "vxmenu", options("sixel"));
