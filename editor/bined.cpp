@@ -179,6 +179,8 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
     DRAWROWS(w, false);
     if (w.WARNING) {
       // The warning stays until a key comes; that key is then processed.
+      // Meanwhile the cursor stands in the text, where an error jump put it.
+      PLACECURSOR(w);
       UNREADBYTE(w, READBYTE(w));
       w.WARNING = false;
       w.STATUSDRAWN = false;

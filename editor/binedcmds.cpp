@@ -17,7 +17,7 @@ enum : uint16_t {
   PAGEUP, PAGEDOWN, LINEHOME, LINEENDCMD, WINDOWTOP, WINDOWBOTTOM, FILETOP, FILEBOTTOM,
   PREVERROR = 19, NEXTERROR, BLOCKTOP, BLOCKBOTTOM, PREVPOSITION, GOMARKER0,
   TOGGLEINSERT = 28, INSERTLINE, DELETELINE, DELETEEOL, DELETEWORD, DELETECHAR, DELETELEFT,
-  SETMARKER0 = 39, TABCMD = 51, TOGGLEINDENT, TOGGLETAB, RESTORELINE = 58, FIND, REPLACE,
+  SETMARKER0 = 39, TABCMD = 51, TOGGLEINDENT, TOGGLETAB, CHECKTEXT, RESTORELINE = 58, FIND, REPLACE,
   FINDNEXT, LITERAL
 };
 
@@ -295,6 +295,16 @@ void errorJump(WORK& w, bool next) {
   w.WARNING = true;
 }
 
+// ^O C: the caller's check of the text as it stands fills the error list,
+// and its notice stays on the status line until the next key. Without a
+// check the key does nothing.
+void checkText(WORK& w) {
+  if (!w.ED->CHECK || !STORELINE(w)) return;
+  const std::string_view text(reinterpret_cast<const char*>(w.TEXT.data()), TEXTEND(w));
+  SHOWMESSAGE(w, w.ED->CHECK(*w.ED, text));
+  w.WARNING = true;
+}
+
 }  // namespace
 
 bool ISDELIMITER(uint16_t c) {
@@ -445,6 +455,7 @@ void RUNCOMMAND(WORK& w, uint16_t command) {
       w.ED->OPTIONS ^= EDOPTTAB;
       w.STATUSDRAWN = false;
       break;
+    case CHECKTEXT: checkText(w); break;
     case RESTORELINE:
       setModified(w);
       LOADLINE(w);

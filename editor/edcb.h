@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace bined {
 struct WORK;
@@ -67,6 +69,11 @@ struct ERRORENTRY {
 
 // The text of an error number, zero-terminated.
 using ERRORTEXTPROC = const char* (*)(uint16_t number);
+struct EDCB;
+// The caller's check of the text (^O C, command 54): it fills the error list
+// (RESERVED1, RESERVED2) for TEXT, offsets counted from its start, and
+// returns the notice the status line shows.
+using CHECKPROC = std::string (*)(EDCB& ED, std::string_view TEXT);
 // Called while the editor waits for a key: shift state (or 1 when a lock
 // changed) and the lock bits.
 using EVENTPROC = void (*)(uint16_t state, uint16_t locks);
@@ -80,6 +87,7 @@ struct EDCB {
   char* COMMANDS = nullptr;                 // 256 bytes: pending keystrokes, zero-terminated
   ERRORENTRY* RESERVED1 = nullptr;          // the error list (empty in the IDE)
   ERRORTEXTPROC RESERVED2 = nullptr;
+  CHECKPROC CHECK = nullptr;                // nil: ^O C does nothing
   EVENTPROC EVENT = nullptr;
   uint8_t* BUFFER = nullptr;                // the text buffer inside the work area
   uint16_t BUFSIZE = 0;

@@ -9,6 +9,7 @@
 
 #include "console/crt.h"
 #include "dos/dos.h"
+#include "editor/editcheck.h"
 #include "editor/vxedit.h"
 #include "shell/vxfile.h"
 #include "shell/vxinit.h"
@@ -164,6 +165,7 @@ void DELETEBATCH() {
 
 void RUNBATCH() {
   FILEDIALOG({" Batch file to run ", 9, 23, 11, 22, 11}, [](const ANSWER& A, bool) {
+    if (!RUNANYWAY(A.NAME, 12)) return NEXT::DONE;
     EXECONCLEARSCREEN(QUOTED(A.NAME), "", true);
     return NEXT::DONE;
   });

@@ -5,6 +5,7 @@
 
 #include "console/crt.h"
 #include "dos/dos.h"
+#include "editor/editcheck.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxtools.h"
@@ -190,6 +191,8 @@ void CALLEDITOR(std::string_view F) {
   FNAME = std::string(F);
   do {
     RUNEDITOR = false;
+    // The problems ^O C found stay with the text until a text is read anew.
+    ATTACHERRORLIST(EDDATA, !gResumeText);
     if (gResumeText) {
       gResumeText = false;
     } else {

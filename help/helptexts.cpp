@@ -485,6 +485,8 @@ constexpr KEYLINE MISCELLANEOUS[] = {
     {"Toggle auto-indent", "CTRL-Q I"},
     {"Toggle marker display", "CTRL-K M"},
     {"Toggle insert mode", "Ins or CTRL-V"},
+    {"Check the batch file", "CTRL-O C"},
+    {"Next / previous problem", "Alt-X / Alt-E"},
 };
 
 constexpr KEYLINE FINDREPLACE[] = {
