@@ -3,6 +3,7 @@
 #include "qnt/fieldeditor.h"
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "qnt/screen.h"
 
 int FieldRow = 1;
@@ -15,12 +16,18 @@ std::string HelpLine3;
 std::string TerminatingKey;
 int KeyCode = 0;
 bool ClearOnType = false;
+bool FieldClicks = false;
+int ClickColumn = 0;
+int ClickRow = 0;
 
 namespace {
 
 constexpr char Enter = 13;
 constexpr char Escape = 27;
 constexpr char Backspace = 8;
+// The second byte of the mouse's key (the first is 0).
+constexpr char MouseScan = char(MOUSEKEYWORD >> 8);
+constexpr int ClickCode = 3;
 
 // Reverse video of the current pair, as the untouched part of a field shows.
 void SelectReversed() { SelectColors(CurrentBackground, CurrentForeground); }
@@ -81,6 +88,16 @@ void KeyLoop() {
             MoveTo(ColumnOf(p), FieldRow);
           }
           break;
+        case MouseScan: {
+          MOUSEEVENT e;
+          if (FieldClicks && MOUSEREAD(e) && e.KIND == MOUSEKIND::PRESS && e.BUTTON == MOUSEBUTTON::LEFT) {
+            ClickColumn = e.COL;
+            ClickRow = e.ROW;
+            Finish("M", ClickCode);
+            return;
+          }
+          break;
+        }
         case 'M':
           if (length < p) {
             Beep();
@@ -168,3 +185,4 @@ void SetField(int row, int col, int width, const std::string& text, const std::s
 bool EndedUp() { return KeyCode == 1 && TerminatingKey == "H"; }
 bool EndedDown() { return KeyCode == 2 && TerminatingKey == "P"; }
 bool EndedEscape() { return TerminatingKey == "\x1b"; }
+bool EndedByClick() { return KeyCode == ClickCode && TerminatingKey == "M"; }

@@ -16,6 +16,10 @@ extern std::string TerminatingKey;  // "H" up, "P" down, "\r", "\x1b", or the
 extern int KeyCode;                 // 1 up, 2 down, else the terminating character
 extern bool ClearOnType;            // the text is a template ("mm-dd-yyyy") or a
                                     // suggestion: a character typed first replaces it
+extern bool FieldClicks;            // a click ends the entry (a form with fields to
+                                    // click on): its cell in ClickColumn, ClickRow
+extern int ClickColumn;
+extern int ClickRow;
 
 // Shows the field in reverse video with its prompt and help lines, runs the
 // key loop, then shows the value in the current colours and clears the box.
@@ -32,3 +36,4 @@ void SetField(int row, int col, int width, const std::string& text, const std::s
 bool EndedUp();       // up arrow
 bool EndedDown();     // down arrow
 bool EndedEscape();
+bool EndedByClick();  // a left click while FieldClicks was set

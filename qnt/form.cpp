@@ -35,10 +35,23 @@ int FormRow(int n) {
 
 int FormColumn(int n) { return (n == 10 || n == 12 || n == 14) ? 57 : 22; }
 
-enum class Ending { Next, Up, Escape };
+// The columns a phone's three parts take, "(123) 456-7890".
+constexpr int PhoneWidth = 14;
+
+// The field whose entry covers the cell clicked, 0 for none.
+int FieldAt(int col, int row) {
+  for (int n = 1; n <= ContactFields; ++n) {
+    const int width = (n == Phone1 || n == Phone2) ? PhoneWidth : FieldWidths[n];
+    if (row == FormRow(n) && col >= FormColumn(n) && col < FormColumn(n) + width) return n;
+  }
+  return 0;
+}
+
+enum class Ending { Next, Up, Escape, Click };
 
 Ending EndingOfField() {
   if (EndedEscape()) return Ending::Escape;
+  if (EndedByClick()) return Ending::Click;
   if (EndedUp()) return Ending::Up;
   return Ending::Next;
 }
@@ -69,6 +82,11 @@ Ending PhoneEntry(int n, std::string& phone) {
     FieldEditor();
     const Ending e = EndingOfField();
     if (e == Ending::Escape) return e;
+    if (e == Ending::Click) {
+      parts[part] = FieldText;
+      phone = TrimRight(Pad(parts[0], 3) + Pad(parts[1], 3) + parts[2]);
+      return e;
+    }
     if (e == Ending::Up) {
       if (part == 0) return e;
       part = 0;
@@ -97,6 +115,8 @@ bool DataEntryForm() {
   std::string values[ContactFields + 1];
   for (int n = 1; n <= ContactFields; ++n) values[n] = Current[n];
   int n = 1;
+  // A click on a field goes to it, keeping what was typed in the one left.
+  FieldClicks = true;
   while (n <= ContactFields) {
     Ending e;
     if (n == Phone1 || n == Phone2) {
@@ -105,14 +125,20 @@ bool DataEntryForm() {
       SetField(FormRow(n), FormColumn(n), FieldWidths[n], values[n], FormPrompts[n]);
       FieldEditor();
       e = EndingOfField();
-      if (e == Ending::Next) values[n] = FieldText;
+      if (e == Ending::Next || e == Ending::Click) values[n] = FieldText;
     }
     if (e == Ending::Escape || (e == Ending::Up && n == 1)) {
+      FieldClicks = false;
       CloseAllFiles();
       return false;
     }
+    if (e == Ending::Click) {
+      if (const int clicked = FieldAt(ClickColumn, ClickRow); clicked != 0) n = clicked;
+      continue;
+    }
     n += e == Ending::Up ? -1 : 1;
   }
+  FieldClicks = false;
   for (int i = 1; i <= ContactFields; ++i) Current[i] = TrimRight(values[i]);
   return true;
 }

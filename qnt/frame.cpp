@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "dos/dos.h"
 #include "dos/replacefile.h"
 #include "qnt/config.h"
@@ -137,6 +138,15 @@ int MainMenu() {
     WriteAt(c - 1, row, std::string(1, char(26)));
     SelectColors(CurrentForeground, CurrentBackground);
     const std::string key = ReadKeyString();
+    if (key.size() == 2 && key[1] == char(MOUSEKEYWORD >> 8)) {
+      // A click on a line of the menu chooses it.
+      MOUSEEVENT e;
+      if (MOUSEREAD(e) && e.KIND == MOUSEKIND::PRESS && e.BUTTON == MOUSEBUTTON::LEFT && e.ROW >= 11 &&
+          e.ROW <= 18 && e.COL >= c - 1 && e.COL < c + 28) {
+        return e.ROW - 10;
+      }
+      continue;
+    }
     if (key.size() == 2) {
       if (key[1] != 'H' && key[1] != 'P') continue;
       WriteAt(c - 1, row, " ");
@@ -154,6 +164,8 @@ int MainMenu() {
 int RunQnt() {
   ClosingLines.clear();
   StartUp();
+  int buttons = 0;
+  MOUSERESET(buttons);
   bool askPath = DataPathRefused;
   for (;;) {
     try {

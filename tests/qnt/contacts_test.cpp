@@ -66,6 +66,35 @@ TEST_F(QntContacts, UpArrowMovesToThePreviousField) {
   EXPECT_EQ(hl::text(22, 17, 11), "(   )    - ");
 }
 
+TEST_F(QntContacts, AClickOnAFieldGoesToItKeepingWhatWasTyped) {
+  // Main menu: the line "(A)dd" is row 11. In the form: the Name is row 8,
+  // City row 15 from column 22, Zip row 16 from column 57, Phone 1 row 17.
+  struct Case {
+    std::string keys;
+    int col, row;
+    std::string prompt;
+  };
+  const Case cases[] = {
+      {"<Click:40,11>Acme<Click:25,15>", 22, 15, "Enter City"},
+      {"<Click:40,11><Click:60,16>", 57, 16, "Enter Zip Code"},
+      {"<Click:40,11><Click:30,17>", 23, 17, "Enter Area Code for 1st phone line"},
+      {"<Click:40,11>Ac<Click:5,5>", 22, 8, "Enter Name of business"},  // no field: anew
+  };
+  for (const Case& c : cases) {
+    Qnt(c.keys);
+    EXPECT_EQ(hl::cursorCol(), c.col) << c.prompt;
+    EXPECT_EQ(hl::cursorRow(), c.row) << c.prompt;
+    EXPECT_EQ(hl::text(7, 22, int(c.prompt.size())), c.prompt);
+  }
+  // What was typed before a click is stored; the form goes on from there.
+  Qnt("<Click:40,11>Acme Corp<Click:25,15>Springfield" + std::string(11, '\r') + "XE");
+  EXPECT_EQ(dir.read("QNT1.DBF"), ContactRecord({{Company, "Acme Corp"}, {City, "Springfield"}}));
+  // The menu's last line, "(E)xit", clicked; a click beside the menu is nothing.
+  exitCode = -1;
+  Qnt("<Click:70,18><Click:35,18>");
+  EXPECT_EQ(exitCode, 0);
+}
+
 TEST_F(QntContacts, EscapeOrUpOnTheFirstFieldLeavesTheFilesAlone) {
   dir.write("QNT1.DBF", AcmeRecord());
   dir.write("QNT2.DBF", "000");
