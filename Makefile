@@ -3,7 +3,8 @@
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
             ansilove groff-base libpng-dev \
             libgmock-dev libvterm-dev libbenchmark-dev tmux \
-            libchafa-dev libglib2.0-dev hershey-fonts-data strace
+            libchafa-dev libglib2.0-dev hershey-fonts-data strace \
+            dpkg-dev lintian
 # Only `make fuzz` needs these: clang++ and its libFuzzer runtime.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 # The peers the benchmarks measure beside (`make bench`, not part of `make test`).
@@ -11,7 +12,7 @@ BENCH_PACKAGES := joe vim nano dash strace
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 
-.PHONY: run test deps build install deb examples pictures bench fuzz
+.PHONY: run test deps build install uninstall deb deb-check examples pictures bench fuzz
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -67,16 +68,22 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
 	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh
 
+# `make install` installs stripped programs and keeps the list of what it
+# wrote in $(BUILD)/installed-files.txt; `make uninstall` removes just those
+# files (and the package's documentation directories left empty).
 PREFIX ?= /usr/local
 install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+
+uninstall:
+	DESTDIR=$(DESTDIR) cmake -DMANIFEST=$(BUILD)/installed-files.txt -P cmake/uninstall.cmake
 
 # The Debian package, build/vornax_<version>_<arch>.deb; dpkg-shlibdeps
-# (package dpkg-dev) works out what it depends on.
+# (package dpkg-dev) works out what it depends on. DEB_MAINTAINER="Name
+# <address>" names its maintainer.
 deb: build
-	@command -v dpkg-shlibdeps >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get update -qq && apt-get install -y -qq dpkg-dev; } || \
-	  { echo "Install dpkg-dev first: sudo apt-get install dpkg-dev"; exit 1; }
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && DEB_MAINTAINER="$(DEB_MAINTAINER)" cpack -G DEB
 
 # Paints examples/MENUS.SCR and enters examples/VxMenu.dta with VORNAX itself,
 # driven through the pseudo-terminal harness, so they can be made again.

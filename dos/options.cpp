@@ -9,11 +9,13 @@ int STANDARDOPTION(int argc, const char* const* argv, std::string_view NAME, std
   if (argc != 2) return -1;
   const std::string_view arg = argv[1];
   std::string text;
-  if (arg == "--help") {
+  if (arg == "--help" || arg == "-h") {
     text = USAGE;
   } else if (arg == "--version") {
     text = std::string(NAME) + " " VORNAX_VERSION "\n"
-           "Part of VORNAX: vornax, vxshow, vxmenu and qnt.\n";
+           "Part of VORNAX: vornax, vxshow, vxmenu, qnt and vxcmd.\n"
+           "Copyright (c) 2026-2027 The VORNAX developers\n"
+           "Licence: MIT; the terms of what it carries from others are in THIRD-PARTY.md.\n";
   } else {
     return -1;
   }

@@ -14,7 +14,7 @@ namespace {
 void ShowClosingLines() { std::fputs(ClosingLines.c_str(), stdout); }
 
 constexpr const char* Usage =
-    "Usage: qnt [--help | --version]\n"
+    "Usage: qnt [-h | --help | --version]\n"
     "\n"
     "QNT, a contact manager: contacts with addresses and two phone numbers,\n"
     "phone messages with call-back dates, a call list, modem dialing, lists to\n"
@@ -22,10 +22,15 @@ constexpr const char* Usage =
     "directory; the data files QNT1.DBF, QNT2.DBF and QNT3.DBF live in its data\n"
     "path. It needs a terminal of at least 80x25. E at the main menu ends it.\n"
     "\n"
-    "Environment: DOS_COM1 ... DOS_COM4 (the modem), DOS_LPT1 (the printer),\n"
-    "DOS_DRIVE_C ... DOS_DRIVE_Z, DOS_DISPLAY, DOS_CLOCK, DOS_SOUND, NO_COLOR,\n"
-    "TERM, COLORTERM. Exit status: 0, or 1 after the error screen or without a\n"
-    "terminal. See qnt(1).\n";
+    "Environment:\n"
+    "  DOS_COM1 ... DOS_COM4         the modem's serial device\n"
+    "  DOS_LPT1                      the printer (a file, or |command)\n"
+    "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
+    "  DOS_DISPLAY (color|mono), NO_COLOR, TERM, COLORTERM   the display\n"
+    "  DOS_SOUND (off), DOS_CLOCK    no bell; a fixed date and time\n"
+    "\n"
+    "Exit status: 0, or 1 after the error screen or without a terminal.\n"
+    "See qnt(1).\n";
 
 }  // namespace
 

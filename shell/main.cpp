@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* USAGE =
     "Usage: vornax [FILE]\n"
-    "       vornax --help | --version\n"
+    "       vornax -h | --help | --version\n"
     "\n"
     "VORNAX, an environment for writing DOS batch files: a menu bar with File,\n"
     "Screens, Edit, Menu and Options, a full-screen editor, a painter for 80x25\n"
@@ -30,8 +30,16 @@ constexpr const char* USAGE =
     "NONAME.BAT, F1 help, F10 statistics, Ctrl-V the banner, Alt-Q ends\n"
     "VORNAX. In the editor F10 leaves, ^K S saves, ^U undoes, Alt-U redoes.\n"
     "\n"
-    "Environment: DOS_DISPLAY, DOS_DRIVE_C ... DOS_DRIVE_Z, DOS_LPT1, DOS_COM1\n"
-    "... DOS_COM4, DOS_CLOCK, DOS_SOUND, COMSPEC, NO_COLOR, TERM, COLORTERM.\n"
+    "Environment:\n"
+    "  DOS_DISPLAY (color|mono), NO_COLOR, TERM, COLORTERM   the display\n"
+    "  DOS_DRIVE_A ... DOS_DRIVE_Z        the host directories of DOS drives\n"
+    "  DOS_LPT1, DOS_COM1 ... DOS_COM4    the printer and the serial ports\n"
+    "  DOS_SOUND (off), DOS_CLOCK         no bell; a fixed date and time\n"
+    "  COMSPEC, PATH, SHELL, TMPDIR       the interpreter of DOS commands, where\n"
+    "                                     programs are found, Os shell, pipes\n"
+    "  DOS_GRAPHICS, TERM_PROGRAM         how VXMENU shows the personal menu\n"
+    "  DOS_ANSI                           the form of VXSHOW's ANSI files\n"
+    "\n"
     "Exit status: 0 (a file error is reported and VORNAX goes on), 1 without\n"
     "a terminal, 2 for a wrong command line. See vornax(1).\n";
 

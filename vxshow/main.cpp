@@ -21,13 +21,19 @@ namespace {
 
 constexpr const char* HELP =
     "Usage: vxshow N FILE\n"
-    "       vxshow --help | --version\n"
+    "       vxshow -h | --help | --version\n"
     "\n"
     "Shows screen N of the screen file FILE (0 is the template, 1 the first\n"
     "screen) on the terminal and ends, leaving the cursor where it was; batch\n"
     "files call it as VXSHOW 3 MYSCRNS.SCR. With its output redirected it\n"
     "writes the screen as an ANSI file (DOS_ANSI=cp437: CP437 bytes for the\n"
     "ANSI-art tools).\n"
+    "\n"
+    "Environment:\n"
+    "  DOS_ANSI (cp437)              CP437 bytes with a SAUCE record, not UTF-8\n"
+    "  DOS_DISPLAY (color|mono), NO_COLOR, TERM   colours or the mono rendition\n"
+    "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
+    "  DOS_CLOCK                     a fixed date for the SAUCE record\n"
     "\n"
     "Exit status: 0 done, 1 usage text, N after \"Runtime error N at ...\"\n"
     "(2 no such file, 3 no such path, 100 no such screen). See vxshow(1).\n";
