@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* HELP =
     "Usage: vxcmd [/C line | /K line | FILE.BAT [parameters]]\n"
-    "       vxcmd --help | --version\n"
+    "       vxcmd -h | --help | --version\n"
     "\n"
     "The DOS command interpreter of VORNAX as a program. /C runs one command\n"
     "line and ends with its ERRORLEVEL as the exit status; /K runs it and stays\n"
@@ -23,6 +23,14 @@ constexpr const char* HELP =
     "copy from the line before, Esc clears the line, Up and Down go through\n"
     "the lines typed, Ctrl-C cancels a line, EXIT leaves. Drives map through\n"
     "DOS_DRIVE_x as in the other programs. Nothing runs through a host shell.\n"
+    "\n"
+    "Environment:\n"
+    "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
+    "  PATH, TMPDIR                  where programs are found; pipes\n"
+    "  COMSPEC                       set to vxcmd for the programs it runs\n"
+    "  DOS_LPT1, DOS_COM1 ... DOS_COM4   the printer (PRN, LPT1), serial ports\n"
+    "  DOS_SOUND (off), DOS_CLOCK    CHOICE's bell; a fixed date and time\n"
+    "\n"
     "See vxcmd(1).\n";
 
 }  // namespace

@@ -24,6 +24,8 @@ constexpr const char* HELP =
     "                                shown; unset, the terminal is asked\n"
     "  TERM, TERM_PROGRAM, COLORTERM, DOS_DISPLAY (color|mono), NO_COLOR\n"
     "                                the terminal and its colours\n"
+    "  DOS_TERMINAL_TIMEOUT, ESCDELAY   milliseconds: for the terminal's\n"
+    "                                answers; after a lone Esc\n"
     "  COMSPEC, PATH, TMPDIR         how CUSTMENU.BAT is run\n"
     "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
     "  DOS_LPT1, DOS_COM1 ... DOS_COM4, DOS_SOUND (off), DOS_CLOCK\n"

@@ -156,10 +156,13 @@ TEST(Package, HelpListsEveryEnvironmentSetting) {
   const std::vector<std::string> host = {"DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_LPT1", "DOS_COM1", "DOS_COM4",
                                          "DOS_SOUND",   "DOS_CLOCK"};
   const std::vector<Settings> table = {
-      {"vornax", {"COLORTERM", "COMSPEC", "PATH", "SHELL", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_ANSI"}},
+      {"vornax",
+       {"COLORTERM", "COMSPEC", "PATH", "SHELL", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_ANSI", "ESCDELAY",
+        "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE"}},
       {"vxshow", {"DOS_ANSI", "DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_CLOCK"}},
-      {"vxmenu", {"COLORTERM", "COMSPEC", "PATH", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM"}},
-      {"qnt", {"COLORTERM"}},
+      {"vxmenu", {"COLORTERM", "COMSPEC", "PATH", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_TERMINAL_TIMEOUT"}},
+      {"qnt", {"COLORTERM", "ESCDELAY", "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE"}},
+      {"vxcmd", {"PATH", "TMPDIR", "COMSPEC"}},
   };
   for (const Settings& row : table) {
     SCOPED_TRACE(row.program);
@@ -167,7 +170,7 @@ TEST(Package, HelpListsEveryEnvironmentSetting) {
     const auto help = testsupport::runProgram(testsupport::buildDir() / row.program, {"--help"},
                                               testsupport::buildDir());
     std::vector<std::string> names = row.names;
-    names.insert(names.end(), display.begin(), display.end());
+    if (row.program != "vxcmd") names.insert(names.end(), display.begin(), display.end());
     if (row.program != "vxshow") names.insert(names.end(), host.begin(), host.end());
     for (const std::string& name : names) EXPECT_NE(help.out.find(name), std::string::npos) << name;
   }
