@@ -128,6 +128,10 @@ bool SAMEFILE(std::string_view a, std::string_view b) noexcept;
 // existing file, or one directory and names equal but for case (a link that
 // reaches no file yet counts as the name it holds).
 bool SAMENAME(std::string_view a, std::string_view b) noexcept;
+// A name (or path) as it is shown: each control code, which written to the
+// screen would move the cursor, ring or break a frame, as "?", the form a
+// directory search gives such a name.
+std::string SHOWABLENAME(std::string_view name);
 // A value that changes whenever the file a name reaches is written or
 // replaced (its identity, size and time of change to the nanosecond); 0
 // when there is no such file.

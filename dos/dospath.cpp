@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "dos/dos.h"
 
 namespace dos {
 namespace {
@@ -289,9 +290,9 @@ std::string_view dosBareName(std::string_view name) {
 std::string hostNameToDos(std::string_view hostName) {
   // "\\" and ":" would read as a separator or a drive in a DOS path; as "?"
   // the name is still found, the way a name CP437 lacks is.
-  std::string out = console::utf8ToCp437(hostName, '?');
+  std::string out = ::SHOWABLENAME(console::utf8ToCp437(hostName, '?'));
   for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':') c = '?';
+    if (c == '\\' || c == ':') c = '?';
   return out;
 }
 
@@ -413,3 +414,10 @@ const std::string& startDirectory() { return state().start; }
 char upperDosLetter(char c) { return upperLetter(c); }
 
 }  // namespace dos
+
+std::string SHOWABLENAME(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return out;
+}

@@ -149,7 +149,7 @@ void readBlock(WORK& w) {
     ASSIGN(f, name);
     RESET(f, 1);
     if (IORESULT() == 0) break;
-    NOTICE(w, "File " + name + " not found");
+    NOTICE(w, "File " + SHOWABLENAME(name) + " not found");
   }
   uint32_t p = 0;
   const bool room = FREEBYTES(w) >= WARNFREE;
@@ -171,7 +171,7 @@ void readBlock(WORK& w) {
   CLOSE(f);
   IORESULT();
   if (!readOk) {
-    NOTICE(w, "Error reading file " + name);
+    NOTICE(w, "Error reading file " + SHOWABLENAME(name));
     return;
   }
   if (done >= gap) {
@@ -204,7 +204,7 @@ void writeBlock(WORK& w) {
     if (exists) {
       CLOSE(f);
       IORESULT();
-      if (!ASKYESNO(w, "Overwrite old " + name)) continue;
+      if (!ASKYESNO(w, "Overwrite old " + SHOWABLENAME(name))) continue;
     }
     // The block and the 1Ah that ends a written file.
     std::string bytes(reinterpret_cast<const char*>(w.TEXT.data()) + bs, be - bs);
@@ -214,14 +214,14 @@ void writeBlock(WORK& w) {
     const uint16_t r = SAVEFILE(name, bytes);
     const uint16_t code = IORESULT();
     if (r == SAVECREATE) {
-      NOTICE(w, "Unable to create " + name);
+      NOTICE(w, "Unable to create " + SHOWABLENAME(name));
       continue;
     }
     if (r == SAVEDONE) return;
     // A full disk says so; any other failure (a sync, a close) names its
     // cause first, where a long name cannot push it off the line.
     if (code == dos::IODISKFULL || code == 0) NOTICE(w, "Disk full");
-    else NOTICE(w, IOERRORTEXT(code) + " writing " + name);
+    else NOTICE(w, IOERRORTEXT(code) + " writing " + SHOWABLENAME(name));
     return;
   }
 }

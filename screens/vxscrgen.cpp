@@ -7,6 +7,7 @@
 
 #include "console/crt.h"
 #include "console/mouse.h"
+#include "dos/dos.h"
 #include "screens/scrnfiles.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
@@ -104,7 +105,7 @@ void STATISTICS(const DESIGN& D) {
   FRAME(1, 15, 60, 24);
   SHOWCOLOR(13);
   INUSE = FULLNAMEOF(INUSE);
-  POSWRITE(3, 16, "File " + INUSE);
+  POSWRITE(3, 16, "File " + SHOWABLENAME(INUSE));
   POSWRITE(3, 17, "Screen no. " + std::to_string(SCREENNUMBEROF(D.NUM)));
   POSWRITE(3, 18, std::string("Box drawing ") + (D.BOXDRAW ? "ON" : "OFF"));
   POSWRITE(3, 19, std::string("Box characters ") + (D.SINGLE ? "SINGLE" : "DOUBLE"));

@@ -226,9 +226,9 @@ bool EXISTS(std::string_view FILENAME) {
 }
 
 std::string SHORTENED(std::string_view TEXT, size_t WIDTH) {
-  if (TEXT.size() <= WIDTH) return std::string(TEXT);
-  if (WIDTH <= 3) return std::string(TEXT.substr(TEXT.size() - WIDTH));
-  return "..." + std::string(TEXT.substr(TEXT.size() - (WIDTH - 3)));
+  if (TEXT.size() <= WIDTH) return SHOWABLENAME(TEXT);
+  if (WIDTH <= 3) return SHOWABLENAME(TEXT.substr(TEXT.size() - WIDTH));
+  return "..." + SHOWABLENAME(TEXT.substr(TEXT.size() - (WIDTH - 3)));
 }
 
 void DISKFREE(char DRIVE, double& TOTSPACE, double& TOTFREE) noexcept {

@@ -71,8 +71,9 @@ void SEP(std::string_view FILENAME, std::string& DIR, std::string& FNAME);
 // Whether a file (read-only, hidden and system ones included, directories
 // not) of the whole name FILENAME exists; a pattern never does.
 bool EXISTS(std::string_view FILENAME);
-// TEXT as it fits WIDTH columns: whole when it does, else "..." and its end
-// (a long path keeps its file name in view).
+// A name as it is shown in WIDTH columns: whole when it fits, else "..." and
+// its end (a long path keeps its file name in view); control codes as "?"
+// (SHOWABLENAME).
 std::string SHORTENED(std::string_view TEXT, size_t WIDTH);
 // Size and free space in bytes of drive letter DRIVE (below "A": the current
 // drive); both 0 when DOS reports the drive invalid.
