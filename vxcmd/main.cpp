@@ -4,16 +4,22 @@
 //   vxcmd /K line        runs it, then shows the prompt
 //   vxcmd FILE.BAT args  runs a batch file
 //   vxcmd                the DOS prompt
+//   vxcmd /CHECK FILE.BAT...  checks batch files, one line per problem
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
+#include "command/check.h"
 #include "command/command.h"
+#include "console/fdwrite.h"
 #include "dos/options.h"
 
 namespace {
 
 constexpr const char* HELP =
     "Usage: vxcmd [/C line | /K line | FILE.BAT [parameters]]\n"
+    "       vxcmd /CHECK FILE.BAT...\n"
     "       vxcmd -h | --help | --version\n"
     "\n"
     "The DOS command interpreter of VORNAX as a program. /C runs one command\n"
@@ -23,6 +29,9 @@ constexpr const char* HELP =
     "copy from the line before, Esc clears the line, Up and Down go through\n"
     "the lines typed, Ctrl-C cancels a line, EXIT leaves. Drives map through\n"
     "DOS_DRIVE_x as in the other programs. Nothing runs through a host shell.\n"
+    "/CHECK reads batch files as they would run and prints each problem as\n"
+    "FILE.BAT:LINE:COL: error: text (or warning:); the exit status is 1 when\n"
+    "any error was found, else 0.\n"
     "\n"
     "Environment:\n"
     "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
@@ -37,5 +46,13 @@ constexpr const char* HELP =
 
 int main(int argc, char** argv) {
   if (const int done = STANDARDOPTION(argc, argv, "vxcmd", HELP); done >= 0) return done;
+  if (argc >= 2 && ::strcasecmp(argv[1], "/CHECK") == 0) {
+    if (argc == 2) {
+      static constexpr std::string_view kMissing = "vxcmd: /CHECK needs a batch file\nUsage: vxcmd /CHECK FILE.BAT...\n";
+      console::writeAll(2, kMissing.data(), kMissing.size());
+      return 2;
+    }
+    return command::checkBatchFiles(std::vector<std::string>(argv + 2, argv + argc), 1);
+  }
   return command::runInterpreter(std::vector<std::string>(argv + 1, argv + argc));
 }
