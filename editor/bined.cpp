@@ -34,6 +34,7 @@ bool leave(WORK& w) {
   DRAWROWS(w, true);
   if (!KEYWAITING(w)) UPDATESTATUS(w);
   if (!STORELINE(w)) return false;
+  UNDOCLOSE(w);
   ed.CURSORPOS = uint16_t(CURSOROFFSET(w));
   WINDMIN = w.SAVEDWINDMIN;
   WINDMAX = w.SAVEDWINDMAX;
@@ -131,6 +132,8 @@ void RESETBINARYEDITOR(EDCB& EDDATA) {
   w.HS = 0;
   w.CROW = 1;
   w.LOADED = false;
+  // A text read anew starts its own history at the next run.
+  w.SHADOW.clear();
 }
 
 uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
@@ -161,6 +164,7 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
   w.PENDING.clear();
   // The text may have changed since the last run: the line comes from it anew.
   w.LOADED = false;
+  UNDORESUME(w);
   SETGEOMETRY(w);
   w.SAVEDWINDMIN = WINDMIN;
   w.SAVEDWINDMAX = WINDMAX;
@@ -203,6 +207,9 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
         }
         historyShift(w);
         RUNCOMMAND(w, key.VALUE);
+        // Each command is a step of its own; typed characters gather until
+        // the next command.
+        UNDOCLOSE(w);
         // An exit key typed at a prompt ends the run at once.
         if (w.EXITREQUEST >= 0) {
           const uint16_t code = uint16_t(w.EXITREQUEST);
@@ -212,6 +219,7 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
         break;
       case KEYRESULT::MOUSE:
         MOUSECOMMAND(w);
+        UNDOCLOSE(w);
         break;
       case KEYRESULT::NONE:
         break;

@@ -18,7 +18,7 @@ enum : uint16_t {
   PREVERROR = 19, NEXTERROR, BLOCKTOP, BLOCKBOTTOM, PREVPOSITION, GOMARKER0,
   TOGGLEINSERT = 28, INSERTLINE, DELETELINE, DELETEEOL, DELETEWORD, DELETECHAR, DELETELEFT,
   SETMARKER0 = 39, TABCMD = 51, TOGGLEINDENT, TOGGLETAB, CHECKTEXT, RESTORELINE = 58, FIND, REPLACE,
-  FINDNEXT, LITERAL
+  FINDNEXT, LITERAL, UNDO, REDO
 };
 
 void setModified(WORK& w) { w.ED->STATUS |= EDSTATTEXTMOD; }
@@ -471,6 +471,8 @@ void RUNCOMMAND(WORK& w, uint16_t command) {
     case FIND: FINDCOMMAND(w); break;
     case REPLACE: REPLACECOMMAND(w); break;
     case FINDNEXT: FINDNEXTCOMMAND(w); break;
+    case UNDO: UNDOCOMMAND(w); break;
+    case REDO: REDOCOMMAND(w); break;
     default:
       // The block commands; the numbers without an action do nothing.
       BLOCKCOMMAND(w, command);

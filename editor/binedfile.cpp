@@ -190,6 +190,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
     // text; otherwise the text and its name stay as they are.
     if (code != 2 || !creatable(full)) return 4;
     setFileName(w, full);
+    w.SHADOW.clear();
     EDDATA.EOTEXT = 0;
     w.TEXT[0] = 0;
     w.LFONLY = false;
@@ -223,6 +224,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
   setFileName(w, full);
   w.DISKSTAMP = FILESTAMP(full);
   uint8_t* t = w.TEXT.data();
+  w.SHADOW.clear();
   std::memcpy(t, bytes.data(), eot);
   const void* lf = std::memchr(t, LF, eot);
   const uint32_t firstLf = lf ? uint32_t(static_cast<const uint8_t*>(lf) - t) : eot;
@@ -243,6 +245,7 @@ uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP) {
   if (r == 0) {
     EDDATA.STATUS = 0;
     w.DISKSTAMP = FILESTAMP(w.FILEBUF);
+    w.UNDOSAVED = long(w.UNDONEXT);
   }
   return r;
 }

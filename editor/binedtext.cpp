@@ -43,6 +43,8 @@ uint32_t FREEBYTES(const WORK& w) {
 namespace {
 
 void shiftPositions(WORK& w, uint32_t p, int64_t delta, uint32_t deletedEnd) {
+  // Every change of the text comes here: the undo history looks at it.
+  w.TEXTTOUCHED = true;
   // A change before the line last counted changes its number.
   if (p < w.POS[PCOUNTED]) w.COUNTVALID = false;
   auto move = [&](uint32_t& pos) {
@@ -93,6 +95,7 @@ void DELETESPACE(WORK& w, uint32_t p, uint32_t n) {
 }
 
 void SHIFTFORREPLACE(WORK& w, uint32_t p, uint32_t n, uint32_t m) {
+  w.TEXTTOUCHED = true;
   if (m > n) shiftPositions(w, p + n, int64_t(m - n), 0);
   else if (m < n) shiftPositions(w, p + m, -int64_t(n - m), p + n);
 }
@@ -107,6 +110,7 @@ bool REPLACETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes) {
     DELETESPACE(w, p + m, n - m);
   }
   std::memcpy(w.TEXT.data() + p, bytes.data(), m);
+  w.TEXTTOUCHED = true;
   return true;
 }
 

@@ -111,6 +111,21 @@ struct WORK {
   // An exit key typed at a prompt: the run ends with this code (-1: none).
   int32_t EXITREQUEST = -1;
 
+  // Undo and redo (binedundo.cpp): the steps taken, the next one to redo,
+  // the step count at which the text was as on the disk (-1: none left),
+  // the text as it stood after the last step, and whether it may have
+  // changed since (set by the space manager).
+  struct UNDOSTEP {
+    uint32_t AT = 0;
+    std::string OLD, NEW;
+  };
+  std::vector<UNDOSTEP> UNDOSTEPS;
+  size_t UNDONEXT = 0;
+  long UNDOSAVED = 0;
+  size_t UNDOBYTESHELD = 0;
+  std::vector<uint8_t> SHADOW;
+  bool TEXTTOUCHED = false;
+
   // Key input: bytes owed (the scan code of an extended key, a key read
   // ahead while a warning waited).
   std::vector<uint8_t> PENDING;
@@ -137,6 +152,22 @@ bool REPLACETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes);
 void SHIFTFORREPLACE(WORK& w, uint32_t p, uint32_t n, uint32_t m);
 // The end of the searchable text: the final line end (its CR, or its LF).
 uint32_t TEXTEND(const WORK& w);
+
+// ==== Undo and redo (binedundo.cpp) ====
+
+// The history starts afresh with the text as it now stands (a run start on
+// a text read anew, or one the history does not know).
+void UNDORESET(WORK& w);
+// At a run start: the history goes on when the text is still the one it
+// ended on, else it starts afresh.
+void UNDORESUME(WORK& w);
+// Ends the step being taken: what changed since the last step becomes one
+// step (nothing when the text is as it was).
+void UNDOCLOSE(WORK& w);
+// The text is as on the disk now (read or saved).
+void UNDOMARKSAVED(WORK& w);
+void UNDOCOMMAND(WORK& w);  // ^U
+void REDOCOMMAND(WORK& w);  // Alt-U
 
 // ==== Line buffer (binedline.cpp) ====
 

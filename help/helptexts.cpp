@@ -481,6 +481,7 @@ constexpr KEYLINE BLOCKS[] = {
 
 constexpr KEYLINE MISCELLANEOUS[] = {
     {"Restore line", "CTRL-Q L"},
+    {"Undo, redo", "CTRL-U, ALT-U"},
     {"Toggle fixed tabs", "CTRL-O T"},
     {"Toggle auto-indent", "CTRL-Q I"},
     {"Toggle marker display", "CTRL-K M"},

@@ -111,7 +111,7 @@ TEST(KeyTables, NumberEveryCommandInBothTables) {
       EXPECT_LE(e[0], 3);
       ++entries;
     }
-    EXPECT_EQ(entries, 63);
+    EXPECT_EQ(entries, 65);
   }
   int exits = 0;
   for (const uint8_t* e = EXITCOMMANDS; e[0] != 0; e += e[0] + 1) ++exits;

@@ -467,6 +467,7 @@ TEST_F(Help, TheEditorKeyPagesLineByLine) {
        CONTINUEFOOTER},
       {"<Up><Up><Enter>", "Miscellaneous Commands",
        {"Restore line              →CTRL-Q L",
+        "Undo, redo                →CTRL-U, ALT-U",
         "Toggle fixed tabs         →CTRL-O T",
         "Toggle auto-indent        →CTRL-Q I",
         "Toggle marker display     →CTRL-K M",

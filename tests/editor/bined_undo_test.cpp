@@ -1,0 +1,102 @@
+// Undo (^U) and redo (Alt-U): each kind of change taken back and brought
+// again as one step, the cursor at the change, and the modified flag clear
+// again when the text is back as it was read or saved.
+#include <string>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using UndoTest = EditorTest;
+
+// The keys of ^Q A with its answers (^A empties each prompt's default).
+std::string replaceAll(const std::string& what, const std::string& with) {
+  return "^QA^A" + what + "<Enter>^A" + with + "<Enter>^AGN<Enter>";
+}
+
+TEST_F(UndoTest, EachKindOfChangeIsOneStep) {
+  const std::string t = "one\r\ntwo\r\nthree";
+  dir.write("PART.BAT", "read in\r\n");
+  struct Case {
+    const char* name;
+    uint16_t start;
+    std::string change;  // the keys of the change
+    std::string changed;  // the text after it
+    uint16_t at;          // the cursor after the undo
+  };
+  const Case cases[] = {
+      {"a run of typed characters", 5, "abc", "one\r\nabctwo\r\nthree", 5},
+      {"a character typed in front of the same", 5, "t", "one\r\nttwo\r\nthree", 5},
+      {"a deleted line", 5, "^Y", "one\r\nthree", 5},
+      {"a line split", 1, "<Enter>", "o\r\nne\r\ntwo\r\nthree", 1},
+      {"a block deleted", 0, "<Right>^KB<Down>^KK^KY", "owo\r\nthree", 1},
+      {"a block copied", 0, "^KB<Right><Right>^KK<Down><Down>^KC", "one\r\ntwo\r\nthonree", 12},
+      {"a block moved", 0, "^KB<Right><Right>^KK<Down><Down>^KV", "e\r\ntwo\r\nthonree", 0},
+      {"a replace-all", 0, replaceAll("o", "0"), "0ne\r\ntw0\r\nthree", 0},
+      {"a block file read", 5, "^KR^APART.BAT<Enter>", "one\r\nread in\r\ntwo\r\nthree", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(load(t), 0);
+    ed.CURSORPOS = c.start;
+    EXPECT_EQ(edit(c.change + "<F10>"), 2);
+    EXPECT_EQ(text(), c.changed);
+    EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(ed));
+    EXPECT_EQ(edit("^U<F10>"), 2);
+    EXPECT_EQ(text(), t);
+    EXPECT_EQ(ed.CURSORPOS, c.at);
+    EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed)) << "back as read";
+    EXPECT_EQ(edit("<Alt-U><F10>"), 2);
+    EXPECT_EQ(text(), c.changed);
+    EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(ed));
+  }
+}
+
+TEST_F(UndoTest, StepsGoBackAndComeAgainInOrder) {
+  ASSERT_EQ(load("a\r\nb\r\nc"), 0);
+  EXPECT_EQ(edit("1<Down>2<Down>3^U<F10>"), 2);
+  EXPECT_EQ(text(), "1a\r\nb2\r\nc");
+  EXPECT_EQ(edit("^U^U^U<F10>"), 2);  // the third has nothing to undo: a bell
+  EXPECT_EQ(text(), "a\r\nb\r\nc");
+  EXPECT_EQ(edit("<Alt-U><Alt-U><F10>"), 2);
+  EXPECT_EQ(text(), "1a\r\nb2\r\nc");
+  // A new change after an undo: what could be redone is gone.
+  EXPECT_EQ(edit("^Ux<Alt-U><F10>"), 2);
+  EXPECT_EQ(text(), "1a\r\nbx\r\nc");
+}
+
+TEST_F(UndoTest, TheSavedStateClearsTheModifiedFlag) {
+  ASSERT_EQ(load("text"), 0);
+  EXPECT_EQ(edit("x<Down><F10>"), 2);
+  ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, false), 0);
+  EXPECT_EQ(dir.read("X.BAT"), "xtext\x1A");
+  EXPECT_EQ(edit("y<F10>"), 2);
+  EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(ed));
+  EXPECT_EQ(edit("^U<F10>"), 2);
+  EXPECT_EQ(text(), "xtext");
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed)) << "as saved";
+  EXPECT_EQ(edit("^U<F10>"), 2);
+  EXPECT_EQ(text(), "text");
+  EXPECT_TRUE(MODIFIEDFILEBINARYEDITOR(ed)) << "as read, but no longer as on the disk";
+  // A text read anew has a history of its own.
+  ASSERT_EQ(load("other"), 0);
+  EXPECT_EQ(edit("^U<F10>"), 2);
+  EXPECT_EQ(text(), "other");
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+}
+
+TEST_F(UndoTest, TenThousandStepsAllGoBack) {
+  constexpr int STEPS = 10000;
+  ASSERT_EQ(load("end"), 0);
+  std::string keys;
+  for (int i = 0; i < STEPS; ++i) keys += "a<Enter>";
+  EXPECT_EQ(edit(keys + "<F10>", 0), 2);
+  EXPECT_EQ(text().size(), size_t(STEPS) * 3 + 3);
+  std::string undo;
+  for (int i = 0; i < STEPS; ++i) undo += "^U";
+  EXPECT_EQ(edit(undo + "<F10>", 0), 2);
+  EXPECT_EQ(text(), "end");
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+}
+
+}  // namespace
