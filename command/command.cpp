@@ -37,18 +37,21 @@ void setCommandStreams(const CommandStreams& streams) { gStreams = streams; }
 namespace cmd {
 namespace {
 
-struct Entry {
-  const char* name;
-  Builtin run;
-};
-constexpr Entry kBuiltins[] = {
-    {"CALL", cmdCall},  {"CD", cmdCd},     {"CHDIR", cmdCd},   {"CLS", cmdCls},
-    {"COMMAND", cmdCommand}, {"COMMAND.COM", cmdCommand}, {"COPY", cmdCopy},  {"DEL", cmdDel},   {"DIR", cmdDir},    {"ECHO", cmdEcho},
-    {"ERASE", cmdDel},  {"EXIT", cmdExit}, {"FOR", cmdFor},    {"GOTO", cmdGoto},
-    {"IF", cmdIf},      {"MD", cmdMd},     {"MKDIR", cmdMd},   {"PATH", cmdPath},  {"PAUSE", cmdPause}, {"PROMPT", cmdPrompt},
-    {"RD", cmdRd},      {"REM", cmdRem},   {"REN", cmdRen},    {"RENAME", cmdRen},
-    {"RMDIR", cmdRd},   {"SET", cmdSet},   {"SHIFT", cmdShift}, {"TYPE", cmdType},
-    {"VER", cmdVer},
+constexpr BuiltinEntry kBuiltins[] = {
+    {"BREAK", cmdBreak, 0},          {"CALL", cmdCall, 0},         {"CD", cmdCd, 0},
+    {"CHCP", cmdChcp, 0},            {"CHDIR", cmdCd, 0},          {"CLS", cmdCls, 0},
+    {"COMMAND", cmdCommand, MAYWRITE}, {"COMMAND.COM", cmdCommand, MAYWRITE},
+    {"COPY", cmdCopy, MAYWRITE},     {"CTTY", cmdCtty, 0},         {"DATE", cmdDate, MAYWRITE},
+    {"DEL", cmdDel, MAYWRITE},       {"DIR", cmdDir, 0},           {"ECHO", cmdEcho, 0},
+    {"ERASE", cmdDel, MAYWRITE},     {"EXIT", cmdExit, 0},         {"FOR", cmdFor, 0},
+    {"GOTO", cmdGoto, 0},            {"IF", cmdIf, 0},             {"LH", cmdLoadHigh, 0},
+    {"LOADHIGH", cmdLoadHigh, 0},    {"MD", cmdMd, MAYWRITE},      {"MKDIR", cmdMd, MAYWRITE},
+    {"PATH", cmdPath, 0},            {"PAUSE", cmdPause, MAYWRITE}, {"PROMPT", cmdPrompt, 0},
+    {"RD", cmdRd, MAYWRITE},         {"REM", cmdRem, 0},           {"REN", cmdRen, MAYWRITE},
+    {"RENAME", cmdRen, MAYWRITE},    {"RMDIR", cmdRd, MAYWRITE},   {"SET", cmdSet, 0},
+    {"SHIFT", cmdShift, 0},          {"TIME", cmdTime, MAYWRITE},  {"TRUENAME", cmdTruename, 0},
+    {"TYPE", cmdType, 0},            {"VER", cmdVer, 0},           {"VERIFY", cmdVerify, 0},
+    {"VOL", cmdVol, 0},
 };
 
 // ==== Redirections and pipes ====
@@ -489,7 +492,7 @@ void setVariable(std::string_view name, std::string_view cp437Value) {
 }
 
 Builtin findBuiltin(std::string_view upperName) {
-  for (const Entry& e : kBuiltins) {
+  for (const BuiltinEntry& e : kBuiltins) {
     if (upperName == e.name) return e.run;
   }
   return nullptr;
@@ -506,7 +509,7 @@ void runLine(const Text& line) {
     message("Syntax error");
     return;
   }
-  const int savedIn = s.in, savedOut = s.out;
+  int savedIn = s.in, savedOut = s.out;
   int carried = -1;  // the previous stage's output, rewound
   for (size_t i = 0; i < stages.size() && !s.exiting; ++i) {
     std::vector<Target> opened;
@@ -536,7 +539,15 @@ void runLine(const Text& line) {
     if (ok) {
       s.in = in;
       s.out = out;
+      s.lineIn = savedIn;
+      s.lineOut = savedOut;
+      const unsigned moves = s.consoleMoves;
       runCommand(stages[i].command);
+      // CTTY moved the console: it stays moved after this line.
+      if (s.consoleMoves != moves) {
+        savedIn = s.consoleIn;
+        savedOut = s.consoleOut;
+      }
       s.in = savedIn;
       s.out = savedOut;
     }
@@ -552,12 +563,16 @@ void runLine(const Text& line) {
   if (carried >= 0) ::close(carried);
 }
 
-// The internal commands that change files count as writes, and so do those
-// that wait for the user, while whom another program may rewrite the batch file.
+// After a command that may have written a file a running batch file is
+// looked at again: the flag of its table entry says so.
 void noteWrites(Builtin run) {
-  if (run == cmdCopy || run == cmdDel || run == cmdRen || run == cmdMd || run == cmdRd || run == cmdPause ||
-      run == cmdChoice) {
-    ++session().writes;
+  for (const auto& table : {std::span<const BuiltinEntry>(kBuiltins), filterTable()}) {
+    for (const BuiltinEntry& e : table) {
+      if (e.run == run) {
+        if (e.flags & MAYWRITE) ++session().writes;
+        return;
+      }
+    }
   }
 }
 

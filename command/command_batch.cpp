@@ -23,11 +23,12 @@ namespace {
 constexpr size_t kMaxNesting = 60;
 
 // The size and time of the file, or false when it cannot be looked at.
-bool fileStamp(const std::string& hostPath, int64_t& size, int64_t& mtimeNs) {
+bool fileStamp(const std::string& hostPath, int64_t& size, int64_t& mtimeNs, uint64_t& inode) {
   struct stat st {};
   if (::stat(hostPath.c_str(), &st) != 0) return false;
   size = int64_t(st.st_size);
   mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  inode = uint64_t(st.st_ino);
   return true;
 }
 
@@ -60,6 +61,7 @@ bool readText(Batch& b, size_t resumeAt) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     b.size = int64_t(st.st_size);
     b.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    b.inode = uint64_t(st.st_ino);
     // One read of a byte more than the file holds: a shorter answer is its
     // end, so no second read is needed to find it.
     data.resize(size_t(st.st_size) + 1);
@@ -99,7 +101,8 @@ bool readText(Batch& b, size_t resumeAt) {
 // Reads the text again when the file was rewritten since it was read.
 void followChanges(Batch& b) {
   int64_t size = 0, mtimeNs = 0;
-  if (!fileStamp(b.hostPath, size, mtimeNs) || (size == b.size && mtimeNs == b.mtimeNs)) return;
+  uint64_t inode = 0;
+  if (!fileStamp(b.hostPath, size, mtimeNs, inode) || (size == b.size && mtimeNs == b.mtimeNs && inode == b.inode)) return;
   const size_t at = b.next < b.offsets.size() ? b.offsets[b.next] : b.end;
   readText(b, at);
 }
@@ -368,11 +371,14 @@ bool parseIf(const Text& tail, IfParts& p) {
     p.kind = kw == "ERRORLEVEL" ? IfParts::ERRORLEVEL : IfParts::EXIST;
     p.operand = w[1].value;
     p.operandAt = base + w[1].begin;
-    if (p.kind == IfParts::ERRORLEVEL &&
-        (p.operand.empty() || p.operand.find_first_not_of("0123456789") != std::string::npos)) {
-      return fail(upper(p.operand) == "NOT" ? IfParts::MISPLACEDNOT : IfParts::BADNUMBER, p.operandAt);
-    }
+    if (p.kind == IfParts::ERRORLEVEL && upper(p.operand) == "NOT") return fail(IfParts::MISPLACEDNOT, p.operandAt);
     p.rest = base + w[1].end;
+    if (p.kind == IfParts::ERRORLEVEL && p.operand.find_first_not_of("0123456789") != std::string::npos) {
+      // Not a number: DOS reads it all the same (errorlevelNumber), so the
+      // line runs; the fault stays for a checker to point at.
+      p.fault = IfParts::BADNUMBER;
+      p.at = p.operandAt;
+    }
   } else {
     // s1==s2, compared as written, quotes included; blanks may surround "==".
     size_t i = 0;
@@ -416,19 +422,29 @@ bool parseIf(const Text& tail, IfParts& p) {
     p.rest = base + i;
   }
   if (trim(slice(tail, p.rest)).empty()) return fail(IfParts::NOCOMMAND, p.rest);
-  return true;
+  return p.fault == IfParts::NONE;
+}
+
+uint8_t errorlevelNumber(std::string_view digits) {
+  // As DOS reads it, without looking at what the characters are: each one
+  // minus '0', the number so far times ten, modulo 256. "255" is 255, and
+  // "HY" is 25, which "FOR %%Z IN (A B ... Z) DO IF ERRORLEVEL H%%Z" relies
+  // on to turn an exit code into a drive letter.
+  unsigned n = 0;
+  for (const char c : digits) n = (n * 10 + unsigned(uint8_t(c) - uint8_t('0'))) & 0xFF;
+  return uint8_t(n);
 }
 
 void cmdIf(const Text& tail) {
   Session& s = session();
   IfParts p;
-  if (!parseIf(tail, p)) {
+  if (!parseIf(tail, p) && p.fault != IfParts::BADNUMBER) {
     message("Syntax error");
     return;
   }
   bool cond = false;
   if (p.kind == IfParts::ERRORLEVEL) {
-    cond = s.errorlevel >= std::atoi(p.operand.c_str());
+    cond = s.errorlevel >= errorlevelNumber(p.operand);
   } else if (p.kind == IfParts::EXIST) {
     const std::string& name = p.operand;
     const size_t sep = name.find_last_of("\\/:");

@@ -15,11 +15,10 @@
 namespace command::cmd {
 namespace {
 
-struct Entry {
-  const char* name;
-  Builtin run;
-};
-constexpr Entry kFilters[] = {{"CHOICE", cmdChoice}, {"FIND", cmdFind}, {"MORE", cmdMore}, {"SORT", cmdSort}};
+// CHOICE waits for the user, while whom another program may rewrite the
+// batch file: it counts among the commands that may write.
+constexpr BuiltinEntry kFilters[] = {
+    {"CHOICE", cmdChoice, MAYWRITE}, {"FIND", cmdFind, 0}, {"MORE", cmdMore, 0}, {"SORT", cmdSort, 0}};
 
 // ==== Input ====
 
@@ -118,10 +117,12 @@ int rowsOf(std::string_view line, int cols) {
 
 }  // namespace
 
+std::span<const BuiltinEntry> filterTable() { return kFilters; }
+
 Builtin findFilter(std::string_view upperName) {
   std::string_view base = upperName;
   if (base.size() > 4 && (base.ends_with(".COM") || base.ends_with(".EXE"))) base.remove_suffix(4);
-  for (const Entry& e : kFilters) {
+  for (const BuiltinEntry& e : kFilters) {
     if (base == e.name) return e.run;
   }
   return nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,10 +21,14 @@ namespace command::cmd {
 
 // One running batch file. DOS reads a batch file afresh for each line, so a
 // file rewritten under a run goes on at the same byte; the text is kept and
-// read again only when the file's size or time says it was rewritten.
+// read again only when the file's size, time or inode says it was rewritten.
 struct Batch {
   std::string hostPath;
-  int64_t size = -1, mtimeNs = -1;  // of the file as read
+  // Of the file as read. A file replaced in one step (COPY, an editor's
+  // save) has a new inode, whatever its size and time (COPY keeps its
+  // source's).
+  int64_t size = -1, mtimeNs = -1;
+  uint64_t inode = 0;
   std::vector<std::string> lines;
   std::vector<size_t> offsets;      // the byte where each line starts
   size_t end = 0;                   // the byte after the last line
@@ -58,6 +63,15 @@ struct Session {
   // value is converted from host text once, not at each use.
   std::unordered_map<std::string, std::string> values;
   std::vector<std::string> history;  // lines typed at the prompt, oldest first
+  // The console as CTTY moved it: the device, its descriptor for input and
+  // output, and a count of the moves that runLine follows. lineIn and lineOut
+  // are the console of the line running; original* what CTTY CON gives back.
+  std::shared_ptr<dos::OpenFile> consoleDevice;
+  bool consoleMoved = false;
+  int consoleIn = -1, consoleOut = -1;
+  unsigned consoleMoves = 0;
+  int lineIn = 0, lineOut = 1;
+  int originalIn = 0, originalOut = 1, originalErr = 2;
 };
 Session& session();
 // The streams setCommandStreams set.
@@ -93,6 +107,16 @@ void runCommand(const Text& command, bool call = false);
 // The internal commands. `tail` is what follows the command's name.
 using Builtin = void (*)(const Text& tail);
 Builtin findBuiltin(std::string_view upperName);
+// An entry of the tables of internal commands and built-in programs.
+// MAYWRITE: the command may change a file (or waits for the user, while whom
+// another program may): a running batch file is looked at again after it.
+constexpr uint8_t MAYWRITE = 1;
+struct BuiltinEntry {
+  const char* name;
+  Builtin run;
+  uint8_t flags;
+};
+std::span<const BuiltinEntry> filterTable();
 // The DOS programs built in ahead of host programs of their names: CHOICE,
 // FIND, MORE and SORT, also as NAME.COM and NAME.EXE.
 Builtin findFilter(std::string_view upperName);
@@ -116,6 +140,15 @@ void cmdIf(const Text& tail);
 void cmdPath(const Text& tail);
 void cmdPause(const Text& tail);
 void cmdPrompt(const Text& tail);
+void cmdBreak(const Text& tail);
+void cmdVerify(const Text& tail);
+void cmdChcp(const Text& tail);
+void cmdCtty(const Text& tail);
+void cmdDate(const Text& tail);
+void cmdTime(const Text& tail);
+void cmdVol(const Text& tail);
+void cmdTruename(const Text& tail);
+void cmdLoadHigh(const Text& tail);
 void cmdRem(const Text& tail);
 void cmdSet(const Text& tail);
 void cmdShift(const Text& tail);
@@ -152,7 +185,10 @@ struct IfParts {
   size_t secondAt = 0;
   size_t rest = 0;          // the command
 };
+// BADNUMBER (an ERRORLEVEL operand that is not all digits) is the one fault
+// that still runs: DOS reads such a number too (errorlevelNumber).
 bool parseIf(const Text& tail, IfParts& parts);
+uint8_t errorlevelNumber(std::string_view digits);
 
 // A FOR's text as FOR reads it: "%V IN (set) DO command". False when FOR
 // would say "Syntax error"; `fault` and `at` say why and where.

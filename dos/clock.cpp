@@ -1,5 +1,6 @@
 // Date and time: the host clock, or the fixed start of DOS_CLOCK moved on by
-// the back-end's elapsed time (virtual under the headless back-end).
+// the back-end's elapsed time (virtual under the headless back-end), plus what
+// SETDATE and SETTIME moved this program's clock by.
 #include <time.h>
 
 #include <cstdio>
@@ -15,6 +16,11 @@ struct Now {
   struct tm tm;
   unsigned hundredths;
 };
+
+// How far SETDATE and SETTIME moved the clock from its source, in
+// milliseconds.
+int64_t gMovedMs = 0;
+constexpr int64_t kMsPerSecond = 1000;
 
 // DOS_CLOCK as seconds of a calendar that knows no time zones.
 bool fixedClock(time_t& t) {
@@ -38,18 +44,45 @@ Now now() noexcept {
   Now n{};
   time_t fixed;
   if (fixedClock(fixed)) {
-    const uint64_t ms = console::hasBackend() ? console::backend().elapsedMs() : 0;
-    const time_t t = fixed + time_t(ms / 1000);
+    const int64_t ms = int64_t(fixed) * kMsPerSecond +
+                       int64_t(console::hasBackend() ? console::backend().elapsedMs() : 0) + gMovedMs;
+    const time_t t = time_t(ms / kMsPerSecond);
     gmtime_r(&t, &n.tm);
-    n.hundredths = unsigned(ms % 1000 / 10);
+    n.hundredths = unsigned(ms % kMsPerSecond / 10);
     return n;
   }
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
-  localtime_r(&ts.tv_sec, &n.tm);
-  n.hundredths = unsigned(ts.tv_nsec / 10000000);
+  const int64_t ms = int64_t(ts.tv_sec) * kMsPerSecond + ts.tv_nsec / 1000000 + gMovedMs;
+  const time_t t = time_t(ms / kMsPerSecond);
+  localtime_r(&t, &n.tm);
+  n.hundredths = unsigned(ms % kMsPerSecond / 10);
   return n;
 }
+
+// The seconds of a calendar time in the clock's own zone (UTC for DOS_CLOCK).
+time_t secondsOf(struct tm tm) {
+  time_t fixed;
+  if (fixedClock(fixed)) return timegm(&tm);
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
+// Moves the clock so that it now reads `wanted` (and `hundredths`).
+void moveTo(const struct tm& wanted, unsigned hundredths) {
+  const Now n = now();
+  const int64_t nowMs = int64_t(secondsOf(n.tm)) * kMsPerSecond + n.hundredths * 10;
+  const int64_t wantedMs = int64_t(secondsOf(wanted)) * kMsPerSecond + hundredths * 10;
+  gMovedMs += wantedMs - nowMs;
+}
+
+}  // namespace
+
+void resetClock() noexcept { gMovedMs = 0; }
+
+namespace {
+
+bool leap(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 }  // namespace
 }  // namespace dos
@@ -68,4 +101,27 @@ void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundr
   minute = uint16_t(n.tm.tm_min);
   second = uint16_t(n.tm.tm_sec);
   hundredths = uint16_t(n.hundredths);
+}
+
+bool SETDATE(uint16_t year, uint16_t month, uint16_t day) noexcept {
+  static constexpr uint8_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
+  if (day > kDays[month - 1] + (month == 2 && dos::leap(year) ? 1 : 0)) return false;
+  const dos::Now n = dos::now();
+  struct tm wanted = n.tm;
+  wanted.tm_year = year - 1900;
+  wanted.tm_mon = month - 1;
+  wanted.tm_mday = day;
+  dos::moveTo(wanted, n.hundredths);
+  return true;
+}
+
+bool SETTIME(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hundredths) noexcept {
+  if (hour > 23 || minute > 59 || second > 59 || hundredths > 99) return false;
+  struct tm wanted = dos::now().tm;
+  wanted.tm_hour = hour;
+  wanted.tm_min = minute;
+  wanted.tm_sec = second;
+  dos::moveTo(wanted, hundredths);
+  return true;
 }

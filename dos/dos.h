@@ -186,6 +186,13 @@ void FINDNEXT(SEARCHREC& s) noexcept;
 // back-end's elapsed time moves on. dayOfWeek: 0 Sunday.
 void GETDATE(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek) noexcept;
 void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) noexcept;
+// Set this program's DOS clock (never the host's): later GETDATE and GETTIME
+// run on from the new date or time. False, with nothing changed, for a date
+// outside 1980-2099 or one that does not exist, or a time out of range.
+bool SETDATE(uint16_t year, uint16_t month, uint16_t day) noexcept;
+bool SETTIME(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hundredths) noexcept;
+// Puts the clock back on its source (resetDosState does, for a fresh start).
+namespace dos { void resetClock() noexcept; }
 // An environment variable in CP437; empty when unset.
 std::string GETENV(std::string_view name);
 

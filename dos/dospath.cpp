@@ -389,6 +389,7 @@ bool matchesDosMask(std::string_view mask, std::string_view name) {
 
 void resetDosState() {
   gState = DosState{};
+  resetClock();
   gState.ready = true;
   gState.start = hostWorkingDirectory();
   for (int d = 0; d < DRIVES; ++d) {
