@@ -38,6 +38,13 @@ using Clock = std::chrono::steady_clock;
 using terminal::Decoded;
 using terminal::Parse;
 
+// The fewest rows that show the display: 24 of its 25 (a terminal's usual
+// size), following the cursor to the last row.
+constexpr int kFewestRows = SCREENROWS - 1;
+// The keys that end the program while the terminal is too small.
+constexpr uint16_t kAltQ = 0x1000;
+constexpr uint16_t kCtrlC = 0x2E03;
+
 // Tones closer together than this ring the bell once.
 constexpr auto kBurstGap = std::chrono::milliseconds(150);
 
@@ -93,7 +100,7 @@ class TerminalBackend final : public Backend {
       return;
     }
     out_.clear();
-    writer_.render(frame, out_);
+    writer_.render(terminal::shownPart(frame, rows_), out_);
     if (!out_.empty()) writeAll(owner::outFd(), out_.data(), out_.size());
   }
 
@@ -249,7 +256,7 @@ class TerminalBackend final : public Backend {
       return false;
     }
     const bool changed = ws.ws_col != cols_ || ws.ws_row != rows_;
-    tooSmall_ = ws.ws_col < SCREENCOLS || ws.ws_row < SCREENROWS;
+    tooSmall_ = ws.ws_col < SCREENCOLS || ws.ws_row < kFewestRows;
     cols_ = ws.ws_col;
     rows_ = ws.ws_row;
     writer_.setTerminalSize(cols_, rows_);
@@ -279,7 +286,7 @@ class TerminalBackend final : public Backend {
     noticeShown_ = true;
     writer_.invalidate();
     const std::string text = "The terminal is " + std::to_string(cols_) + "x" + std::to_string(rows_) +
-                             ": please make it at least 80x25";
+                             ": please make it at least 80x24 (Alt-Q or Ctrl-C ends the program)";
     const std::string out = caps_.resetAttributes + caps_.cursor.hide + "\x1b[H\x1b[2J" + wrapped(text, cols_);
     writeAll(owner::outFd(), out.data(), out.size());
   }
@@ -289,8 +296,18 @@ class TerminalBackend final : public Backend {
     const ssize_t n = owner::readInput(buf, sizeof buf);
     if (n > 0 && tooSmall_) {
       // Keys typed while the notice shows are dropped: acted on after the
-      // resize they would do things the user never saw.
+      // resize they would do things the user never saw. Alt-Q and Ctrl-C
+      // end the program, unsaved work kept as on a hang-up.
       pending_.clear();
+      std::string typed(buf, size_t(n));
+      while (!typed.empty()) {
+        const Decoded d = decoder_.decode(typed, true);
+        if (d.result == Parse::Key && (d.key == kAltQ || d.key == kCtrlC)) {
+          RUNSHUTDOWNHOOK();
+          halt(0);
+        }
+        typed.erase(0, std::max<size_t>(d.length, 1));
+      }
     } else if (n > 0) {
       // A terminal sends a key's sequence whole, so on a local one an Esc
       // that came alone is the Esc key, taken without the escape delay.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kCells = SCREENCOLS * SCREENROWS;
 constexpr int kLastCol = SCREENCOLS - 1;
-constexpr int kLastRow = SCREENROWS - 1;
 // How many candidate row moves are tried per step, and how many steps a frame
 // may take; a frame of an editor or a list needs one or two.
 constexpr size_t kMaxCandidates = 12;
@@ -356,6 +355,20 @@ ScreenWriter::ScreenWriter(const TerminalCaps& caps) : caps_(caps), str_(caps.sc
   setTerminalSize(SCREENCOLS, SCREENROWS);
 }
 
+int firstShownRow(const Frame& frame, int terminalRows) noexcept {
+  if (terminalRows >= SCREENROWS) return 0;
+  const bool lastRowActive = frame.cursorVisible && frame.cursorRow == SCREENROWS - 1;
+  return lastRowActive ? SCREENROWS - std::max(terminalRows, 1) : 0;
+}
+
+Frame shownPart(const Frame& frame, int terminalRows) noexcept {
+  const int top = firstShownRow(frame, terminalRows);
+  Frame part = frame;
+  part.cells = frame.cells + top * SCREENCOLS * 2;
+  part.cursorRow = frame.cursorRow - top;
+  return part;
+}
+
 void ScreenWriter::invalidate() noexcept {
   valid_ = false;
   cursorState_ = -1;
@@ -364,7 +377,10 @@ void ScreenWriter::invalidate() noexcept {
 void ScreenWriter::setTerminalSize(int cols, int rows) {
   termCols_ = cols;
   termRows_ = rows;
-  exactFit_ = cols == SCREENCOLS && rows == SCREENROWS;
+  rows_ = std::min(rows, SCREENROWS);
+  // A terminal of 80 columns and 25 rows or fewer holds the image and
+  // nothing else, so erasing and inserting reach nothing beyond it.
+  exactFit_ = cols == SCREENCOLS && rows == rows_;
   csrFull_ = expandCap(str_.csr, 0, rows - 1);
 }
 
@@ -465,20 +481,20 @@ std::string ScreenWriter::sgrDelta(int from, uint8_t to, bool mono) const {
 // shift, blank ones included, so that a text with empty lines moves as one.
 std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, const Frame& f) const {
   bool oldKnown[SCREENROWS], uniform[SCREENROWS];
-  for (int r = 0; r < SCREENROWS; ++r) {
+  for (int r = 0; r < rows_; ++r) {
     oldKnown[r] = std::all_of(s.known + r * SCREENCOLS, s.known + (r + 1) * SCREENCOLS, [](bool k) { return k; });
     uniform[r] = uniformRow(f.cells + r * SCREENCOLS * 2);
   }
   // Rows differ mostly in their first cells, so comparing them whole is as
   // quick as comparing hashes of them.
   auto same = [&](int newRow, int oldRow) {
-    return oldRow >= 0 && oldRow < SCREENROWS && oldKnown[oldRow] &&
+    return oldRow >= 0 && oldRow < rows_ && oldKnown[oldRow] &&
            std::memcmp(f.cells + newRow * SCREENCOLS * 2, s.cells + oldRow * SCREENCOLS * 2, SCREENCOLS * 2) == 0;
   };
   std::vector<int> shifts;  // new row - old row
-  for (int i = 0; i < SCREENROWS; ++i) {
+  for (int i = 0; i < rows_; ++i) {
     if (uniform[i] || same(i, i)) continue;
-    for (int j = 0; j < SCREENROWS; ++j) {
+    for (int j = 0; j < rows_; ++j) {
       if (j != i && same(i, j) && std::find(shifts.begin(), shifts.end(), i - j) == shifts.end()) {
         shifts.push_back(i - j);
       }
@@ -486,14 +502,14 @@ std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, con
   }
   std::vector<Move> moves;
   for (const int d : shifts) {
-    for (int i = 0; i < SCREENROWS;) {
+    for (int i = 0; i < rows_;) {
       if (!same(i, i - d)) {
         ++i;
         continue;
       }
       int e = i;
       bool useful = false;
-      while (e < SCREENROWS && same(e, e - d)) {
+      while (e < rows_ && same(e, e - d)) {
         useful = useful || (!uniform[e] && !same(e, e));
         ++e;
       }
@@ -539,14 +555,15 @@ bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::strin
   }
   const bool haveIl = !str_.il1.empty() || !str_.il.empty();
   const bool haveDl = !str_.dl1.empty() || !str_.dl.empty();
-  if (haveIl && haveDl && termRows_ == SCREENROWS) {
+  const int lastRow = rows_ - 1;
+  if (haveIl && haveDl && termRows_ == rows_) {
     auto il = [&] { return n == 1 && !str_.il1.empty() ? str_.il1 : str_.il.empty() ? repeated(str_.il1, n) : param(ilCache_, str_.il, n); };
     auto dl = [&] { return n == 1 && !str_.dl1.empty() ? str_.dl1 : str_.dl.empty() ? repeated(str_.dl1, n) : param(dlCache_, str_.dl, n); };
     if (up) {
       viaLines = cup(m.top, 0) + dl();
-      if (m.bottom < kLastRow) viaLines += cup(m.bottom - n + 1, 0) + il();
+      if (m.bottom < lastRow) viaLines += cup(m.bottom - n + 1, 0) + il();
     } else {
-      if (m.bottom < kLastRow) viaLines = cup(m.bottom - n + 1, 0) + dl();
+      if (m.bottom < lastRow) viaLines = cup(m.bottom - n + 1, 0) + dl();
       viaLines += cup(m.top, 0) + il();
     }
   }
@@ -556,7 +573,7 @@ bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::strin
   if (viaRegion.empty() || (!viaLines.empty() && viaLines.size() < viaRegion.size())) {
     out += viaLines;
     s.col = 0;
-    s.row = up ? (m.bottom < kLastRow ? m.bottom - n + 1 : m.top) : m.top;
+    s.row = up ? (m.bottom < lastRow ? m.bottom - n + 1 : m.top) : m.top;
   } else {
     out += viaRegion;
     s.col = s.row = -1;
@@ -588,7 +605,7 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
   const bool canInsert = !str_.ich.empty() || !str_.ich1.empty();
   const bool canDelete = !str_.dch.empty() || !str_.dch1.empty();
   if (!exactFit_ || (!canInsert && !canDelete)) return;
-  for (int r = 0; r < SCREENROWS; ++r) {
+  for (int r = 0; r < rows_; ++r) {
     std::string scratch;
     Emitter probe{*this, s, f, scratch};
     int first = -1, changed = 0;
@@ -677,16 +694,16 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   if (rotate && s.row >= 0 && s.col >= 0 && s.col < SCREENCOLS) {
     const int sr = s.row, sc = s.col;
     segs[count++] = {sr, sc, kLastCol};
-    for (int r = sr + 1; r < SCREENROWS; ++r) segs[count++] = {r, 0, kLastCol};
+    for (int r = sr + 1; r < rows_; ++r) segs[count++] = {r, 0, kLastCol};
     for (int r = 0; r < sr; ++r) segs[count++] = {r, 0, kLastCol};
     if (sc > 0) segs[count++] = {sr, 0, sc - 1};
   } else {
-    for (int r = 0; r < SCREENROWS; ++r) segs[count++] = {r, 0, kLastCol};
+    for (int r = 0; r < rows_; ++r) segs[count++] = {r, 0, kLastCol};
   }
   // The rows with cells to write. Cells that look as they should take the
   // frame's bytes, so that rows compare whole in the next frame.
   bool dirty[SCREENROWS];
-  for (int r = 0; r < SCREENROWS; ++r) {
+  for (int r = 0; r < rows_; ++r) {
     const int first = r * SCREENCOLS;
     dirty[r] = std::memcmp(s.cells + first * 2, f.cells + first * 2, SCREENCOLS * 2) != 0 ||
                !std::all_of(s.known + first, s.known + first + SCREENCOLS, [](bool k) { return k; });
@@ -780,12 +797,13 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
 
 void ScreenWriter::render(const Frame& frame, std::string& out) {
   const bool whole = !valid_ || frame.monochrome != shownMono_;
+  const int cells = rows_ * SCREENCOLS;
   if (whole) {
     // Clear in the terminal's own colours, so that anything beyond the
     // 80x25 image is blank, then draw every cell. In monochrome the cleared
     // cells already look like blanks in 07h.
     out += "\x1b[0m\x1b[H\x1b[2J";
-    for (int i = 0; i < kCells; ++i) {
+    for (int i = 0; i < cells; ++i) {
       shown_.cells[i * 2] = ' ';
       shown_.cells[i * 2 + 1] = 0x07;
       shown_.known[i] = frame.monochrome;
@@ -796,8 +814,8 @@ void ScreenWriter::render(const Frame& frame, std::string& out) {
     valid_ = true;
     shownMono_ = frame.monochrome;
   }
-  const bool same = !whole && std::memcmp(frame.cells, shown_.cells, SCREENBYTES) == 0 &&
-                    std::all_of(shown_.known, shown_.known + kCells, [](bool k) { return k; });
+  const bool same = !whole && std::memcmp(frame.cells, shown_.cells, size_t(cells) * 2) == 0 &&
+                    std::all_of(shown_.known, shown_.known + cells, [](bool k) { return k; });
   if (!same) {
     Shown a = shown_;
     std::string viaA;

@@ -25,6 +25,15 @@ uint32_t cgaRgb(int colour) noexcept;
 // The ANSI colour number of a CGA colour 0-7: red and blue bits swapped.
 int cgaToAnsi(int colour) noexcept;
 
+// The first row of display memory a terminal of TERMINALROWS rows shows: 0
+// for 25 rows or more; on 24 rows 0 (rows 1-24), and 1 (rows 2-25) while the
+// cursor shows on row 25, where a prompt or an input field of the last row
+// is being typed in.
+int firstShownRow(const Frame& frame, int terminalRows) noexcept;
+// The part of FRAME that terminal shows, as the writer takes it: the cells
+// from that row on, the cursor row counted from there.
+Frame shownPart(const Frame& frame, int terminalRows) noexcept;
+
 struct Emitter;
 
 class ScreenWriter {
@@ -37,7 +46,10 @@ class ScreenWriter {
 
   // The terminal's size. Erasing, inserting characters and moving lines
   // without a scroll region reach past the 80x25 image, so they are used only
-  // when the terminal is exactly 80x25 (the default).
+  // when the terminal is 80 columns wide and no taller than the image (80x25,
+  // the default, or 80x24). A terminal of fewer than 25 rows shows that many
+  // rows of display memory: the frame's cells then begin at the first row to
+  // show, and its cursor row counts from there.
   void setTerminalSize(int cols, int rows);
 
   // Appends to `out` what brings the terminal from the last frame to this
@@ -91,6 +103,7 @@ class ScreenWriter {
   bool exactFit_ = true;
   int termCols_ = SCREENCOLS;
   int termRows_ = SCREENROWS;
+  int rows_ = SCREENROWS;  // rows of the image drawn
   std::string csrFull_;
   std::vector<std::string> cupCache_;
   std::vector<std::string> csrCache_;

@@ -302,9 +302,9 @@ TEST(TerminalE2E, TooSmallShowsANoticeUntilResizedThenRepaints) {
   o.cols = 60;
   o.rows = 20;
   PtyScreen s(kDemo, o);
-  ASSERT_TRUE(s.waitForText("at least 80x25")) << s.screenText();
+  ASSERT_TRUE(s.waitForText("at least 80x24")) << s.screenText();
   EXPECT_NE(s.rowText(1).find("60x20"), std::string::npos);
-  EXPECT_EQ(s.rowText(2).find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(s.rowText(2).rfind("or Ctrl-C ends the program)", 0), 0u) << s.screenText();
   s.resize(80, 25);
   waitReady(s);
   EXPECT_EQ(s.cell(1 + 0xDB % 32, 2 + 0xDB / 32).text, "\u2588");
@@ -327,9 +327,9 @@ TEST(TerminalE2E, TheTooSmallNoticeWrapsAndDropsKeys) {
   o.rows = 20;
   PtyScreen s(kDemo, o);
   ASSERT_TRUE(s.waitForText("40x20")) << s.screenText();
-  ASSERT_TRUE(s.waitForText("80x25")) << s.screenText();
+  ASSERT_TRUE(s.waitForText("program)")) << s.screenText();
   EXPECT_EQ(s.rowText(1), "The terminal is 40x20: please make it at");
-  EXPECT_EQ(s.rowText(2).substr(0, 11), "least 80x25");
+  EXPECT_EQ(s.rowText(2).substr(0, 37), "least 80x24 (Alt-Q or Ctrl-C ends the");
   s.send("abc");
   // The keys have been read (and dropped) once the notice has been drawn
   // again by the next resize, which the program handles after them.
@@ -340,6 +340,41 @@ TEST(TerminalE2E, TheTooSmallNoticeWrapsAndDropsKeys) {
   unsigned count = 0;
   EXPECT_EQ(keyCode(s, count, "z"), 0x2C7A);
   EXPECT_EQ(count, 1u) << "keys typed under the notice were acted on";
+}
+
+// At the notice Alt-Q and Ctrl-C end the program, as Alt-Q does (the demo
+// ends with 0), and the terminal is given back.
+TEST(TerminalE2E, AltQOrCtrlCAtTheTooSmallNoticeEndsTheProgram) {
+  for (const char* key : {"\x1bq", "\x03"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(key)));
+    PtyOptions o = withTerm("xterm-256color");
+    o.cols = 70;
+    PtyScreen s(kDemo, o);
+    ASSERT_TRUE(s.waitForText("at least 80x24")) << s.screenText();
+    s.send("ab");
+    s.send(key);
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.exitCode(), 0);
+    expectRestored(s);
+  }
+}
+
+// One row short (80x24, a terminal's usual size) the display shows rows
+// 1-24; with the cursor on row 25 rows 2-25. Nothing scrolls: the first row
+// stays the first row of the image.
+TEST(TerminalE2E, OneRowShortShowsTwentyFourRowsFollowingTheCursor) {
+  PtyOptions o = withTerm("xterm-256color");
+  o.rows = 24;
+  PtyScreen s(kDemo, o);
+  waitReady(s);
+  EXPECT_EQ(s.text(1, 1, 12), "Glyphs 00-FF");
+  EXPECT_EQ(s.rowText(23).rfind("Esc twice ends.", 0), 0u) << s.rowText(23);
+  unsigned count = 0;
+  EXPECT_EQ(keyCode(s, count, "a"), 0x1E61);
+  EXPECT_EQ(s.text(1, 1, 12), "Glyphs 00-FF");
+  s.send("\x1b\x1b");
+  ASSERT_TRUE(s.waitForExit());
+  expectRestored(s);
 }
 
 // A job-control stop from outside (kill -TSTP) gives the terminal back as it

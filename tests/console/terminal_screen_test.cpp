@@ -105,7 +105,7 @@ bool colourIs(const VTermColor& c, const Want& w) {
 // attributes, and the cursor. A blank shows no foreground, so a blank's
 // foreground, bold and blink are not compared.
 std::string difference(const Vterm& t, const Frame& f, ColourDepth depth) {
-  for (int row = 0; row < SCREENROWS; ++row) {
+  for (int row = 0; row < std::min(t.rows, SCREENROWS); ++row) {
     for (int col = 0; col < SCREENCOLS; ++col) {
       const uint8_t ch = f.cells[(row * SCREENCOLS + col) * 2];
       const uint8_t attr = f.cells[(row * SCREENCOLS + col) * 2 + 1];
@@ -274,19 +274,49 @@ void replay(const Terminal& t) {
     doc.top = doc.pick(60);
     Screen sc;
     doc.draw(sc);
-    vt.feed(render(w, sc.frame));
-    ASSERT_EQ(difference(vt, sc.frame, t.depth), "") << "the first frame";
+    // A terminal of fewer rows is given the part it shows.
+    auto shown = [&] { return console::terminal::shownPart(sc.frame, t.rows); };
+    vt.feed(render(w, shown()));
+    ASSERT_EQ(difference(vt, shown(), t.depth), "") << "the first frame";
     for (int step = 0; step < 40; ++step) {
-      const std::string what = doc.change(doc.pick(9));
+      std::string what = doc.change(doc.pick(9));
       sc.frame.cursorVisible = doc.pick(8) != 0;
       doc.draw(sc);
-      vt.feed(render(w, sc.frame));
-      ASSERT_EQ(difference(vt, sc.frame, t.depth), "") << "step " << step << ": " << what;
+      // Now and then the cursor goes to the last row, a prompt's place there.
+      if (doc.pick(4) == 0) {
+        sc.frame.cursorRow = SCREENROWS - 1;
+        what += ", cursor on the last row";
+      }
+      vt.feed(render(w, shown()));
+      ASSERT_EQ(difference(vt, shown(), t.depth), "") << "step " << step << ": " << what;
     }
   }
 }
 
 }  // namespace
+
+// Which rows a terminal shows: all of them from 25 rows on; on 24 rows 1-24,
+// and 2-25 while the cursor shows on row 25.
+TEST(ScreenWriter, AShortTerminalShowsTheRowsItCanFollowingTheCursorToTheLastRow) {
+  struct Case {
+    int terminalRows, cursorRow;
+    bool visible;
+    int first;
+  } cases[] = {
+      {25, 24, true, 0}, {50, 24, true, 0}, {24, 0, true, 0},  {24, 23, true, 0},
+      {24, 24, true, 1}, {24, 24, false, 0},
+  };
+  Screen sc;
+  for (const Case& c : cases) {
+    sc.frame.cursorRow = c.cursorRow;
+    sc.frame.cursorVisible = c.visible;
+    EXPECT_EQ(console::terminal::firstShownRow(sc.frame, c.terminalRows), c.first)
+        << c.terminalRows << " rows, cursor on " << c.cursorRow << (c.visible ? "" : " hidden");
+    const Frame part = console::terminal::shownPart(sc.frame, c.terminalRows);
+    EXPECT_EQ(part.cells, sc.frame.cells + c.first * SCREENCOLS * 2);
+    EXPECT_EQ(part.cursorRow, c.cursorRow - c.first);
+  }
+}
 
 TEST(ScreenWriter, FirstFrameClearsAndDrawsAllThenAnUnchangedFrameCostsNothing) {
   ScreenWriter w(xterm());
@@ -453,6 +483,8 @@ TEST(ScreenWriterReplay, Xterm256Colour) { replay({"xterm-256color", ColourDepth
 TEST(ScreenWriterReplay, XtermDirectColour) { replay({"xterm-256color", ColourDepth::Direct, false}); }
 TEST(ScreenWriterReplay, XtermMonochrome) { replay({"xterm-256color", ColourDepth::Sixteen, true}); }
 TEST(ScreenWriterReplay, XtermLargerThanTheImage) { replay({"xterm-256color", ColourDepth::Sixteen, false, 100, 30}); }
+TEST(ScreenWriterReplay, XtermOneRowShort) { replay({"xterm-256color", ColourDepth::Sixteen, false, 80, 24}); }
+TEST(ScreenWriterReplay, LinuxConsoleOneRowShort) { replay({"linux", ColourDepth::Eight, false, 80, 24}); }
 TEST(ScreenWriterReplay, Screen256Colour) { replay({"screen-256color", ColourDepth::Sixteen, false}); }
 TEST(ScreenWriterReplay, Tmux256Colour) { replay({"tmux-256color", ColourDepth::Sixteen, false}); }
 TEST(ScreenWriterReplay, LinuxConsole) { replay({"linux", ColourDepth::Eight, false}); }

@@ -62,6 +62,29 @@ TEST(VornaxEndToEnd, ShowsTheBarMovesRightAndQuitsWithAltQ) {
   EXPECT_TRUE(modes.signalKeys);
 }
 
+// In a terminal one row short (80x24, where xterm and most others open) the
+// bar, the pull-downs and the editor show at their rows, and Alt-Q ends it.
+TEST(VornaxEndToEnd, WorksInATerminalOfTwentyFourRows) {
+  testsupport::TempDir dir;
+  testsupport::PtyOptions o = testsupport::vornaxOptions(dir, "color");
+  o.rows = 24;
+  PtyScreen s(kVornax, o);
+  ASSERT_TRUE(s.waitForText("V O R N A X   v. I")) << s.screenText();
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(3, 10, 4) == "Quit"; })) << s.screenText();
+  EXPECT_EQ(s.text(5, 1, 53), " File      Screens      Edit      Menu       Options ");
+  s.send("\x1b");  // the editor
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(7, 2, 7) == "Line 1 "; })) << s.screenText();
+  EXPECT_EQ(s.text(6, 1, 5), "File ");
+  s.send("\x1b[21~");  // F10: back to the bar
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(3, 10, 4) == "Quit"; })) << s.screenText();
+  s.send("\x1bq");
+  ASSERT_TRUE(s.waitForExit()) << s.screenText();
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_TRUE(s.ttyModes().canonical && s.ttyModes().echo);
+}
+
 TEST(VornaxEndToEnd, MonochromeShowsTheMdaRendition) {
   testsupport::TempDir dir;
   PtyScreen s(kVornax, testsupport::vornaxOptions(dir, "mono"));
