@@ -73,8 +73,9 @@ void RESET(DOSFILE& f, uint16_t recsize = 128);
 void REWRITE(DOSFILE& f, uint16_t recsize = 128);
 // Creates a file that must not exist yet (DOS function 5Bh): an existing
 // file of that name is never touched, the step fails with 80 (file exists).
-// With `like` naming an existing file, the new one gets its read, write and
-// execute permissions (a copy of a private file stays private).
+// With `like` naming an existing file, the new one gets no permission that
+// file lacks, and none that the umask takes from a new file (a copy of a
+// private file stays private; one of a device, open to all, does not open).
 void CREATENEW(DOSFILE& f, uint16_t recsize = 128, std::string_view like = {});
 // Text files: open for reading, create for writing, open for appending.
 void RESETTEXT(DOSFILE& f);

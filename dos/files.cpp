@@ -184,9 +184,9 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize, std::strin
     const ResolvedPath m = resolveDosPath(like, false);
     modelled = !m.error && stat(m.hostPath.c_str(), &model) == 0;
   }
-  // A file made like another is private until it has that one's permissions.
-  int fd = ::open(r.hostPath.c_str(), flags, modelled ? 0600 : 0666);
-  if (fd >= 0 && modelled) fchmod(fd, model.st_mode & 0777);
+  // The umask applies to the permissions of the model as to those of any
+  // new file.
+  int fd = ::open(r.hostPath.c_str(), flags, modelled ? model.st_mode & 0777 : 0666);
   o->output = mode != Mode::READ;
   if (fd < 0 && mode == Mode::CREATENEW && errno == EEXIST) return ioFail(DOSFILEEXISTS);
   // A file that may not be written is still opened for reading: its writes

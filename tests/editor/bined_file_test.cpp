@@ -527,4 +527,45 @@ TEST_F(FileTest, ShutdownWritesTheModifiedTextBesideItsFile) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A rescue is never more open than a new file of the user's would be: its
+// file turned into a link to a device (open to all) or a file open to all
+// under a strict umask gives a rescue with the umask's permissions.
+TEST_F(FileTest, TheRescueTakesTheUmaskAndNoMoreThanTheFilesPermissions) {
+  struct Case {
+    const char* what;
+    mode_t mask;
+    bool device;
+    mode_t file, want;
+  };
+  const Case cases[] = {
+      {"a link to /dev/null", 022, true, 0, 0644},
+      {"a file open to all, umask 077", 077, false, 0666, 0600},
+      {"a read-only file, umask 022", 022, false, 0444, 0444},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.path() / "X.SAV");
+    // The hook runs once; setting up the editor again sets it anew.
+    ASSERT_EQ(INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT, ".BAT", EXITCOMMANDS, nullptr,
+                               initCalled),
+              0);
+    load("first\r\n");
+    console::headless::keys("ab");
+    console::headless::run([&] { USEBINARYEDITOR(ed, ""); });
+    std::filesystem::remove(dir.path() / "X.BAT");
+    if (c.device) {
+      ASSERT_EQ(symlink("/dev/null", (dir.path() / "X.BAT").c_str()), 0);
+    } else {
+      dir.write("X.BAT", "first\r\n");
+      chmod((dir.path() / "X.BAT").c_str(), c.file);
+    }
+    const mode_t old = umask(c.mask);
+    RUNSHUTDOWNHOOK();
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat((dir.path() / "X.SAV").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.want);
+  }
+}
+
 }  // namespace
