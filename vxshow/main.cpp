@@ -15,12 +15,16 @@
 #include "dos/dos.h"
 #include "dos/options.h"
 #include "toolkit/int24.h"
+#include "vxshow/artexchange.h"
 #include "vxshow/vxshow.h"
 
 namespace {
 
 constexpr const char* HELP =
     "Usage: vxshow N FILE\n"
+    "       vxshow --import ART FILE\n"
+    "       vxshow --export ans|bin|xb [--ice] [--title T] [--author A]\n"
+    "                      [--group G] N FILE\n"
     "       vxshow -h | --help | --version\n"
     "\n"
     "Shows screen N of the screen file FILE (0 is the template, 1 the first\n"
@@ -29,29 +33,27 @@ constexpr const char* HELP =
     "writes the screen as an ANSI file (DOS_ANSI=cp437: CP437 bytes for the\n"
     "ANSI-art tools).\n"
     "\n"
+    "--import appends the screens of an ANSI-art file (.ANS, .ASC, .BIN, .XB,\n"
+    ".ADF, .PCB, .TND; tall art paged into 25-row screens) to FILE, making it\n"
+    "when missing. --export writes screen N as .ANS, .BIN or .XB with a SAUCE\n"
+    "record to standard output; --ice marks bit 7 as a bright background.\n"
+    "\n"
     "Environment:\n"
     "  DOS_ANSI (cp437)              CP437 bytes with a SAUCE record, not UTF-8\n"
     "  DOS_DISPLAY (color|mono), NO_COLOR, TERM   colours or the mono rendition\n"
     "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
     "  DOS_CLOCK                     a fixed date for the SAUCE record\n"
     "\n"
-    "Exit status: 0 done, 1 usage text, N after \"Runtime error N at ...\"\n"
-    "(2 no such file, 3 no such path, 100 no such screen). See vxshow(1).\n";
-
-// The date for the SAUCE record of an ANSI file, CCYYMMDD.
-std::string TODAY() {
-  uint16_t year, month, day, weekday;
-  GETDATE(year, month, day, weekday);
-  char text[9];
-  std::snprintf(text, sizeof text, "%04u%02u%02u", unsigned(year % 10000), unsigned(month % 100), unsigned(day % 100));
-  return text;
-}
+    "Exit status: 0 done, 1 usage text or a failed import or export, N after\n"
+    "\"Runtime error N at ...\" (2 no such file, 3 no such path, 100 no such\n"
+    "screen). See vxshow(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const int done = STANDARDOPTION(argc, argv, "vxshow", HELP); done >= 0) return done;
   EDINT24ON();
+  if (const int done = RUNARTEXCHANGE(argc, argv); done >= 0) return done;
   const int params = argc - 1;
   if (params < 2) {
     WRITEUSAGE(params == 1);
@@ -64,6 +66,6 @@ int main(int argc, char** argv) {
   uint8_t record[SCREENBYTES];
   READSCREENRECORD(argv[2], SCREENNUMBER(argv[1]), record);
   std::memcpy(DISPLAYMEMORY(), record, SCREENBYTES);
-  if (GETENV("DOS_ANSI") == "cp437") return PRESENTANSISYS(TODAY()) ? 0 : 101;
+  if (GETENV("DOS_ANSI") == "cp437") return PRESENTANSISYS(SAUCEDATE()) ? 0 : 101;
   return PRESENTTOSTDOUT() ? 0 : 101;
 }

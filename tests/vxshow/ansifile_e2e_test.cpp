@@ -1,7 +1,8 @@
 // VXSHOW's ANSI files for the ANSI-art tools: the .ANS file that
-// DOS_ANSI=cp437 makes of a screen, drawn by a real renderer (ansilove), is
-// the same picture, pixel for pixel, as the screen's raw 4000-byte record
-// drawn by the renderer's binary format.
+// DOS_ANSI=cp437 makes of a screen and each form of --export, drawn by a
+// real renderer (ansilove), are the same picture, pixel for pixel, as the
+// screen's raw 4000-byte record drawn by the renderer's binary format; and
+// art that --import reads is drawn by it as the original was.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -162,4 +163,98 @@ TEST(VxshowAnsiFile, IsCp437WithOnlyAnsiSysSequencesAndASauceRecord) {
   EXPECT_EQ(sauce[1 + 95], 1);  // ANSi
   EXPECT_EQ(word(1 + 96), 80u);
   EXPECT_EQ(word(1 + 98), 25u);
+}
+
+namespace {
+
+// Whether two drawings show the same: equal in width, equal over the rows
+// both have, and black below in the taller one (an .ANS is drawn only as
+// tall as the rows it reaches).
+bool samePicture(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.rgb.empty() || b.rgb.empty()) return false;
+  const size_t common = size_t(std::min(a.height, b.height)) * a.width * 3;
+  const Picture& taller = a.height > b.height ? a : b;
+  return std::equal(a.rgb.begin(), a.rgb.begin() + ptrdiff_t(common), b.rgb.begin()) &&
+         std::all_of(taller.rgb.begin() + ptrdiff_t(common), taller.rgb.end(), [](unsigned char v) { return v == 0; });
+}
+
+}  // namespace
+
+// The exports are made with --ice, and drawn as their SAUCE (-S) and XBin
+// header say: bit 7 a bright background, which gives each of the 256
+// attributes a picture of its own (a renderer's blink is drawn in one of its
+// phases, which the formats do not agree on).
+TEST(VxshowAnsiFile, EachExportDrawnByAnsiloveIsTheRawRecordPixelForPixel) {
+  if (!fs::exists(kAnsilove)) GTEST_SKIP() << "ansilove is not installed (apt-get install ansilove)";
+  testsupport::TempDir dir;
+  const std::string rec = busyScreen();
+  dir.write("SHOW.SCR", std::string(4000, '\0') + rec);
+  dir.write("raw.bin", rec);
+  const Picture raw = draw(dir, {"-i", "-t", "bin", "-c", "80", "-o", "raw.png", "raw.bin"});
+  for (const std::string format : {"ans", "bin", "xb"}) {
+    SCOPED_TRACE(format);
+    const auto exported =
+        testsupport::runProgram(testsupport::buildDir() / "vxshow", {"--export", format, "--ice", "1", "SHOW.SCR"},
+                                dir.path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    dir.write("screen." + format, exported.out);
+    // (ansilove takes the iCE flag from an ANSi SAUCE and the XBin header,
+    // not from a BinaryText SAUCE: its -i says it there.)
+    std::vector<std::string> args = {"-S", "-o", format + ".png", "screen." + format};
+    if (format == "bin") args.insert(args.begin(), "-i");
+    const Picture picture = draw(dir, args);
+    EXPECT_EQ(picture.height, 400u);
+    EXPECT_TRUE(samePicture(picture, raw)) << "the export is drawn otherwise than the record";
+  }
+}
+
+TEST(VxshowAnsiFile, ImportedArtIsDrawnAsTheOriginal) {
+  if (!fs::exists(kAnsilove)) GTEST_SKIP() << "ansilove is not installed (apt-get install ansilove)";
+  const std::string E = "\x1b";
+  // TundraDraw art sets its colours before its first glyph; ansilove draws
+  // it one row short, so its last row holds a blank in black on black.
+  std::string tundra("\x18TUNDRA24", 9);
+  tundra += std::string("\x06T\x00\xFF\xFF\x55\x00\x00\x00\xAA", 10) + "und";  // yellow on blue
+  tundra += std::string("\x01\x00\x00\x00\x02\x00\x00\x00\x05", 9) + "XYZ";  // row 2, column 5 from 0
+  tundra += std::string("\x02r\x00\x55\xFF\x55", 6) + std::string(151, '-');
+  tundra += std::string("\x06 \x00\x00\x00\x00\x00\x00\x00\x00", 10);
+  const struct {
+    const char* name;
+    std::string art;
+    bool ice;
+  } cases[] = {
+      {"wrap.ans", std::string(80, 'A') + "\r\nB" + std::string(85, 'C') + "\n", false},
+      {"moves.ans", E + "[5;10Hx" + E + "[2Ay" + E + "[3Cz" + E + "[99Dw" + E + "[99Au" + E + "[2Bt" + E + "[;3Hs" +
+                        E + "[fr" + E + "[12;1H" + E + "[sab" + E + "[uc\tTAB\rX",
+       false},
+      {"glyphs.ans", "\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f\x10\x7f a" + E + "b\r\n", false},
+      {"colours.ans", E + "[1;31mR" + E + "[0;44mB" + E + "[5;32mG" + E + "[0mN" + E + "[36;41mC" + E + "[1;33;44;7mX" +
+                          E + "[5;27mY" + E + "[0;7mZ" + E + "[1;5;37;45mW",
+       false},
+      {"ice.ans", E + "[?33h" + E + "[5;47mX" + E + "[1;5;34;46mY", true},
+      {"codes.pcb", "@X1FHi@X07 there\r\n@X4EWarning@X07!", false},
+      {"art.tnd", tundra, false},
+  };
+  // (Where ansilove parts from ANSI.SYS the importer keeps to ANSI.SYS, so
+  // these files leave it out: a bare ESC [ m, which ANSI.SYS takes as a
+  // reset and ansilove ignores, and a cursor move to the right past the
+  // last column, which ANSI.SYS stops at the last column and ansilove one
+  // further, so that the next glyph starts a new row.)
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    dir.write(c.name, c.art);
+    const auto imported =
+        testsupport::runProgram(testsupport::buildDir() / "vxshow", {"--import", c.name, "ART.SCR"}, dir.path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const auto exported =
+        testsupport::runProgram(testsupport::buildDir() / "vxshow", {"--export", "bin", "1", "ART.SCR"}, dir.path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    dir.write("screen.bin", exported.out);
+    std::vector<std::string> ice = c.ice ? std::vector<std::string>{"-i"} : std::vector<std::string>{};
+    std::vector<std::string> originalArgs = ice, exportArgs = ice;
+    originalArgs.insert(originalArgs.end(), {"-o", "original.png", c.name});
+    exportArgs.insert(exportArgs.end(), {"-S", "-o", "export.png", "screen.bin"});
+    EXPECT_TRUE(samePicture(draw(dir, originalArgs), draw(dir, exportArgs))) << "drawn otherwise after the import";
+  }
 }
