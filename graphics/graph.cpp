@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct State {
   std::vector<TextItem> texts;
   std::vector<Box> boxes;
   TextStyle style;
+  std::map<int, std::string> clickAnswers;  // by the height of the texts clicked
 };
 
 State& state() {
@@ -105,6 +107,7 @@ void INITGRAPH(int& DRIVER, int& MODE, std::string_view) {
   s.frame.clear();
   s.texts.clear();
   s.boxes.clear();
+  s.clickAnswers.clear();
   s.style = TextStyle{};
   s.result = GROK;
 }
@@ -177,6 +180,11 @@ void OUTTEXTXY(int X, int Y, std::string_view TEXT) {
   s.texts.push_back({X, Y, s.style, std::string(TEXT)});
 }
 
+void SETCLICKANSWER(int Y, std::string_view ANSWER) {
+  if (!usable()) return;
+  state().clickAnswers[Y] = std::string(ANSWER);
+}
+
 void CLOSEGRAPH() {
   State& s = state();
   if (!s.open) return;
@@ -207,6 +215,13 @@ int GRAPHREADLN(int X, int Y, size_t CAPACITY, std::string& LINE) {
     if (key == graphics::KEYRESIZED) {
       show();
       continue;
+    }
+    if (key == graphics::KEYCLICK) {
+      const auto answer = s.clickAnswers.find(p.clickedHeight());
+      if (answer == s.clickAnswers.end()) continue;
+      LINE = answer->second.substr(0, CAPACITY);
+      show();
+      break;
     }
     if (key == graphics::KEYBACKSPACE) {
       if (LINE.empty()) continue;

@@ -82,6 +82,10 @@ void CLOSEGRAPH();
 // From a file or pipe the line ends at LF or the end of the input. Returns 0,
 // or the run time's I/O code (100) when standard input cannot be read.
 int GRAPHREADLN(int X, int Y, size_t CAPACITY, std::string& LINE);
+// A click on the texts drawn at height Y answers GRAPHREADLN with ANSWER, as
+// if it had been typed and Enter pressed (where the presentation shows texts
+// a mouse can reach: the text rendition). Until the next INITGRAPH.
+void SETCLICKANSWER(int Y, std::string_view ANSWER);
 
 // The presentation chosen ("sixel", "kitty", "iterm", "text", "png"), empty
 // before the first initialisation or when none could be.

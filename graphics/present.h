@@ -38,6 +38,8 @@ constexpr int KEYIGNORED = 0;   // a key a line of text has no use for
 constexpr int KEYEND = -1;      // the end of the input
 constexpr int KEYFAILED = -2;   // the input could not be read
 constexpr int KEYRESIZED = -3;  // the window changed size: the scene is to be shown again
+constexpr int KEYCLICK = -4;    // a click on texts: clickedHeight() says which
+constexpr int KEYMOUSE = -5;    // CONSOLELINEKEY: a mouse event waits (MOUSEREAD)
 
 class Presentation {
  public:
@@ -55,10 +57,13 @@ class Presentation {
   // Whether keys come one by one from a person (each one is echoed at once),
   // rather than from a file or pipe.
   virtual bool interactive() const = 0;
+  // After KEYCLICK: the frame height (y) of the texts on the row clicked.
+  virtual int clickedHeight() const { return -1; }
 };
 
 // The next key from the console's keyboard as readKey gives it: Enter,
-// Backspace and CP437 characters; control and extended keys are ignored.
+// Backspace and CP437 characters, KEYMOUSE for a mouse event; control and
+// extended keys are ignored.
 int CONSOLELINEKEY();
 
 // Chooses the presentation: DOS_GRAPHICS when it names one, else what the

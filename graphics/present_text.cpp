@@ -13,6 +13,7 @@
 
 #include "console/backend.h"
 #include "console/crt.h"
+#include "console/mouse.h"
 #include "console/video.h"
 #include "graphics/present.h"
 
@@ -52,7 +53,10 @@ void drawBox(Cells& cells, const Box& b) {
 }
 
 // Lays the scene out in display memory; the cursor goes after the echo.
-void render(const Scene& scene, uint8_t* bytes, int& cursorCol, int& cursorRow) {
+// ROWHEIGHTS gets the frame height of the texts each row shows (-1: none).
+void render(const Scene& scene, uint8_t* bytes, int& cursorCol, int& cursorRow,
+            std::array<int, SCREENROWS>& rowHeights) {
+  rowHeights.fill(-1);
   for (int i = 0; i < SCREENCOLS * SCREENROWS; ++i) {
     bytes[2 * i] = ' ';
     bytes[2 * i + 1] = 0x07;
@@ -74,6 +78,7 @@ void render(const Scene& scene, uint8_t* bytes, int& cursorCol, int& cursorRow) 
   for (const int y : heights) {
     last = std::min(std::max(rowOfPixel(y), last + 1), SCREENROWS - 1);
     rowOf[y] = last;
+    if (rowHeights[size_t(last)] < 0) rowHeights[size_t(last)] = y;
   }
 
   std::array<std::vector<std::pair<int, int>>, SCREENROWS> taken;  // [start, end) per row
@@ -111,7 +116,7 @@ class TextPresentation final : public Presentation {
 
   bool show(const Scene& scene) override {
     int col = 0, row = SCREENROWS - 1;
-    render(scene, DISPLAYMEMORY(), col, row);
+    render(scene, DISPLAYMEMORY(), col, row, rowHeights_);
     console::cursor().col = col;
     console::cursor().row = row;
     console::presentDisplay();
@@ -124,11 +129,22 @@ class TextPresentation final : public Presentation {
     console::presentDisplay();
   }
 
-  int readKey() override { return CONSOLELINEKEY(); }
+  int readKey() override {
+    const int key = CONSOLELINEKEY();
+    if (key != KEYMOUSE) return key;
+    MOUSEEVENT e;
+    if (!MOUSEREAD(e) || e.KIND != MOUSEKIND::PRESS || e.BUTTON != MOUSEBUTTON::LEFT) return KEYIGNORED;
+    clicked_ = rowHeights_[size_t(e.ROW - 1)];
+    return clicked_ < 0 ? KEYIGNORED : KEYCLICK;
+  }
 
   bool interactive() const override { return true; }
 
+  int clickedHeight() const override { return clicked_; }
+
  private:
+  std::array<int, SCREENROWS> rowHeights_{};
+  int clicked_ = -1;
   std::array<uint8_t, SCREENBYTES> saved_{};
   console::Cursor savedCursor_;
 };
@@ -138,8 +154,9 @@ class TextPresentation final : public Presentation {
 int CONSOLELINEKEY() {
   const uint8_t c = uint8_t(READKEY());
   if (c == 0) {
-    READKEY();  // the scan code of an extended key, which a line has no use for
-    return KEYIGNORED;
+    // The scan code of an extended key, which a line has no use for, or
+    // the mouse's.
+    return uint8_t(READKEY()) == (MOUSEKEYWORD >> 8) ? KEYMOUSE : KEYIGNORED;
   }
   return c == '\r' || c == '\b' || c >= 0x20 ? c : KEYIGNORED;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/mouse.h"
 #include "dos/dos.h"
 #include "dos/dosio.h"
 #include "graphics/graph.h"
@@ -58,6 +59,11 @@ void DRAWMENU(const MENUDATAREC& REC) {
     OUTTEXTXY(295, Y, REC.FIELDS[size_t(2 * R - 1)]);
     OUTTEXTXY(303, Y, " - ");
     OUTTEXTXY(326, Y, REC.FIELDS[size_t(2 * R)]);
+    // A click on the row answers with its key, as typing it and Enter do.
+    std::string_view KEY = REC.FIELDS[size_t(2 * R - 1)];
+    while (!KEY.empty() && KEY.back() == ' ') KEY.remove_suffix(1);
+    while (!KEY.empty() && KEY.front() == ' ') KEY.remove_prefix(1);
+    if (!KEY.empty()) SETCLICKANSWER(Y, KEY);
   }
   SETTEXTJUSTIFY(CENTERTEXT, TOPTEXT);
   SETTEXTSTYLE(TRIPLEXFONT, HORIZDIR, H);
@@ -70,6 +76,12 @@ int RUNMENU(const MENUDATAREC& REC, std::string& MESSAGE) {
   if (DRIVER < 0) {
     MESSAGE = "Graphics init error: " + GRAPHERRORMSG(DRIVER);
     return 1;
+  }
+  // Only the text rendition has rows to click on; the pixel images leave
+  // the mouse to the terminal.
+  if (GRAPHPRESENTATION() == "text") {
+    int BUTTONS = 0;
+    MOUSERESET(BUTTONS);
   }
   std::string ANSWER;
   do {

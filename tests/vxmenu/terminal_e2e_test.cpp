@@ -126,6 +126,23 @@ TEST_F(VxMenuTerminal, TextRenditionWhereNoPixelProtocolAnswers) {
   EXPECT_EQ(s.exitCode(), 0);
 }
 
+TEST_F(VxMenuTerminal, AClickOnARowOfTheTextRenditionAnswersWithItsKey) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  PtyScreen s(testsupport::buildDir() / "vxmenu", options(""));
+  ASSERT_TRUE(s.waitForText("Hit Return for Ms-Dos."));
+  EXPECT_NE(s.output().find("\x1b[?1006h"), std::string::npos);
+  // Row 9 holds "3 - ITEM C"; a click beside the rows (on the title's row
+  // that has no key) answers nothing.
+  ASSERT_NE(s.rowText(9).find("3 - ITEM C"), std::string::npos) << s.screenText();
+  s.send("\x1b[<0;10;2M\x1b[<0;10;2m\x1b[<0;60;9M\x1b[<0;60;9m");
+  ASSERT_TRUE(s.waitUntil([&] { return dir_.read("ANSWER.TXT") == "3\r\n"; })) << s.screenText();
+  ASSERT_TRUE(s.waitUntil([&] { return s.screenText().find("MAIN MENU") != std::string::npos; }));
+  s.send("\r");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_EQ(testsupport::notGivenBack(s), "");
+}
+
 TEST_F(VxMenuTerminal, PixelProtocolsShowTheFrameAsOneImage) {
   struct Case {
     const char* graphics;
