@@ -33,14 +33,16 @@ void putLittleEndian(std::string& s, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
 }
 
-// The 25 rows, each addressed absolutely, the attribute set through `sgr`
-// only where it differs from the previous cell's, each cell through `glyph`.
+// The rows and columns that fit in FIT, each row addressed absolutely, the
+// attribute set through `sgr` only where it differs from the previous cell's,
+// each cell through `glyph`.
 template <typename Sgr, typename Glyph>
-void renderRows(std::string& out, const uint8_t* cells, Sgr sgr, Glyph glyph) {
+void renderRows(std::string& out, const uint8_t* cells, ScreenFit fit, Sgr sgr, Glyph glyph) {
   int last = -1;
-  for (int row = 0; row < SCREENROWS; ++row) {
+  const int rows = std::clamp(fit.rows, 0, SCREENROWS), cols = std::clamp(fit.cols, 0, SCREENCOLS);
+  for (int row = 0; row < rows; ++row) {
     out += "\x1b[" + std::to_string(row + 1) + ";1H";
-    for (int col = 0; col < SCREENCOLS; ++col) {
+    for (int col = 0; col < cols; ++col) {
       const uint8_t ch = cells[(row * SCREENCOLS + col) * 2];
       const uint8_t attr = cells[(row * SCREENCOLS + col) * 2 + 1];
       if (attr != last) {
@@ -73,9 +75,9 @@ std::string sgrForAttribute(uint8_t attr, bool mono) {
   return s;
 }
 
-std::string renderScreen(const uint8_t* cells, bool mono) {
+std::string renderScreen(const uint8_t* cells, bool mono, ScreenFit fit) {
   std::string out = "\x1b" "7";
-  renderRows(out, cells, [mono](uint8_t attr) { return sgrForAttribute(attr, mono); },
+  renderRows(out, cells, fit, [mono](uint8_t attr) { return sgrForAttribute(attr, mono); },
              [mono](std::string& o, uint8_t ch, uint8_t attr) {
                o += mono && monoBlank(attr) ? std::string_view(" ") : cp437ToUtf8(ch);
              });
@@ -83,10 +85,12 @@ std::string renderScreen(const uint8_t* cells, bool mono) {
   return out;
 }
 
-std::string renderAnsiSys(const uint8_t* cells, bool saveCursor) {
+std::string renderAnsiSys(const uint8_t* cells, bool saveCursor, ScreenFit fit, bool blankControls) {
   std::string out = saveCursor ? "\x1b[s" : "";
-  renderRows(out, cells, ansiSysSgr,
-             [](std::string& o, uint8_t ch, uint8_t) { o += ansiSysControl(ch) ? ' ' : char(ch); });
+  renderRows(out, cells, fit, ansiSysSgr, [blankControls](std::string& o, uint8_t ch, uint8_t) {
+    const bool control = ansiSysControl(ch) || (blankControls && (ch < 0x20 || ch == 0x7F));
+    o += control ? ' ' : char(ch);
+  });
   out += "\x1b[0m";
   if (saveCursor) out += "\x1b[u";
   return out;

@@ -1,6 +1,7 @@
 // The stream console: display memory shown on standard output in one write.
 #include "console/stream.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,13 +44,26 @@ bool writeStdout(const std::string& out) {
   return true;
 }
 
+// What fits on standard output: a terminal's own size, a file all of it.
+console::ScreenFit fitOfStdout() {
+  console::ScreenFit fit;
+  struct winsize ws {};
+  if (isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    fit.cols = ws.ws_col;
+    fit.rows = ws.ws_row;
+  }
+  return fit;
+}
+
 }  // namespace
 
-bool PRESENTTOSTDOUT() { return writeStdout(console::renderScreen(DISPLAYMEMORY(), MONOCHROMEADAPTER())); }
+bool PRESENTTOSTDOUT() {
+  return writeStdout(console::renderScreen(DISPLAYMEMORY(), MONOCHROMEADAPTER(), fitOfStdout()));
+}
 
 bool PRESENTANSISYS(std::string_view date) {
   const bool terminal = isatty(STDOUT_FILENO);
-  std::string out = console::renderAnsiSys(DISPLAYMEMORY(), terminal);
+  std::string out = console::renderAnsiSys(DISPLAYMEMORY(), terminal, fitOfStdout(), terminal);
   if (!terminal) out += console::sauceRecord(out.size(), date);
   return writeStdout(out);
 }

@@ -27,6 +27,9 @@ uint16_t gErrnoCode = 0;
 // the signal is ignored from the start. EXEC gives a child the default back.
 [[maybe_unused]] const bool gSizeLimitIsAnError = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
+// Where the run-time error's line goes; null: standard output.
+std::FILE* gRuntimeErrorStream = nullptr;
+
 // Prints the run-time error with the failing step's code address, folded
 // into a segment and an offset, and ends the program. The terminal is handed
 // back first so that the message stays on the normal screen; the back-end's
@@ -34,9 +37,10 @@ uint16_t gErrnoCode = 0;
 [[noreturn]] void runtimeError(uint16_t code, const void* where) {
   if (console::hasBackend()) console::backend().suspend();
   const auto a = reinterpret_cast<uintptr_t>(where) - reinterpret_cast<uintptr_t>(&ioFail);
-  std::printf("Runtime error %u at %04X:%04X\n", unsigned(code), unsigned((a >> 16) & 0xFFFF),
-              unsigned(a & 0xFFFF));
   std::fflush(stdout);
+  std::fprintf(gRuntimeErrorStream ? gRuntimeErrorStream : stdout, "Runtime error %u at %04X:%04X\n", unsigned(code),
+               unsigned((a >> 16) & 0xFFFF), unsigned(a & 0xFFFF));
+  std::fflush(gRuntimeErrorStream ? gRuntimeErrorStream : stdout);
   if (console::hasBackend()) console::backend().halt(code);
   HALT(code);
 }
@@ -44,6 +48,8 @@ uint16_t gErrnoCode = 0;
 }  // namespace
 
 bool ioPending() noexcept { return gPending != 0; }
+
+void runtimeErrorsToStandardError() noexcept { gRuntimeErrorStream = stderr; }
 
 [[gnu::noinline]] void ioFail(uint16_t code) {
   if (gChecked) runtimeError(code, __builtin_return_address(0));

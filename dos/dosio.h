@@ -28,6 +28,9 @@ bool ioPending() noexcept;
 // A failed step: leaves `code` pending, or in checked mode ends the program
 // with "Runtime error code at SSSS:OOOO".
 void ioFail(uint16_t code);
+// Sends the "Runtime error" line to standard error instead of standard
+// output, for a program whose standard output is its product (an ANSI file).
+void runtimeErrorsToStandardError() noexcept;
 // A critical error: the handler is told the code, then the step fails with
 // 150 + code.
 void criticalError(uint8_t code);

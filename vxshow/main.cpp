@@ -13,6 +13,7 @@
 #include "console/crt.h"
 #include "console/stream.h"
 #include "dos/dos.h"
+#include "dos/dosio.h"
 #include "dos/options.h"
 #include "toolkit/int24.h"
 #include "vxshow/artexchange.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
   if (params > 2) return 0;
 
   STARTSTREAMCONSOLE();
+  // Standard output is the screen or the ANSI file being made: a run-time
+  // error must not end up inside it.
+  dos::runtimeErrorsToStandardError();
   SETIOCHECK(true);
   uint8_t record[SCREENBYTES];
   READSCREENRECORD(argv[2], SCREENNUMBER(argv[1]), record);

@@ -75,6 +75,50 @@ TEST(VxshowEndToEnd, StoredScreenAppearsCellForCellWithItsColours) {
   EXPECT_TRUE(s->ttyModes().echo);
 }
 
+// On a terminal smaller than the screen the rows and columns that fit show
+// at their places: nothing wraps or scrolls, so row 1 is the screen's row 1.
+// In the CP437 form the control bytes of cells reach the terminal as blanks
+// (a BEL would ring, a BS or FF move the cursor, SO switch the glyphs).
+TEST(VxshowEndToEnd, OnASmallerTerminalWhatFitsShowsAtItsPlace) {
+  // Row r: its letter, then columns numbered by their last digit, and
+  // control bytes at columns 10-14.
+  std::string record;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      char ch = c == 0 ? char('A' + r) : char('0' + c % 10);
+      if (c >= 9 && c <= 13) ch = "\x07\x08\x0e\x0f\x0c"[c - 9];
+      record += ch;
+      record += '\x07';
+    }
+  }
+  testsupport::TempDir dir;
+  dir.write("S.SCR", record);
+  struct Case {
+    int cols, rows;
+    const char* ansi;
+  } cases[] = {{80, 24, ""}, {60, 20, ""}, {80, 24, "cp437"}, {60, 20, "cp437"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + " " + c.ansi);
+    PtyOptions o;
+    o.cwd = dir.path();
+    o.cols = c.cols;
+    o.rows = c.rows;
+    o.env = {{"DOS_DISPLAY", "color"}, {"DOS_ANSI", c.ansi}};
+    o.args = {"0", "S.SCR"};
+    PtyScreen s(testsupport::buildDir() / "vxshow", o);
+    ASSERT_TRUE(s.waitForExit());
+    EXPECT_EQ(s.exitCode(), 0);
+    for (int row = 1; row <= c.rows; ++row) {
+      EXPECT_EQ(s.text(1, row, 1), std::string(1, char('A' + row - 1))) << "row " << row;
+      EXPECT_EQ(s.text(c.cols, row, 1), std::to_string((c.cols - 1) % 10)) << "row " << row;
+    }
+    if (std::string_view(c.ansi) == "cp437") {
+      EXPECT_EQ(s.text(10, 1, 5), "     ");
+      EXPECT_EQ(s.bells(), 0);
+    }
+  }
+}
+
 TEST(VxshowEndToEnd, MonochromeAdapterShowsTheMdaRenditions) {
   testsupport::TempDir dir;
   std::string file = screenFile();

@@ -89,8 +89,10 @@ TEST_F(Vxshow, ReadErrorsEndWithTheRuntimeError) {
   for (const Case& c : cases) {
     auto r = show(c.args);
     EXPECT_EQ(r.exitCode, c.code) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(r.out.rfind("Runtime error " + std::to_string(c.code) + " at ", 0), 0u) << r.out;
-    EXPECT_EQ(r.out.find("\x1b"), std::string::npos) << "the display is not touched";
+    // On standard error: standard output is the screen or the ANSI file
+    // being made, which stays empty.
+    EXPECT_EQ(r.err.rfind("Runtime error " + std::to_string(c.code) + " at ", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "") << "the display is not touched";
   }
 }
 
