@@ -1,7 +1,9 @@
 // The screens on a terminal: VXSHOW against cat of the same screen already
-// rendered as an ANSI file (paired runs in alternating order, the median of
-// the per-pair wall-time ratios, and the bytes each writes), and the bytes the
-// screen generator sends to a pseudo-terminal per typed character.
+// rendered as an ANSI file, for both of its forms (the UTF-8 stream for
+// terminals, and DOS_ANSI=cp437's CP437 bytes with a SAUCE record): paired
+// runs in alternating order, the median of the per-pair wall-time ratios, and
+// the bytes each writes. And the bytes the screen generator sends to a
+// pseudo-terminal per typed character.
 //   ninja -C build screens_bench vxshow vornax && build/bench/screens_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -42,9 +44,11 @@ std::string designedScreen() {
   return rec;
 }
 
-// Runs argv in `dir` with standard output to `out` (truncated); returns the
-// wall time in microseconds, or -1 when it did not end with code 0.
-double runTimed(const std::vector<std::string>& argv, const std::string& dir, const std::string& out) {
+// Runs argv in `dir` with standard output to `out` (truncated), in the
+// environment `env`; returns the wall time in microseconds, or -1 when it did
+// not end with code 0.
+double runTimed(const std::vector<std::string>& argv, const std::string& dir, const std::string& out,
+                char** env) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -55,7 +59,7 @@ double runTimed(const std::vector<std::string>& argv, const std::string& dir, co
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;
@@ -75,16 +79,33 @@ size_t sizeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? size_t(st.st_size) : 0;
 }
 
+// The environment of this process, with DOS_ANSI=cp437 added for the CP437
+// form (the strings stay alive as long as the returned vector).
+std::vector<char*> environmentFor(bool cp437, std::string& setting) {
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("DOS_ANSI=", 0) != 0) env.push_back(*e);
+  }
+  setting = "DOS_ANSI=cp437";
+  if (cp437) env.push_back(setting.data());
+  env.push_back(nullptr);
+  return env;
+}
+
 // One paired run: each pair runs both programs, the order alternating from
 // pair to pair, so drift in the machine's load falls on both alike.
+// Arguments: the number of pairs, and 1 for the CP437 form (0 the UTF-8 one).
 void BM_VxshowAgainstCatOfTheRenderedScreen(benchmark::State& state) {
   testsupport::TempDir dir;
   const std::string rec = designedScreen();
   dir.write("MYSCRNS.SCR", std::string(4000, ' ') + rec + rec + rec);
   const std::string d = dir.path().string();
   const std::string vxshow = (testsupport::buildDir() / "vxshow").string();
+  std::string setting;
+  std::vector<char*> env = environmentFor(state.range(1) == 1, setting);
+  state.SetLabel(state.range(1) == 1 ? "DOS_ANSI=cp437" : "UTF-8");
   // The ANSI file, made as a user makes it: vxshow 3 MYSCRNS.SCR > menu.ans.
-  if (runTimed({vxshow, "3", "MYSCRNS.SCR"}, d, d + "/menu.ans") < 0) {
+  if (runTimed({vxshow, "3", "MYSCRNS.SCR"}, d, d + "/menu.ans", env.data()) < 0) {
     state.SkipWithError("vxshow did not run");
     return;
   }
@@ -97,11 +118,11 @@ void BM_VxshowAgainstCatOfTheRenderedScreen(benchmark::State& state) {
     for (int p = 0; p < pairs; ++p) {
       double ts = 0, tc = 0;
       if (p % 2 == 0) {
-        ts = runTimed(show, d, d + "/show.out");
-        tc = runTimed(cat, d, d + "/cat.out");
+        ts = runTimed(show, d, d + "/show.out", env.data());
+        tc = runTimed(cat, d, d + "/cat.out", env.data());
       } else {
-        tc = runTimed(cat, d, d + "/cat.out");
-        ts = runTimed(show, d, d + "/show.out");
+        tc = runTimed(cat, d, d + "/cat.out", env.data());
+        ts = runTimed(show, d, d + "/show.out", env.data());
       }
       if (ts < 0 || tc < 0) {
         state.SkipWithError("a run failed");
@@ -120,7 +141,11 @@ void BM_VxshowAgainstCatOfTheRenderedScreen(benchmark::State& state) {
   state.counters["vxshow_bytes"] = double(showBytes);
   state.counters["cat_bytes"] = double(catBytes);
 }
-BENCHMARK(BM_VxshowAgainstCatOfTheRenderedScreen)->Arg(301)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VxshowAgainstCatOfTheRenderedScreen)
+    ->Args({301, 0})
+    ->Args({301, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // VORNAX in a pseudo-terminal: Screens > Add on a file, then one letter at a
 // time along row 1, each waited for until libvterm shows it.

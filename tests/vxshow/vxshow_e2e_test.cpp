@@ -35,11 +35,12 @@ std::string screenFile() {
 }
 
 // Starts VXSHOW through a shell that first puts the cursor at column 34,
-// row 12.
-std::unique_ptr<PtyScreen> showFromRow12Col34(const testsupport::TempDir& dir, const char* display) {
+// row 12; with `display` empty the terminal `term` decides the rendition.
+std::unique_ptr<PtyScreen> showFromRow12Col34(const testsupport::TempDir& dir, const char* display,
+                                              const char* term = "xterm-256color") {
   PtyOptions o;
   o.cwd = dir.path();
-  o.env = {{"DOS_DISPLAY", display}};
+  o.env = {{"DOS_DISPLAY", display}, {"NO_COLOR", ""}, {"TERM", term}};
   o.args = {"-c", "printf '\\033[12;34H'; exec \"$0\" 3 MYSCRNS.SCR",
             (testsupport::buildDir() / "vxshow").string()};
   return std::make_unique<PtyScreen>("/bin/sh", o);
@@ -141,4 +142,27 @@ TEST(VxshowEndToEnd, MonochromeAdapterShowsTheMdaRenditions) {
   for (int col = 1; col <= 6; ++col) EXPECT_TRUE(s->cell(col, 1).fg.isDefault) << col;
   EXPECT_EQ(s->cursorCol(), 34);
   EXPECT_EQ(s->cursorRow(), 12);
+}
+
+TEST(VxshowEndToEnd, WithNoDisplaySetTheTerminalsEntrySaysWhetherItShowsColours) {
+  testsupport::TempDir dir;
+  dir.write("MYSCRNS.SCR", screenFile());
+  struct Case {
+    const char* term;
+    bool colour;
+  };
+  for (const Case c : {Case{"xterm-256color", true}, Case{"vt100", false}}) {
+    SCOPED_TRACE(c.term);
+    auto s = showFromRow12Col34(dir, "", c.term);
+    ASSERT_TRUE(s->waitForExit());
+    ASSERT_EQ(s->exitCode(), 0);
+    // Cell 1 has attribute 13: bright magenta on black in colour.
+    const testsupport::Cell cell = s->cell(2, 1);
+    EXPECT_EQ(cell.fg.indexed, c.colour);
+    if (c.colour) {
+      EXPECT_EQ(cell.fg.index, 8 + kAnsi[13 & 7]);
+    } else {
+      EXPECT_TRUE(cell.fg.isDefault);
+    }
+  }
 }
