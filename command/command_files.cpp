@@ -1,16 +1,14 @@
-// The interpreter's file commands: CD, DEL, DIR, MD, RD, REN, TYPE, and
+// The interpreter's file commands: CD, DEL, MD, RD, REN, TYPE, and
 // the name and pattern helpers they share with COPY.
 // They work on host files found through the DOS path layer, with their own
 // DOS messages, and leave the run time's I/O result alone.
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 #include "command/command_internal.h"
 #include "console/cp437.h"
@@ -28,33 +26,6 @@ std::vector<std::string> words(const Text& tail, bool withSwitches = false) {
     out.push_back(w.value);
   }
   return out;
-}
-
-std::string withCommas(unsigned long long n) {
-  std::string digits = std::to_string(n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string format(const char* fmt, auto... args) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, fmt, args...);
-  return buf;
-}
-
-// The name column of a DIR line: "NAME     EXT" for an 8.3 name, else the
-// whole name.
-std::string dirName(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
-  if (base.size() <= 8 && ext.size() <= 3 && base.find_first_of(". ") == std::string::npos) {
-    return format("%-8s %-3s", base.c_str(), ext.c_str());
-  }
-  return format("%-12s", name.c_str());
 }
 
 }  // namespace
@@ -260,56 +231,6 @@ void cmdRen(const Text& tail) {
     if (::rename(m.hostPath.c_str(), target.c_str()) == 0) renamed = true;
   }
   if (!renamed) message("Duplicate file name or file not found");
-}
-
-void cmdDir(const Text& tail) {
-  const std::vector<std::string> w = words(tail);
-  std::string pattern = w.empty() ? std::string("*.*") : w[0];
-  if (!hasWildcards(pattern)) {
-    const dos::ResolvedPath p = dos::resolveDosDir(pattern);
-    if (!p.error) pattern = joinPattern(pattern, "*.*");
-  }
-  std::string dir, mask;
-  splitPattern(pattern, dir, mask);
-  if (mask.find('.') == std::string::npos) pattern += ".*";
-  const dos::ResolvedPath where = dos::resolveDosDir(dirArgument(dir));
-  if (where.error) {
-    message("Invalid directory");
-    return;
-  }
-  const std::string dosDir = dos::hostPathToDos(where.hostPath);
-  say(" Volume in drive " + std::string(1, dosDir.empty() ? 'C' : dosDir[0]) + " has no label\r\n");
-  say(" Directory of " + dosDir + "\r\n\r\n");
-  std::vector<Match> found = findMatches(pattern, true);
-  // DOS lists "." and ".." first in every directory but a root.
-  if ((mask == "*.*" || mask == "*") && where.hostPath != dos::driveRoot(where.drive)) {
-    found.insert(found.begin(), {Match{".", where.hostPath, true}, Match{"..", where.hostPath + "/..", true}});
-  }
-  if (found.empty()) {
-    message("File not found");
-    return;
-  }
-  unsigned long long bytes = 0;
-  int files = 0;
-  for (const Match& m : found) {
-    struct stat st {};
-    ::stat(m.hostPath.c_str(), &st);
-    tm when {};
-    localtime_r(&st.st_mtime, &when);
-    const int hour12 = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
-    const std::string size = m.directory ? std::string("    <DIR>     ") : format("%14s", withCommas(st.st_size).c_str());
-    say(dirName(m.name) + size + format(" %02d-%02d-%02d  %2d:%02d%c\r\n", when.tm_mon + 1, when.tm_mday,
-                                        when.tm_year % 100, hour12, when.tm_min, when.tm_hour < 12 ? 'a' : 'p'));
-    if (!m.directory) {
-      ++files;
-      bytes += (unsigned long long)st.st_size;
-    }
-  }
-  struct statvfs fs {};
-  const unsigned long long free =
-      ::statvfs(where.hostPath.c_str(), &fs) == 0 ? (unsigned long long)fs.f_bavail * fs.f_frsize : 0;
-  say(format("%9d File(s) %14s bytes\r\n", files, withCommas(bytes).c_str()));
-  say(format("%32s bytes free\r\n", withCommas(free).c_str()));
 }
 
 }  // namespace command::cmd

@@ -89,13 +89,8 @@ bool collatesBefore(std::string_view a, std::string_view b) {
 
 // ==== MORE's screen ====
 
-struct ScreenSize {
-  int rows = 25;
-  int cols = 80;
-};
+}  // namespace
 
-// The terminal's size when the output goes to one (else the console's, else
-// the PC's 80x25).
 ScreenSize screenSize() {
   Session& s = session();
   winsize ws {};
@@ -106,6 +101,8 @@ ScreenSize screenSize() {
   }
   return {};
 }
+
+namespace {
 
 // The rows a line takes on a screen `cols` wide, tabs going to the next
 // multiple of eight.

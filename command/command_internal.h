@@ -241,6 +241,28 @@ bool readAll(int fd, std::string& data);
 // when it cannot be read.
 bool readTextFile(const std::string& dosName, std::string& data);
 
+// The terminal's size when the output goes to one (else the console's, else
+// the PC's 80x25).
+struct ScreenSize {
+  int rows = 25;
+  int cols = 80;
+};
+ScreenSize screenSize();
+
+// The lines VOL shows for a drive (0 = A), without the empty line before
+// them; empty when the drive is not mapped.
+std::string volumeLines(int drive);
+
+// The DOS attributes of a host file: R when the user may not write it, H for
+// a name that starts with "." (hidden from a plain listing, as such names
+// are on Linux), S never (Linux has no system files), A from ATTRIB's side
+// table (a file is to be archived until ATTRIB -A says otherwise, and again
+// once it is changed after that).
+struct DosAttributes {
+  bool readOnly = false, hidden = false, system = false, archive = false, directory = false;
+};
+DosAttributes attributesOf(const std::string& hostPath);
+
 // Whether a name is the printer ("PRN", "LPT1", with or without a colon).
 bool isPrinterName(std::string_view name);
 // The printer opened for output (where DOS_LPT1 sends it); null after a

@@ -1,7 +1,6 @@
 // The internal commands about the system rather than files: PROMPT, BREAK,
 // VERIFY, CHCP, CTTY, DATE, TIME, VOL, TRUENAME and LH.
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -227,25 +226,12 @@ void cmdVol(const Text& tail) {
     }
     drive = word[0] - 'A';
   }
-  const std::string root = dos::driveRoot(drive);
-  struct statvfs fs {};
-  if (root.empty() || ::statvfs(root.c_str(), &fs) != 0) {
+  const std::string lines = volumeLines(drive);
+  if (lines.empty()) {
     message("Invalid drive specification");
     return;
   }
-  // The label is the name of the directory the drive stands for; a drive on
-  // the host's root has none. The serial number is the file system's id.
-  const size_t slash = root.find_last_of('/', root.size() > 1 ? root.size() - 2 : 0);
-  std::string label = root.size() > 1 ? root.substr(slash + 1) : std::string();
-  if (!label.empty() && label.back() == '/') label.pop_back();
-  const std::string letter(1, char('A' + drive));
-  say("\r\n");
-  say(label.empty() ? " Volume in drive " + letter + " has no label\r\n"
-                    : " Volume in drive " + letter + " is " + upper(dos::hostNameToDos(label)) + "\r\n");
-  char serial[16];
-  const unsigned id = unsigned(fs.f_fsid & 0xFFFFFFFFu);
-  std::snprintf(serial, sizeof serial, "%04X-%04X", id >> 16, id & 0xFFFF);
-  say(std::string(" Volume Serial Number is ") + serial + "\r\n");
+  say("\r\n" + lines);
 }
 
 void cmdTruename(const Text& tail) {

@@ -251,23 +251,4 @@ TEST_F(Interpreter, PrnIsThePrinter) {
   unsetenv("DOS_LPT1");
 }
 
-TEST_F(Interpreter, DirListsSizesAndTotals) {
-  put("alpha.txt", "12345");
-  put("SUB/x", "");
-  const std::string out = run("DIR", "");
-  EXPECT_NE(out.find(" Directory of D:\\\r\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("alpha    txt             5 "), std::string::npos) << out;
-  EXPECT_NE(out.find("SUB             <DIR>     "), std::string::npos) << out;
-  EXPECT_NE(out.find("        1 File(s)              5 bytes\r\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find(".           "), std::string::npos) << "no . and .. in a root: " << out;
-  const std::string sub = run("DIR SUB", "");
-  EXPECT_NE(sub.find("\r\n\r\n.               <DIR>     "), std::string::npos) << sub;
-  EXPECT_NE(sub.find("\r\n..              <DIR>     "), std::string::npos) << sub;
-  ASSERT_NE(sub.find("\r\nx "), std::string::npos) << sub;
-  EXPECT_GT(sub.find("\r\nx "), sub.find("\r\n..")) << sub;
-  EXPECT_EQ(run("DIR SUB\\*.TXT", "").find("<DIR>"), std::string::npos);
-  EXPECT_NE(out.find(" bytes free\r\n"), std::string::npos) << out;
-  EXPECT_EQ(run("DIR *.XYZ", "").find("File not found"), run("DIR *.XYZ", "").size() - 16);
-}
-
 }  // namespace
