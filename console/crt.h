@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // ==== Display memory ====
@@ -76,6 +77,19 @@ char READKEY();
 // The BIOS read (INT 16h function 00h): scan code in the high byte, ASCII in
 // the low byte (0 for extended keys). Ctrl-Break gives 03h.
 uint16_t BIOSREADKEY();
+// A paste from the terminal (bracketed paste) arrives between these two BIOS
+// words, which no PC key gives (scan codes 06h and 07h with no character;
+// 04h is the mouse's): its characters come as they were pasted, each with
+// scan code 0 (CR, LF and TAB as their bytes, never as commands).
+constexpr uint16_t KEYPASTESTART = 0x0600;
+constexpr uint16_t KEYPASTEEND = 0x0700;
+// The rest of a paste whose KEYPASTESTART has just been read: its bytes as
+// pasted (CP437). A terminal that never sends the end gives the paste up
+// after a second without a byte.
+std::string READPASTE();
+// A paste as one line of text, for a prompt: its line ends become blanks,
+// those at its end go.
+std::string PASTEDLINE(std::string_view pasted);
 // The BIOS status (INT 16h function 01h): whether a key waits, without taking it.
 bool BIOSKEYAVAILABLE();
 // The BIOS shift state (INT 16h function 02h): Scroll/Num/Caps Lock in bits 4-6.

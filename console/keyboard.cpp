@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <string_view>
 
 #include "console/backend.h"
@@ -149,6 +150,28 @@ uint16_t BIOSREADKEY() {
 }
 
 bool BIOSKEYAVAILABLE() { return KEYPRESSED(); }
+
+std::string READPASTE() {
+  // A terminal that never ends its paste: after this long without a byte.
+  constexpr unsigned PASTEGAPMS = 1000;
+  std::string bytes;
+  while (KEYPRESSED() || KEYWAIT(PASTEGAPMS)) {
+    const uint16_t key = BIOSREADKEY();
+    if (key == KEYPASTEEND) break;
+    if ((key & 0xFF) != 0) bytes += char(key & 0xFF);
+  }
+  return bytes;
+}
+
+std::string PASTEDLINE(std::string_view pasted) {
+  while (!pasted.empty() && (pasted.back() == '\r' || pasted.back() == '\n')) pasted.remove_suffix(1);
+  std::string line;
+  for (size_t i = 0; i < pasted.size(); ++i) {
+    if (pasted[i] == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n') continue;
+    line += pasted[i] == '\r' || pasted[i] == '\n' ? ' ' : pasted[i];
+  }
+  return line;
+}
 
 uint8_t BIOSSHIFTSTATE() noexcept { return 0; }
 

@@ -80,7 +80,8 @@ class TerminalBackend final : public Backend {
     // Without an alternate screen (the Linux console) the image would stay
     // behind on the user's screen, so leaving clears it instead.
     const std::string leave = caps_.leaveFullScreen.empty() ? "\x1b[H\x1b[2J" : caps_.leaveFullScreen;
-    restoreBaseWithoutMouse_ = caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
+    restoreBaseWithoutMouse_ =
+        kPasteOff + caps_.resetAttributes + caps_.cursor.show + caps_.cursorShapeReset + leave;
     restoreBase_ = restoreBaseWithoutMouse_;
     const char* s = std::getenv("DOS_SOUND");
     soundOn_ = !(s && std::string_view(s) == "off");
@@ -216,6 +217,10 @@ class TerminalBackend final : public Backend {
   // click still reaches the terminal's own selection in xterm and its kin.
   static constexpr const char* kMouseReportsOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
   static constexpr const char* kMouseReportsOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+  // Bracketed paste: a paste comes marked, so that its bytes are text and
+  // never keys (terminals that lack it ignore the request).
+  static inline const std::string kPasteOn = "\x1b[?2004h";
+  static inline const std::string kPasteOff = "\x1b[?2004l";
 
   // What giving the terminal back writes: the base, then AFTER (the cursor
   // put back where the main screen had it).
@@ -242,6 +247,7 @@ class TerminalBackend final : public Backend {
     owner::enterRaw(restoreBase_);
     rememberMainCursor();
     writeAll(owner::outFd(), caps_.enterFullScreen.data(), caps_.enterFullScreen.size());
+    writeAll(owner::outFd(), kPasteOn.data(), kPasteOn.size());
     if (mouseOn_) writeAll(owner::outFd(), kMouseReportsOn, std::strlen(kMouseReportsOn));
     writer_.invalidate();
   }
@@ -328,7 +334,7 @@ class TerminalBackend final : public Backend {
     bool delivered = delivered_;
     delivered_ = false;
     while (!pending_.empty()) {
-      const Decoded d = decoder_.decode(pending_, false);
+      const Decoded d = pasting_ ? decoder_.decodePasted(pending_, false) : decoder_.decode(pending_, false);
       if (d.result == Parse::NeedMore) break;
       consume(d, delivered);
     }
@@ -338,12 +344,15 @@ class TerminalBackend final : public Backend {
   // The escape delay has passed: what is pending is taken as it stands.
   void decodeFinal() {
     bool delivered = false;
-    while (!pending_.empty()) consume(decoder_.decode(pending_, true), delivered);
+    while (!pending_.empty())
+      consume(pasting_ ? decoder_.decodePasted(pending_, true) : decoder_.decode(pending_, true), delivered);
     delivered_ = delivered_ || delivered;
   }
 
   void consume(const Decoded& d, bool& delivered) {
     if (d.result == Parse::Key) {
+      if (d.key == KEYPASTESTART) pasting_ = true;
+      if (d.key == KEYPASTEEND) pasting_ = false;
       pushKey(d.key);
       delivered = true;
     } else if (d.result == Parse::Mouse) {
@@ -356,6 +365,8 @@ class TerminalBackend final : public Backend {
 
   terminal::TerminalCaps caps_;
   terminal::KeyDecoder decoder_;
+  // Inside a bracketed paste: bytes are text until its end mark.
+  bool pasting_ = false;
   terminal::ScreenWriter writer_;
   std::string out_;
   std::string restoreBase_;

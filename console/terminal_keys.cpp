@@ -7,9 +7,15 @@
 
 #include "console/backend.h"
 #include "console/cp437.h"
+#include "console/crt.h"
 
 namespace console::terminal {
 namespace {
+
+// Bracketed paste (mode 2004): the terminal sends "CSI 200 ~", the pasted
+// bytes, then "CSI 201 ~".
+constexpr int PASTESTARTPARAM = 200, PASTEENDPARAM = 201;
+constexpr const char* PASTEENDMARK = "\x1b[201~";
 
 // ==== The PC's scan codes of keys that modifiers change ====
 
@@ -245,6 +251,8 @@ Decoded parseCsi(std::string_view in, bool final) {
   if (!parseParams(in.substr(2, i - 2), p)) return dropped(length);
   switch (fin) {
     case '~':
+      if (p.first == PASTESTARTPARAM && p.modifier <= 1) return word(length, KEYPASTESTART);
+      if (p.first == PASTEENDPARAM && p.modifier <= 1) return word(length, KEYPASTEEND);
       if (int f = shiftedFunctionKey(p.first); f >= 0) return keyOf(length, f, Shift);
       return keyOf(length, tildeKey(p.first), fromXtermModifier(p.modifier));
     case '$':
@@ -359,6 +367,16 @@ KeyDecoder::KeyDecoder(KeyStrings terminfoKeys) : keys_(std::move(terminfoKeys))
   std::erase_if(keys_, [](const auto& k) { return k.first.size() < 2 || k.first[0] != '\x1b'; });
   std::stable_sort(keys_.begin(), keys_.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+Decoded KeyDecoder::decodePasted(std::string_view in, bool final) const {
+  const std::string_view end = PASTEENDMARK;
+  if (in.substr(0, end.size()) == end) return word(end.size(), KEYPASTEEND);
+  if (!final && in.size() < end.size() && end.substr(0, in.size()) == in) return {Parse::NeedMore, 0, 0};
+  const unsigned char b = in[0];
+  if (b == 0x00) return dropped(1);
+  if (b >= 0x80) return parseUtf8(in, final);
+  return word(1, b);
 }
 
 Decoded KeyDecoder::decode(std::string_view in, bool final) const {

@@ -49,6 +49,10 @@ class KeyDecoder {
   // is the Esc key, Esc and one character is that Alt key, and any other
   // unfinished sequence is dropped whole; NeedMore is then never returned.
   Decoded decode(std::string_view input, bool final) const;
+  // Decodes inside a bracketed paste: the end mark gives KEYPASTEEND; any
+  // other byte is a character of the paste (UTF-8 as CP437, scan code 0),
+  // never a key's sequence; NUL is dropped.
+  Decoded decodePasted(std::string_view input, bool final) const;
 
  private:
   KeyStrings keys_;

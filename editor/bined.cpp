@@ -221,6 +221,11 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
         MOUSECOMMAND(w);
         UNDOCLOSE(w);
         break;
+      case KEYRESULT::PASTE:
+        UNDOCLOSE(w);
+        PASTECOMMAND(w);
+        UNDOCLOSE(w);
+        break;
       case KEYRESULT::NONE:
         break;
     }

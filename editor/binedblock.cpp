@@ -255,6 +255,15 @@ void printBlock(WORK& w) {
 
 }  // namespace
 
+bool INSERTATCURSOR(WORK& w, const std::string& bytes, uint32_t& at) {
+  if (!STORELINE(w) || !insertionPoint(w, at)) return false;
+  if (!INSERTSPACE(w, at, uint32_t(bytes.size()))) return false;
+  std::memcpy(w.TEXT.data() + at, bytes.data(), bytes.size());
+  setModified(w);
+  textChanged(w);
+  return true;
+}
+
 void BLOCKCOMMAND(WORK& w, uint16_t command) {
   switch (command) {
     case BEGINBLOCK:

@@ -124,6 +124,7 @@ uint8_t READBYTE(WORK& w) {
   const uint16_t key = BIOSREADKEY();
   if (key == 0) return 0x03;  // Ctrl-Break
   w.MOUSEKEY = ISMOUSEKEY(key);
+  w.PASTEKEY = key == KEYPASTESTART;
   const uint8_t ascii = uint8_t(key & 0xFF);
   if (ascii == 0) w.PENDING.push_back(uint8_t(key >> 8));
   return ascii;
@@ -139,6 +140,11 @@ KEYRESULT READKEYSEQUENCE(WORK& w) {
     w.MOUSEKEY = false;
     READBYTE(w);  // the mouse word's scan code
     return {KEYRESULT::MOUSE, 0};
+  }
+  if (seq[0] == 0 && w.PASTEKEY) {
+    w.PASTEKEY = false;
+    READBYTE(w);  // the paste mark's scan code
+    return {KEYRESULT::PASTE, 0};
   }
   if (seq[0] >= 0x20 && seq[0] <= 0x7E) return {KEYRESULT::CHAR, seq[0]};
   const uint8_t* tables[3] = {w.ED->COMTAB, INSTALLEDKEYS.EXTENDEDKEYS, INSTALLEDKEYS.CONTROLKEYS};

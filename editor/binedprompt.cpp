@@ -4,6 +4,7 @@
 // editor even here.
 #include <string>
 
+#include "console/crt.h"
 #include "editor/binedwork.h"
 
 namespace bined {
@@ -75,6 +76,10 @@ bool PROMPT(WORK& w, const std::string& text, std::string& value, size_t max) {
       append(uint8_t(key.VALUE));
       continue;
     }
+    if (key.KIND == KEYRESULT::PASTE) {
+      for (const char c : PASTEDLINE(::READPASTE())) append(uint8_t(c));
+      continue;
+    }
     if (key.KIND != KEYRESULT::COMMAND) continue;
     switch (key.VALUE) {
       case ACCEPT:
@@ -119,8 +124,11 @@ bool ASKYESNO(WORK& w, const std::string& question) {
     uint8_t b = READBYTE(w);
     if (b == 0) {
       const bool mouse = w.MOUSEKEY;
-      w.MOUSEKEY = false;
+      const bool paste = w.PASTEKEY;
+      w.MOUSEKEY = w.PASTEKEY = false;
       READBYTE(w);  // the scan code of an extended key
+      // A paste answers nothing: its letters are not typed keys.
+      if (paste) ::READPASTE();
       if (!mouse) continue;
       b = CLICKEDLETTER();
     }

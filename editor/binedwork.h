@@ -35,7 +35,7 @@ constexpr size_t FINDMAX = 30, OPTIONSMAX = 10, FILENAMEMAX = 255;
 
 // What a key sequence turned out to be.
 struct KEYRESULT {
-  enum KIND { NONE, CHAR, COMMAND, EXIT, MOUSE } KIND = NONE;
+  enum KIND { NONE, CHAR, COMMAND, EXIT, MOUSE, PASTE } KIND = NONE;
   uint16_t VALUE = 0;
 };
 
@@ -104,6 +104,8 @@ struct WORK {
   // The mouse: READBYTE's last 00h stood for a mouse event, not a key; a
   // press in the text whose drag may mark a block, and where it was.
   bool MOUSEKEY = false;
+  // READBYTE's last 00h began a paste from the terminal.
+  bool PASTEKEY = false;
   bool DRAGGING = false;
   bool DRAGMOVED = false;
   int DRAGROW = 0;
@@ -270,6 +272,19 @@ void FINDNEXTCOMMAND(WORK& w); // ^L
 
 // Runs block command `command` (35-38, 43-47, 49); other numbers do nothing.
 void BLOCKCOMMAND(WORK& w, uint16_t command);
+// Puts bytes into the text at the cursor, as a block read from a file is
+// put (blanks first up to a cursor beyond the line end); `at` is where they
+// went. False, with the text unchanged, when they do not fit (said).
+bool INSERTATCURSOR(WORK& w, const std::string& bytes, uint32_t& at);
+
+// ==== Paste (binedpaste.cpp) ====
+
+// The rest of a paste whose start READBYTE has just given, as bytes: its
+// CR, LF and CR LF each one line end of the text's kind.
+std::string READPASTE(WORK& w);
+// A paste at the cursor: the text goes in as it was pasted (no indent, no
+// commands), the cursor behind it.
+void PASTECOMMAND(WORK& w);
 
 // ==== Files (binedfile.cpp) ====
 

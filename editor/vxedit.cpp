@@ -163,9 +163,11 @@ bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
       FILEMODIFIED = MODIFIEDFILEBINARYEDITOR(ED);
       break;
     case 0:
-      // A save that failed or was declined goes on with the text as it
-      // stands, not as on the disk.
-      if (!SAVEEDITORTEXT()) gResumeText = true;
+      // The editing goes on with the text as it stands, not read again: a
+      // save that failed or was declined keeps the changes, and one that
+      // succeeded keeps the undo history, the block and the markers.
+      SAVEEDITORTEXT();
+      gResumeText = true;
       RUNEDITOR = true;
       break;
     case 1:

@@ -21,11 +21,24 @@ struct FIELDKEY {
   bool TYPED;
 };
 
+// What is left of a paste into a field, typed before the next key.
+std::string gPasted;
+
 FIELDKEY READFIELDKEY() {
   for (;;) {
+    if (!gPasted.empty()) {
+      const uint8_t ch = uint8_t(gPasted.front());
+      gPasted.erase(0, 1);
+      return {ch, true};
+    }
     const uint8_t ch = uint8_t(READKEY());
     if (ch != 0) return {ch, true};
     const uint8_t scan = uint8_t(READKEY());
+    // A paste is text of one line, never Enter or Esc.
+    if (scan == (KEYPASTESTART >> 8)) {
+      gPasted = PASTEDLINE(READPASTE());
+      continue;
+    }
     if (scan >= 1 && scan <= 127) return {uint8_t(scan + 128), false};
   }
 }

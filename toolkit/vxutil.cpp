@@ -78,6 +78,11 @@ uint8_t GETKEY() {
     if (ch != 0) return ch;
     const uint8_t scan = uint8_t(READKEY());
     gLastKeyMouse = scan == (MOUSEKEYWORD >> 8);
+    // A paste is no keys: a menu or a question takes nothing from it.
+    if (scan == (KEYPASTESTART >> 8)) {
+      READPASTE();
+      continue;
+    }
     if (scan >= 1 && scan <= 127) return uint8_t(scan + 128);
   }
 }

@@ -232,7 +232,7 @@ const std::vector<KeyCase> kRxvtKeys = {
 // Sequences no PC key stands for: each is dropped whole, so the key after it
 // is the only one counted.
 const std::vector<const char*> kUnknown = {
-    "\x1b[99~", "\x1b[1;5X", "\x1b[?1;2c", "\x1b[200~", "\x1bOz", "\x1b[<0;1;1M", "\xe2\x82\xac",
+    "\x1b[99~", "\x1b[1;5X", "\x1b[?1;2c", "\x1bOz", "\x1b[<0;1;1M", "\xe2\x82\xac",
     "\x1b[1;2;3;4A", "\x1b\x01",
 };
 

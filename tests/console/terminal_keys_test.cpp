@@ -2,9 +2,11 @@
 // produce on purpose (split sequences, several keys at once, broken UTF-8).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "console/crt.h"
 #include "console/terminal_keys.h"
 
 using console::terminal::KeyDecoder;
@@ -52,8 +54,30 @@ TEST(KeyDecoder, SeveralKeysInOneReadComeOutInOrder) {
   const KeyDecoder d;
   EXPECT_EQ(keysOf(d, "a\x1b[1;5Db\x1b\x1b" "c\r"),
             (std::vector<int>{0x1E61, 0x7300, 0x3062, 0x011B, 0x2E00, 0x1C0D}));
-  // Bracketed paste markers and other reports vanish; the text around stays.
-  EXPECT_EQ(keysOf(d, "\x1b[200~x\x1b[201~\x1b[?64;1c"), (std::vector<int>{0x2D78}));
+  // Reports vanish; the text around stays.
+  EXPECT_EQ(keysOf(d, "x\x1b[?64;1c"), (std::vector<int>{0x2D78}));
+}
+
+// A bracketed paste: its marks give the paste's two words; inside it every
+// byte is a character (scan code 0), an Esc and a CSI's bytes too, UTF-8 as
+// CP437, until the end mark, which may come in pieces.
+TEST(KeyDecoder, APasteIsTextBetweenItsMarks) {
+  const KeyDecoder d;
+  EXPECT_EQ(keysOf(d, "\x1b[200~"), (std::vector<int>{KEYPASTESTART}));
+  EXPECT_EQ(keysOf(d, "\x1b[201~"), (std::vector<int>{KEYPASTEEND}));
+  std::vector<int> keys;
+  std::string in = std::string("a\r\n\t\x1b[A\x03\xc3\xa9", 11) + std::string("\0", 1) + "\x1b[201~b";
+  bool pasting = true;
+  while (!in.empty()) {
+    const console::terminal::Decoded r = pasting ? d.decodePasted(in, false) : d.decode(in, false);
+    ASSERT_NE(r.result, Parse::NeedMore);
+    if (r.result == Parse::Key) keys.push_back(r.key);
+    pasting = pasting && r.key != KEYPASTEEND;
+    in.erase(0, std::max<size_t>(r.length, 1));
+  }
+  EXPECT_EQ(keys, (std::vector<int>{'a', '\r', '\n', '\t', 0x1B, '[', 'A', 0x03, 0x82, KEYPASTEEND, 0x3062}));
+  EXPECT_EQ(d.decodePasted("\x1b[20", false).result, Parse::NeedMore);
+  EXPECT_EQ(d.decodePasted("\x1b[20", true).key, 0x1B);
 }
 
 TEST(KeyDecoder, BrokenInputIsDroppedWithoutSwallowingTheNextKey) {
