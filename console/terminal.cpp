@@ -101,6 +101,7 @@ class TerminalBackend final : public Backend {
       return;
     }
     out_.clear();
+    shownTop_ = terminal::firstShownRow(frame, rows_);
     writer_.render(terminal::shownPart(frame, rows_), out_);
     if (!out_.empty()) writeAll(owner::outFd(), out_.data(), out_.size());
   }
@@ -356,7 +357,8 @@ class TerminalBackend final : public Backend {
       pushKey(d.key);
       delivered = true;
     } else if (d.result == Parse::Mouse) {
-      pushMouseEvent(d.mouse.kind, d.mouse.button, d.mouse.col, d.mouse.row);
+      // The terminal's row counts from the first display row it shows.
+      pushMouseEvent(d.mouse.kind, d.mouse.button, d.mouse.col, d.mouse.row + shownTop_);
       delivered = true;
     }
     pending_.erase(0, std::max<size_t>(d.length, 1));
@@ -373,6 +375,7 @@ class TerminalBackend final : public Backend {
   std::string restoreBaseWithoutMouse_;
   std::string restoreAfter_;
   bool mouseOn_ = false;
+  int shownTop_ = 0;  // the display row shown on the terminal's first (0-based)
   std::string pending_;
   Clock::time_point pendingSince_;
   Clock::time_point start_;

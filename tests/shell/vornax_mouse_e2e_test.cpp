@@ -69,6 +69,34 @@ TEST(VornaxMouseEndToEnd, ClicksWorkAndTheModesAreGivenBackAtAStopAShellAndTheEn
   EXPECT_EQ(testsupport::notGivenBack(s), "");
 }
 
+// At 80x24 the terminal shows display rows 2-25 while the cursor is on row
+// 25: a click then lands on the display row under it, one further down.
+TEST(VornaxMouseEndToEnd, AtTwentyFourRowsAClickLandsOnTheRowShown) {
+  testsupport::TempDir dir;
+  dir.write("MENUS.SCR", std::string(4000, ' '));
+  testsupport::PtyOptions o = testsupport::vornaxOptions(dir, "color");
+  o.rows = 24;
+  PtyScreen s(kVornax, o);
+  ASSERT_TRUE(s.waitForText("V O R N A X   v. I")) << s.screenText();
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(3, 10, 4) == "Quit"; })) << s.screenText();
+  s.send("l");
+  ASSERT_TRUE(s.waitForText(" File to load ")) << s.screenText();
+  s.send("MENUS.SCR\r\x1b[C");
+  ASSERT_TRUE(s.waitForText("Add a new screen to the file")) << s.screenText();
+  s.send("a");
+  // The generator: Up from row 1 goes to row 25, which the terminal then
+  // shows on its last row.
+  ASSERT_TRUE(s.waitUntil([&] { return s.screenText().find("Add a new screen") == std::string::npos; }));
+  s.send("\x1b[A");
+  ASSERT_TRUE(s.waitUntil([&] { return s.cursorRow() == 24; })) << s.screenText();
+  s.send(click(10, 23));  // display row 24
+  s.send("Z");
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(10, 24, 1) == "Z"; })) << s.screenText();
+  EXPECT_EQ(s.cursorRow(), 24);
+  EXPECT_EQ(s.cursorCol(), 11);
+}
+
 TEST(VornaxMouseEndToEnd, DosMouseOffAsksForNoReports) {
   testsupport::TempDir dir;
   testsupport::PtyOptions o = testsupport::vornaxOptions(dir, "color");
