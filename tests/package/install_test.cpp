@@ -61,6 +61,7 @@ TEST(Package, InstalledProgramsAnswerVersionAndHelpAndShowAnExampleScreen) {
     SCOPED_TRACE(name);
     const fs::path program = prefix / "bin" / name;
     ASSERT_TRUE(fs::exists(program));
+    EXPECT_TRUE(fs::exists(prefix / "share/bash-completion/completions" / name));
     const auto version = testsupport::runProgram(program, {"--version"}, root.path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind(name + " ", 0), 0u) << version.out;
