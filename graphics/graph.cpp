@@ -223,7 +223,14 @@ int GRAPHREADLN(int X, int Y, size_t CAPACITY, std::string& LINE) {
       show();
       break;
     }
-    if (key == graphics::KEYBACKSPACE) {
+    if (key == graphics::KEYINTERRUPT) {
+      LINE.clear();
+      break;
+    }
+    if (key == graphics::KEYCLEAR) {
+      if (LINE.empty()) continue;
+      LINE.clear();
+    } else if (key == graphics::KEYBACKSPACE) {
       if (LINE.empty()) continue;
       LINE.pop_back();
     } else if (key == graphics::KEYIGNORED || LINE.size() >= CAPACITY) {

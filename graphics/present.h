@@ -40,6 +40,8 @@ constexpr int KEYFAILED = -2;   // the input could not be read
 constexpr int KEYRESIZED = -3;  // the window changed size: the scene is to be shown again
 constexpr int KEYCLICK = -4;    // a click on texts: clickedHeight() says which
 constexpr int KEYMOUSE = -5;    // CONSOLELINEKEY: a mouse event waits (MOUSEREAD)
+constexpr int KEYCLEAR = -6;    // Ctrl-U or Esc: the line typed so far is wiped
+constexpr int KEYINTERRUPT = -7;  // Ctrl-C: the line is given up, as an empty one
 
 class Presentation {
  public:
@@ -62,9 +64,13 @@ class Presentation {
 };
 
 // The next key from the console's keyboard as readKey gives it: Enter,
-// Backspace and CP437 characters, KEYMOUSE for a mouse event; control and
-// extended keys are ignored.
+// Backspace and CP437 characters, KEYCLEAR for Ctrl-U and Esc, KEYINTERRUPT
+// for Ctrl-C, KEYMOUSE for a mouse event; other control and extended keys
+// are ignored.
 int CONSOLELINEKEY();
+// What a typed byte is to a line: Enter, Backspace, KEYCLEAR (Ctrl-U, Esc),
+// KEYINTERRUPT (Ctrl-C), the character itself from 20h on, else KEYIGNORED.
+int lineKeyOfControl(uint8_t c);
 
 // Chooses the presentation: DOS_GRAPHICS when it names one, else what the
 // terminal answers to the queries for sixel and kitty images; null when

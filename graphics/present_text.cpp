@@ -52,6 +52,27 @@ void drawBox(Cells& cells, const Box& b) {
   cells.put(c2, r2, 0xD9, attr);
 }
 
+// The line being typed, from START on ROW, wrapped inside the frame's side
+// borders (columns 2-79): what does not fit goes on in the rows below from
+// column 2. The cursor goes after it.
+void putEcho(Cells& cells, const TextItem& echo, int start, int row, int& cursorCol, int& cursorRow) {
+  constexpr int kFirstInside = 1, kLastInside = SCREENCOLS - 2, kLastRowInside = SCREENROWS - 2;
+  int col = std::clamp(start, kFirstInside, kLastInside);
+  for (const char ch : echo.text) {
+    if (col > kLastInside && row < kLastRowInside) {
+      col = kFirstInside;
+      ++row;
+    }
+    cells.put(col++, row, uint8_t(ch), echo.style.colour & 0x0F);
+  }
+  if (col > kLastInside && row < kLastRowInside) {
+    col = kFirstInside;
+    ++row;
+  }
+  cursorCol = std::min(col, kLastInside);
+  cursorRow = row;
+}
+
 // Lays the scene out in display memory; the cursor goes after the echo.
 // ROWHEIGHTS gets the frame height of the texts each row shows (-1: none).
 void render(const Scene& scene, uint8_t* bytes, int& cursorCol, int& cursorRow,
@@ -93,12 +114,12 @@ void render(const Scene& scene, uint8_t* bytes, int& cursorCol, int& cursorRow,
         if (start >= s && start < e) start = e;
       }
     }
+    if (t == scene.echo) {
+      putEcho(cells, *t, start, row, cursorCol, cursorRow);
+      continue;
+    }
     for (int i = 0; i < len; ++i) cells.put(start + i, row, uint8_t(t->text[size_t(i)]), t->style.colour & 0x0F);
     taken[size_t(row)].push_back({start, start + len});
-    if (t == scene.echo) {
-      cursorCol = std::clamp(start + len, 0, SCREENCOLS - 1);
-      cursorRow = row;
-    }
   }
 }
 
@@ -151,6 +172,20 @@ class TextPresentation final : public Presentation {
 
 }  // namespace
 
+int lineKeyOfControl(uint8_t c) {
+  constexpr uint8_t kCtrlC = 0x03, kCtrlU = 0x15, kEsc = 0x1B, kDel = 0x7F;
+  switch (c) {
+    case '\r':
+    case '\n': return KEYENTER;
+    case '\b':
+    case kDel: return KEYBACKSPACE;
+    case kCtrlU:
+    case kEsc: return KEYCLEAR;
+    case kCtrlC: return KEYINTERRUPT;
+    default: return c >= 0x20 ? c : KEYIGNORED;
+  }
+}
+
 int CONSOLELINEKEY() {
   const uint8_t c = uint8_t(READKEY());
   if (c == 0) {
@@ -158,7 +193,7 @@ int CONSOLELINEKEY() {
     // the mouse's.
     return uint8_t(READKEY()) == (MOUSEKEYWORD >> 8) ? KEYMOUSE : KEYIGNORED;
   }
-  return c == '\r' || c == '\b' || c >= 0x20 ? c : KEYIGNORED;
+  return lineKeyOfControl(c);
 }
 
 std::unique_ptr<Presentation> TEXTPRESENTATION() { return std::make_unique<TextPresentation>(); }

@@ -24,20 +24,23 @@ std::string gEnter, gRestore;
 int gShownCols = 0, gShownRows = 0;  // the window's size when last asked
 
 // Reads the rest of an escape sequence (CSI to its final byte, SS3 and one
-// byte, or Esc and one key for Alt) so that none of it arrives as text.
-void skipSequence() {
+// byte, or Esc and one key for Alt) so that none of it arrives as text;
+// false when nothing followed the Esc: it was the Esc key.
+bool skipSequence() {
   const int delay = console::owner::escapeDelayMs();
   const int b = readByte(delay);
+  if (b < 0) return false;
   if (b == 'O') {
     readByte(delay);
   } else if (b == '[') {
     int x = readByte(delay);
     if (x == '[') {
       readByte(delay);
-      return;
+      return true;
     }
     while (x >= 0 && !(x >= 0x40 && x <= 0x7E)) x = readByte(delay);
   }
+  return true;
 }
 
 // Whether the window's size differs from the one last asked.
@@ -146,15 +149,12 @@ int readKey(bool fromTerminal) {
     if (b == -1) return KEYEND;
     if (b == -2) return KEYFAILED;
   }
-  if (b == '\n') return KEYENTER;
-  if (b == '\r') return fromTerminal ? KEYENTER : KEYIGNORED;
-  if (b == 0x7F || b == 0x08) return KEYBACKSPACE;
+  if (b == '\r' && !fromTerminal) return KEYIGNORED;  // a line of a file ends at its LF
   if (b == 0x1B) {
-    if (fromTerminal) skipSequence();
-    return KEYIGNORED;
+    const bool sequence = !fromTerminal || skipSequence();
+    return sequence ? KEYIGNORED : KEYCLEAR;
   }
-  if (b < 0x20) return KEYIGNORED;
-  if (b < 0x80) return b;
+  if (b < 0x80) return lineKeyOfControl(uint8_t(b));
   // A UTF-8 character: its CP437 code, when CP437 has it.
   const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
   if (more == 0) return KEYIGNORED;

@@ -96,9 +96,15 @@ int RUNMENU(const MENUDATAREC& REC, std::string& MESSAGE) {
     DRAWMENU(REC);
     SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 1);
     const int ERROR = GRAPHREADLN(ANSWERX, ANSWERY, ANSWERMAX, ANSWER);
+    // A frame that could not be shown (a PNG file that cannot be written,
+    // already said on standard error) ends the menu as a graphics error.
+    const bool UNSHOWN = GRAPHRESULT() == GRIOERROR;
     CLOSEGRAPH();
     if (ERROR != 0) dos::ioFail(uint16_t(ERROR));
-    if (!ANSWER.empty()) EXECSHRINK("CustMenu " + ANSWER, "", false);
+    if (UNSHOWN) return 1;
+    // Back in text mode the screen is clear for the batch file, as a PC's
+    // return from a graphics mode clears it.
+    if (!ANSWER.empty()) EXECONCLEARSCREEN("CustMenu " + ANSWER, "", false);
   } while (!ANSWER.empty());
   return 0;
 }

@@ -190,6 +190,16 @@ TEST_F(VxMenuPng, EndingsAndTheirExitCodes) {
   }
 }
 
+// A frame that cannot be written (its directory is missing) is said on
+// standard error and ends VXMENU with status 1, before any answer runs.
+TEST_F(VxMenuPng, AFrameThatCannotBeWrittenEndsWithOne) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  const Ended e = run("3\n\n", "png:missing/frame.png");
+  EXPECT_EQ(e.exitCode, 1);
+  EXPECT_EQ(e.out.rfind("Cannot write the frame to missing/frame.png: ", 0), 0u) << e.out;
+  EXPECT_FALSE(dir_.exists("ANSWER.TXT"));
+}
+
 TEST_F(VxMenuPng, AnAnswerThatCannotBeReadIsARuntimeError) {
   // Standard input is a directory: reading it fails, which is neither an
   // answer nor the end of the input. The menu was shown; nothing is run.

@@ -143,6 +143,41 @@ TEST_F(VxMenuTerminal, AClickOnARowOfTheTextRenditionAnswersWithItsKey) {
   EXPECT_EQ(testsupport::notGivenBack(s), "");
 }
 
+// The line being typed in the text rendition: a long one wraps inside the
+// frame's borders; Ctrl-U and Esc wipe it; the screen is clear when
+// CUSTMENU.BAT runs; Ctrl-C gives the line up and ends VXMENU as an empty
+// answer does.
+TEST_F(VxMenuTerminal, TheAnswerLineInTheTextRendition) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  dir_.write("CUSTMENU.BAT", "@ECHO %1> ANSWER.TXT\r\nPAUSE\r\n");
+  PtyScreen s(testsupport::buildDir() / "vxmenu", options(""));
+  ASSERT_TRUE(s.waitForText("Hit Return for Ms-Dos."));
+  s.send(std::string(80, 'x'));  // the longest answer, centred under the bottom line
+  ASSERT_TRUE(s.waitUntil([&] { return s.text(2, 23, 3) == "xx "; })) << s.screenText();
+  EXPECT_EQ(s.text(2, 22, 78), std::string(78, 'x'));
+  EXPECT_EQ(s.text(1, 22, 1), "│");
+  EXPECT_EQ(s.text(80, 22, 1), "│");
+  EXPECT_EQ(s.text(1, 23, 1), "│");
+  s.send("\x15");  // Ctrl-U
+  ASSERT_TRUE(s.waitUntil([&] { return s.rowText(22).find('x') == std::string::npos; })) << s.screenText();
+  EXPECT_EQ(s.rowText(23).find('x'), std::string::npos);
+  s.send("ab");
+  ASSERT_TRUE(s.waitUntil([&] { return s.rowText(22).find("ab") != std::string::npos; })) << s.screenText();
+  s.send("\x1b");  // Esc
+  ASSERT_TRUE(s.waitUntil([&] { return s.rowText(22).find("ab") == std::string::npos && s.cursorCol() == 41; }))
+      << s.screenText();
+  s.send("7\r");
+  ASSERT_TRUE(s.waitForText("Press any key")) << s.screenText();
+  EXPECT_EQ(s.screenText().find("MAIN MENU"), std::string::npos) << "the menu stays under the batch file";
+  EXPECT_EQ(dir_.read("ANSWER.TXT"), "7\r\n");
+  s.send(" ");
+  ASSERT_TRUE(s.waitForText("Hit Return for Ms-Dos."));
+  s.send("12\x03");  // Ctrl-C
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_EQ(dir_.read("ANSWER.TXT"), "7\r\n");
+}
+
 TEST_F(VxMenuTerminal, PixelProtocolsShowTheFrameAsOneImage) {
   struct Case {
     const char* graphics;
@@ -216,9 +251,10 @@ TEST_F(VxMenuTerminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   EXPECT_TRUE(s.altScreen());
   EXPECT_FALSE(s.cursorVisible());
   EXPECT_FALSE(s.ttyModes().canonical);
-  s.send("\r");
+  s.send("12\x03");  // Ctrl-C gives the answer up: the end, as an empty one
   ASSERT_TRUE(s.waitForExit());
   EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_FALSE(dir_.exists("ANSWER.TXT"));
   EXPECT_EQ(testsupport::notGivenBack(s), "");
 }
 
