@@ -92,7 +92,10 @@ struct Checker {
           out.text.push_back({UNKNOWN, VARIABLE});
           out.at.push_back(p.begin);
           const std::string_view name = std::string_view(raw).substr(p.begin + 1, p.end - p.begin - 2);
-          if (name.find_first_of(" \t") != std::string_view::npos) {
+          // A name SET can give starts with a letter, a digit or "_" and holds
+          // no delimiter: anything else is text between two lone % signs.
+          if (name.find_first_of(" \t,;=") != std::string_view::npos ||
+              !(std::isalnum(uint8_t(name[0])) || name[0] == '_' || uint8_t(name[0]) >= 0x80)) {
             report(p.begin, CHECKLONEPERCENT, false,
                    "Lone % takes the text up to the next % as a variable: " + raw.substr(p.begin, p.end - p.begin));
           }
