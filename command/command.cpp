@@ -500,8 +500,9 @@ Builtin findBuiltin(std::string_view upperName) {
 
 void runLine(const Text& line) {
   Session& s = session();
-  const Text whole = trim(line);
+  Text whole = trim(line);
   if (whole.empty()) return;
+  plainLoneQuote(whole);
   if (isRemark(whole)) return;
 
   std::vector<Stage> stages;
@@ -634,7 +635,7 @@ void runCommand(const Text& command, bool call) {
   while (end > c.tail && (command[end - 1].c == ' ' || command[end - 1].c == '\t')) --end;
   const Text tail = slice(command, c.tail, end);
   if (c.drive) {
-    if (dos::selectDrive(c.program[0] - 'A') != 0) message("Invalid drive specified");
+    if (dos::selectDrive(c.program[0] - 'A') != 0) message("Invalid drive specification");
   } else if (c.run) {
     noteWrites(c.run);
     c.run(tail);

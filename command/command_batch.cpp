@@ -163,7 +163,9 @@ void step() {
     text = trim(slice(text, 1));
   }
   if (text.empty()) return;
-  if (b.echo && !quiet) say("\r\n" + prompt() + str(text) + "\r\n");
+  // The blanks before the command are shown too: DOS shows the line as
+  // written.
+  if (b.echo && !quiet) say("\r\n" + prompt() + line.substr(0, line.find_first_not_of(" \t")) + str(text) + "\r\n");
   runLine(text);
 }
 
@@ -241,7 +243,13 @@ void runBatch(const std::string& hostPath, std::vector<std::string> params, bool
 
 void cmdCall(const Text& tail) { runCommand(tail, true); }
 
-void cmdCls(const Text&) { dos::consoleClear(session().out); }
+// On a terminal the screen is cleared; into a file or pipe go the bytes
+// ANSI.SYS would have been given, as DOS writes them.
+void cmdCls(const Text&) {
+  Session& s = session();
+  if (::isatty(s.out)) dos::consoleClear(s.out);
+  else say("\x1b[2J");
+}
 
 void cmdEcho(const Text& tail) {
   // The first character after the name ("ECHO hi", "ECHO.") only separates.
@@ -321,7 +329,19 @@ void cmdPath(const Text& tail) {
     const std::string path = variable("PATH");
     say(path.empty() ? "No Path\r\n" : "PATH=" + path + "\r\n");
   } else {
-    setVariable("PATH", text == ";" ? std::string() : text);
+    // DOS upper-cases the path it is given (batch files use "PATH %1" to
+    // upper-case a word); a host directory ("/usr/bin") keeps its case,
+    // which Linux names need.
+    if (text == ";") text.clear();
+    size_t start = 0;
+    while (start < text.size()) {
+      const size_t end = std::min(text.find(';', start), text.size());
+      if (text[start] != '/') {
+        for (size_t i = start; i < end; ++i) text[i] = char(dos::upperDosLetter(text[i]));
+      }
+      start = end + 1;
+    }
+    setVariable("PATH", text);
   }
 }
 

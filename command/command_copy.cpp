@@ -48,13 +48,31 @@ bool isSwitch(const Word& w) {
 // /A and /B apply to the name before them and to every name after, up to the
 // next such switch. A name after the destination is returned in `extra`.
 CopyLine parseCopy(const Text& tail, std::string& extra) {
+  // "+" and the switches stand apart from the names they touch: DOS reads
+  // "A.TXT/A+B.TXT" as A.TXT, /A, +, B.TXT. A "/" is a switch only before a
+  // letter of one and the end of the word, so a host path ("/tmp/a.txt")
+  // stays a name.
   Text spaced;
   bool quoted = false;
-  for (const Ch& ch : tail) {
+  const auto switchAt = [&](size_t i) -> size_t {
+    size_t letter = i + 1;
+    if (letter < tail.size() && tail[letter].c == '-') ++letter;
+    if (letter >= tail.size() || std::string_view("AaBbVvYy").find(tail[letter].c) == std::string_view::npos) return 0;
+    const size_t after = letter + 1;
+    if (after < tail.size() && !isDelimiter(tail[after], true) && tail[after].c != '+' && tail[after].c != '/') return 0;
+    return after - i;
+  };
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const Ch ch = tail[i];
     const bool acts = (ch.can & CANQUOTE) != 0;
     if (acts && ch.c == '"') quoted = !quoted;
     if (acts && !quoted && ch.c == '+') {
       spaced.append(" + ", TYPED);
+    } else if (const size_t n = acts && !quoted && ch.c == '/' ? switchAt(i) : 0) {
+      spaced.append(" ", TYPED);
+      spaced.append(slice(tail, i, i + n));
+      spaced.append(" ", TYPED);
+      i += n - 1;
     } else {
       spaced.push_back(ch);
     }
@@ -319,6 +337,7 @@ mode_t permissionsOf(const std::string& hostPath) {
 struct Source {
   Match file;
   bool text;
+  std::string shown;  // the name as COPY lists it: the directory as typed, then the file's name
 };
 
 // COPY CON and COPY NUL: the typed text, or nothing, to a file or a device.
@@ -372,7 +391,7 @@ void joinFiles(const std::vector<Source>& sources, const std::string& target, co
   }
   bool ok = true;
   for (const Source& s : sources) {
-    say(s.file.name + "\r\n");
+    say(s.shown + "\r\n");
     if (sendFile(s.file.hostPath, s.text, d)) continue;
     if (!d.error) {
       // A source that cannot be read would leave a part of the join in the
@@ -509,7 +528,13 @@ void cmdCopy(const Text& tail) {
   for (const auto& [op, files] : found) {
     // The console shows a file as TYPE does, up to its ^Z.
     const bool text = op->mode == Mode::UNSET && device == "CON" ? true : textMode(op->mode);
-    for (const Match& m : files) sources.push_back({m, text});
+    std::string typedDir, mask;
+    splitPattern(op->name, typedDir, mask);
+    // A directory named as the source lists its files under it.
+    if (!files.empty() && !hasWildcards(op->name) && isDirectory(dos::resolveDosPath(op->name, false).hostPath)) {
+      typedDir = joinPattern(op->name, "");
+    }
+    for (const Match& m : files) sources.push_back({m, text, typedDir + m.name});
   }
   if (sources.empty()) {
     say(copiedLine(0));
@@ -550,7 +575,7 @@ void cmdCopy(const Text& tail) {
     }
     int copied = 0;
     for (const Source& s : sources) {
-      if (listNames) say(s.file.name + "\r\n");
+      if (listNames) say(s.shown + "\r\n");
       if (sendFile(s.file.hostPath, s.text, d)) ++copied;
     }
     say(copiedLine(copied));
@@ -566,7 +591,7 @@ void cmdCopy(const Text& tail) {
       target = targetDir + (targetDir.back() == '/' ? "" : "/") + baseName(s.file.hostPath);
       targetName = s.file.name;
     }
-    if (listNames) say(s.file.name + "\r\n");
+    if (listNames) say(s.shown + "\r\n");
     if (sameFile(s.file.hostPath, target)) {
       message("File cannot be copied onto itself");
       continue;

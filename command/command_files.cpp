@@ -123,7 +123,7 @@ void cmdCd(const Text& tail) {
   if (w.empty() || (w[0].size() == 2 && w[0][1] == ':')) {
     const int drive = w.empty() ? dos::currentDrive() : upper(w[0])[0] - 'A';
     const std::string dir = drive >= 0 && drive < 26 ? dos::currentDirectory(drive) : std::string();
-    if (dir.empty()) message("Invalid drive specified");
+    if (dir.empty()) message("Invalid drive specification");
     else say(dir + "\r\n");
     return;
   }
@@ -131,7 +131,7 @@ void cmdCd(const Text& tail) {
   const int drive = dos::currentDrive();
   const uint16_t rc = dos::changeDirectory(w[0]);
   dos::selectDrive(drive);
-  if (rc == dos::DOSINVALIDDRIVE) message("Invalid drive specified");
+  if (rc == dos::DOSINVALIDDRIVE) message("Invalid drive specification");
   else if (rc) message("Invalid directory");
 }
 

@@ -151,6 +151,17 @@ bool parsePipeline(const Text& line, std::vector<Stage>& stages, PipelineInfo* i
   return true;
 }
 
+void plainLoneQuote(Text& line) {
+  const std::string& chars = line.chars();
+  size_t quotes = 0, last = std::string::npos;
+  for (size_t at = chars.find('"'); at != std::string::npos; at = chars.find('"', at + 1)) {
+    if (!isQuote(line[at])) continue;
+    ++quotes;
+    last = at;
+  }
+  if (quotes % 2) line.withdraw(last, CANQUOTE);
+}
+
 bool isDelimiter(const Ch& ch, bool dosDelimiters) {
   if (!(ch.can & CANQUOTE)) return false;
   if (ch.c == ' ' || ch.c == '\t') return true;

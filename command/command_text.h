@@ -58,6 +58,8 @@ class Text {
     chars_ += t.chars_;
     can_ += t.can_;
   }
+  // Takes abilities away from one character.
+  void withdraw(size_t i, uint8_t can) { can_[i] = char(uint8_t(can_[i]) & ~can); }
   // Characters begin to end (clipped to the text).
   Text sub(size_t begin, size_t end) const {
     Text t;
@@ -133,6 +135,11 @@ struct PipelineInfo {
   size_t at = 0;
   std::vector<std::vector<size_t>> from;
 };
+// A quote groups only when it is closed on the line, as DOS reads it: the
+// last quote of an odd count becomes a plain character, so "ECHO one " two
+// > F" still writes to F.
+void plainLoneQuote(Text& line);
+
 // Splits a line at its pipes and takes out the redirections with their file
 // names. False when a pipe or redirection lacks its command or name; `info`,
 // when given, says which and where.
