@@ -41,12 +41,26 @@ int copyInto(const std::string& from, int out) {
   return err;
 }
 
-// Writes the bytes of `from` over the file `to` (a link's target on another
-// file system, where no rename reaches). Returns 0 or the errno.
+// Reserves room for `size` bytes in the file open on fd, so that a full disk
+// or a size limit fails before anything of it is changed. 0 or the errno.
+int reserveRoom(int fd, off_t size) {
+  if (size > 0 && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  return 0;
+}
+
+// Writes the bytes of `from` over the file `to` in place (a link's target on
+// another file system, where no rename reaches; a file with other hard
+// links, which a rename would leave holding the old bytes), its room
+// reserved first. Returns 0 or the errno.
 int copyOver(const std::string& from, const std::string& to) {
-  const int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  struct stat st;
+  if (stat(from.c_str(), &st) != 0) return errno;
+  const int out = open(to.c_str(), O_WRONLY | O_CLOEXEC);
   if (out < 0) return errno;
-  int err = copyInto(from, out);
+  int err = reserveRoom(out, st.st_size);
+  if (!err) err = copyInto(from, out);
+  if (!err && ftruncate(out, st.st_size) != 0) err = errno;
+  if (!err && fsync(out) != 0 && errno != EINVAL) err = errno;
   if (close(out) != 0 && err == 0) err = errno;
   return err;
 }
@@ -102,9 +116,7 @@ int writeInPlace(const std::string& target, std::string_view bytes, uint16_t& st
   const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   step = SAVEWRITE;
-  if (!bytes.empty() && fallocate(fd, 0, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
-      errno != ENOSYS) {
-    const int err = errno;
+  if (const int err = reserveRoom(fd, off_t(bytes.size()))) {
     close(fd);
     return err;
   }
@@ -152,6 +164,18 @@ uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_vie
       ioFail(DOSACCESSDENIED);
       return SAVECREATE;
     }
+  }
+  // Other names share the file (hard links): a rename would leave them the
+  // old text, so the file is written in place, after a copy of it is kept as
+  // the backup and its room is reserved, as careful editors do.
+  if (there && old.st_nlink > 1) {
+    if (!backup.empty()) makeBackup(target, old, backup, false);
+    uint16_t step;
+    if (const int e = writeInPlace(target, bytes, step)) {
+      ioFailErrno(e);
+      return step;
+    }
+    return SAVEDONE;
   }
   // What a stopped save of this file left is cleared first.
   const std::string dir = dirOf(target);
@@ -232,7 +256,12 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName) {
     target = real;
     std::free(real);
   }
-  if (std::rename(from.hostPath.c_str(), target.c_str()) != 0) {
+  // A file with other hard links gets the bytes in place, so that every
+  // name of it sees them.
+  if (there && st.st_nlink > 1) {
+    if (const int err = copyOver(from.hostPath, target)) return ioFailErrno(err);
+    unlink(from.hostPath.c_str());
+  } else if (std::rename(from.hostPath.c_str(), target.c_str()) != 0) {
     if (errno != EXDEV) return ioFailErrno(errno, DOSPATHNOTFOUND);
     if (const int err = copyOver(from.hostPath, target)) return ioFailErrno(err);
     unlink(from.hostPath.c_str());

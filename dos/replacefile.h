@@ -10,7 +10,9 @@
 // Gives the closed file `f` the name `newName`, replacing a file of that name
 // in the same step (DOS's RENAME refuses an existing name). When `newName` is
 // a link, the file it leads to is replaced and the link stays (its bytes are
-// copied over it when it lies on another file system). The I/O result is
+// copied over it when it lies on another file system). A file with more
+// than one hard link gets the bytes in place instead (its room reserved
+// first), so that every name of it sees them. The I/O result is
 // left as RENAME leaves it: 2 or 3 when `f` is missing, 15 for an invalid
 // drive, 17 across drives, 5 when `newName` is not a regular file or is
 // read-only.
@@ -38,7 +40,9 @@ constexpr uint16_t SAVEDONE = 0, SAVECREATE = 1, SAVEWRITE = 2, SAVECLOSE = 3;
 // backup that cannot be made does not stop the save. When no temporary file
 // can be made there but the file itself may be written (a read-only
 // directory), the bytes are written over the file in place, after its room
-// has been reserved, so a full disk still leaves it whole. A file DOS sees
+// has been reserved, so a full disk still leaves it whole. A file with more
+// than one hard link is written in place in the same way (the backup then a
+// copy), so that its other names see the new content. A file DOS sees
 // as read-only is not replaced (5). Returns SAVEDONE or the failed step:
 // SAVECREATE (no file could be made or replaced), SAVEWRITE (a write failed:
 // disk full, size limit), SAVECLOSE. After a failure no temporary file is

@@ -275,6 +275,22 @@ TEST_F(DosFiles, ReplacingALinkedFileKeepsTheLinkAndThePermissions) {
   unlink(other.c_str());
 }
 
+// A file with a second hard link gets the new bytes in place: both names
+// see them.
+TEST_F(DosFiles, ReplacingAHardLinkedFileKeepsTheLink) {
+  c.write("DATA.DBF", "old");
+  std::filesystem::create_hard_link(c.path() / "DATA.DBF", c.path() / "OTHER.DBF");
+  c.write("NEW.$$$", "new text");
+  DOSFILE f;
+  ASSIGN(f, "NEW.$$$");
+  REPLACEFILE(f, "DATA.DBF");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(c.read("DATA.DBF"), "new text");
+  EXPECT_EQ(c.read("OTHER.DBF"), "new text");
+  EXPECT_EQ(std::filesystem::hard_link_count(c.path() / "DATA.DBF"), 2u);
+  EXPECT_FALSE(c.exists("NEW.$$$"));
+}
+
 TEST_F(DosFiles, HostErrorsBecomeDosCodes) {
   // A read-only directory, as a user who is not root.
   c.write("ro/OLD.TXT", "keep");

@@ -16,6 +16,7 @@
 
 #include "console/shutdown.h"
 #include "dos/dos.h"
+#include "dos/replacefile.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -361,6 +362,64 @@ TEST_F(FileTest, ASaveKeepsPermissionsAndLinks) {
     EXPECT_EQ(dir.list(), names);
     EXPECT_EQ(dir.list("real"), std::vector<std::string>{"target.bat"});
   }
+}
+
+// A file with a second hard link is written in place: both names see the
+// new text, with the backup on (a copy, not another name of the file) and
+// off, and no temporary file is left.
+TEST_F(FileTest, ASaveKeepsHardLinks) {
+  for (const bool backup : {true, false}) {
+    SCOPED_TRACE(backup);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    dir.write("HELLO.BAT", "old\r\n");
+    ASSERT_EQ(READFILEBINARYEDITOR(ed, "HELLO.BAT"), 0);
+    RESETBINARYEDITOR(ed);
+    std::filesystem::create_hard_link(dir.path() / "HELLO.BAT", dir.path() / "HARD.BAT");
+    ed.CURSORPOS = 0;
+    edit("new <F10>");
+    ASSERT_EQ(SAVEFILEBINARYEDITOR(ed, backup), 0);
+    EXPECT_EQ(dir.read("HELLO.BAT"), "new old\r\n\x1A");
+    EXPECT_EQ(dir.read("HARD.BAT"), "new old\r\n\x1A");
+    EXPECT_EQ(std::filesystem::hard_link_count(dir.path() / "HELLO.BAT"), 2u);
+    const std::vector<std::string> names =
+        backup ? std::vector<std::string>{"HARD.BAT", "HELLO.BAK", "HELLO.BAT"}
+               : std::vector<std::string>{"HARD.BAT", "HELLO.BAT"};
+    EXPECT_EQ(dir.list(), names);
+    if (backup) {
+      EXPECT_EQ(dir.read("HELLO.BAK"), "old\r\n");
+      EXPECT_EQ(std::filesystem::hard_link_count(dir.path() / "HELLO.BAK"), 1u);
+    }
+  }
+}
+
+// Written in place on a full disk, a hard-linked file is left whole: the
+// room is reserved before a byte of it changes.
+TEST_F(FileTest, AHardLinkedFileOnAFullDiskStaysWhole) {
+  const std::string mountPoint = (dir.path() / "small").string();
+  std::filesystem::create_directory(mountPoint);
+  const int r = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return SKIPPED;
+    const std::string old(20000, 'o');
+    if (!(std::ofstream(mountPoint + "/X.BAT") << old)) return 1;
+    if (link((mountPoint + "/X.BAT").c_str(), (mountPoint + "/Y.BAT").c_str()) != 0) return 2;
+    {
+      std::ofstream fill(mountPoint + "/FILL");
+      const std::string block(4096, 'f');
+      while (fill << block && fill.flush()) {
+      }
+    }
+    const uint16_t saved = SAVEFILE("D:\\SMALL\\X.BAT", std::string(40000, 'n'));
+    IORESULT();
+    std::ifstream in(mountPoint + "/Y.BAT", std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (saved != SAVEWRITE) return 10 + saved;
+    return now == old ? 0 : 3;
+  });
+  if (r == SKIPPED) GTEST_SKIP() << "no small file system can be mounted here (needs a mount namespace)";
+  EXPECT_EQ(r, 0);
 }
 
 // What the editor saved it can load again: a full buffer gets its 1Ah.
