@@ -56,9 +56,10 @@ void renderRows(std::string& out, const uint8_t* cells, ScreenFit fit, Sgr sgr, 
 
 }  // namespace
 
-std::string sgrForAttribute(uint8_t attr, bool mono) {
+std::string sgrForAttribute(uint8_t attr, bool mono, bool brightBackgrounds) {
   std::string s = "0";
   const int fg = attr & 7, bg = (attr >> 4) & 7;
+  const bool intenseBackground = brightBackgrounds && (attr & 0x80);
   if (mono) {
     if (bg == 7 && fg == 0) {
       s += ";7";
@@ -68,16 +69,16 @@ std::string sgrForAttribute(uint8_t attr, bool mono) {
     }
   } else {
     s += ";" + std::to_string((attr & 0x08 ? 90 : 30) + ansiColour(fg));
-    s += ";" + std::to_string(40 + ansiColour(bg));
+    s += ";" + std::to_string((intenseBackground ? 100 : 40) + ansiColour(bg));
   }
   // A blinking blank attribute (80h, 88h) still shows nothing on the MDA.
-  if ((attr & 0x80) && !(mono && monoBlank(attr))) s += ";5";
+  if ((attr & 0x80) && !brightBackgrounds && !(mono && monoBlank(attr))) s += ";5";
   return s;
 }
 
-std::string renderScreen(const uint8_t* cells, bool mono, ScreenFit fit) {
+std::string renderScreen(const uint8_t* cells, bool mono, ScreenFit fit, bool brightBackgrounds) {
   std::string out = "\x1b" "7";
-  renderRows(out, cells, fit, [mono](uint8_t attr) { return sgrForAttribute(attr, mono); },
+  renderRows(out, cells, fit, [mono, brightBackgrounds](uint8_t attr) { return sgrForAttribute(attr, mono, brightBackgrounds); },
              [mono](std::string& o, uint8_t ch, uint8_t attr) {
                o += mono && monoBlank(attr) ? std::string_view(" ") : cp437ToUtf8(ch);
              });
@@ -96,7 +97,7 @@ std::string renderAnsiSys(const uint8_t* cells, bool saveCursor, ScreenFit fit, 
   return out;
 }
 
-std::string sauceRecord(size_t dataSize, std::string_view date) {
+std::string sauceRecord(size_t dataSize, std::string_view date, bool ice) {
   std::string s = "\x1a" "SAUCE00";
   s += std::string(35 + 20 + 20, ' ');  // title, author, group
   s += std::string(date.substr(0, 8)) + std::string(8 - std::min<size_t>(8, date.size()), ' ');
@@ -108,7 +109,7 @@ std::string sauceRecord(size_t dataSize, std::string_view date) {
   putLittleEndian(s, 0, 2);
   putLittleEndian(s, 0, 2);
   s += char(0);  // no comment lines
-  s += char(0);  // flags: blink as blink, the font's own spacing and aspect
+  s += char(ice ? 1 : 0);  // flags: iCE or blink, the font's own spacing and aspect
   s += std::string(22, '\0');
   return s;
 }

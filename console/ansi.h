@@ -18,15 +18,15 @@ struct ScreenFit {
 };
 
 // SGR parameters for an attribute: CGA colours as the 16 terminal colours
-// (red and blue bits swapped), bit 7 as blink; or, for a monochrome adapter,
-// the MDA rendition (07h normal, 0Fh bold, 70h reverse, 01h underline, 00h
-// blank).
-std::string sgrForAttribute(uint8_t attr, bool mono);
+// (red and blue bits swapped), bit 7 as blink, or with `brightBackgrounds`
+// as the background's intensity; or, for a monochrome adapter, the MDA
+// rendition (07h normal, 0Fh bold, 70h reverse, 01h underline, 00h blank).
+std::string sgrForAttribute(uint8_t attr, bool mono, bool brightBackgrounds = false);
 
 // The 25 rows of a screen from the top-left corner, between a cursor save and
 // a cursor restore, each row addressed absolutely; attributes change only
 // where they differ from the previous cell.
-std::string renderScreen(const uint8_t* cells, bool mono, ScreenFit fit = {});
+std::string renderScreen(const uint8_t* cells, bool mono, ScreenFit fit = {}, bool brightBackgrounds = false);
 
 // The 25 rows of a screen as an ANSI.SYS stream, the form of an .ANS file:
 // the characters as CP437 bytes and only the sequences ANSI.SYS knows (CUP,
@@ -40,7 +40,8 @@ std::string renderAnsiSys(const uint8_t* cells, bool saveCursor, ScreenFit fit =
 
 // The SAUCE record that ends an .ANS file, with the end-of-file byte before
 // it: 80x25 characters of the ANSi file type, `dataSize` bytes of data before
-// it, made on `date` (eight digits, CCYYMMDD).
-std::string sauceRecord(size_t dataSize, std::string_view date);
+// it, made on `date` (eight digits, CCYYMMDD); with `ice` flagged for iCE
+// colours (bit 7 a bright background).
+std::string sauceRecord(size_t dataSize, std::string_view date, bool ice = false);
 
 }  // namespace console

@@ -10,6 +10,7 @@
 #include "console/ansi.h"
 #include "console/backend.h"
 #include "console/bios.h"
+#include "console/blinkmode.h"
 #include "console/crt.h"
 #include "console/video.h"
 
@@ -58,12 +59,13 @@ console::ScreenFit fitOfStdout() {
 }  // namespace
 
 bool PRESENTTOSTDOUT() {
-  return writeStdout(console::renderScreen(DISPLAYMEMORY(), MONOCHROMEADAPTER(), fitOfStdout()));
+  return writeStdout(
+      console::renderScreen(DISPLAYMEMORY(), MONOCHROMEADAPTER(), fitOfStdout(), console::brightBackgrounds()));
 }
 
 bool PRESENTANSISYS(std::string_view date) {
   const bool terminal = isatty(STDOUT_FILENO);
   std::string out = console::renderAnsiSys(DISPLAYMEMORY(), terminal, fitOfStdout(), terminal);
-  if (!terminal) out += console::sauceRecord(out.size(), date);
+  if (!terminal) out += console::sauceRecord(out.size(), date, console::brightBackgrounds());
   return writeStdout(out);
 }

@@ -11,11 +11,13 @@ void STARTSTREAMCONSOLE();
 
 // Writes the whole display to standard output in one write, as the adapter
 // would show it: the cursor is saved, the 25 rows are written from the
-// top-left corner (CP437 as Unicode, attributes as colours, or the monochrome
-// rendition), and the cursor is restored. Returns false when the write failed.
+// top-left corner (CP437 as Unicode, attributes as colours, bit 7 blink or
+// with DOS_BLINK=bright a bright background, or the monochrome rendition),
+// and the cursor is restored. Returns false when the write failed.
 bool PRESENTTOSTDOUT();
 // Writes the whole display to standard output in one write as an ANSI.SYS
 // stream in CP437 bytes, the form the ANSI-art tools read: to a terminal
 // between a cursor save and restore, to a file ended by a SAUCE record that
-// names 80x25 and `date` (CCYYMMDD). Returns false when the write failed.
+// names 80x25 and `date` (CCYYMMDD), and iCE colours with DOS_BLINK=bright.
+// Returns false when the write failed.
 bool PRESENTANSISYS(std::string_view date);

@@ -324,12 +324,12 @@ struct Emitter {
 
 // ==== The writer ====
 
-ScreenWriter::ScreenWriter(const TerminalCaps& caps) : caps_(caps), str_(caps.screen) {
+ScreenWriter::ScreenWriter(const TerminalCaps& caps, bool brightBackgrounds) : caps_(caps), str_(caps.screen) {
   std::memset(&shown_, 0, sizeof shown_);
   for (int m = 0; m < 2; ++m) {
     for (int a = 0; a < 256; ++a) {
       Rendition& r = rend_[m][a];
-      const bool blink = a & 0x80;
+      const bool blink = (a & 0x80) && !brightBackgrounds;
       if (m) {
         // MDA: 70h is reverse video, foreground 1 is underlined, bit 3 is
         // intensity; everything else is normal text on the terminal's own
@@ -345,7 +345,7 @@ ScreenWriter::ScreenWriter(const TerminalCaps& caps) : caps_(caps), str_(caps.sc
         }
       } else {
         r.fg = a & 0x0F;
-        r.bg = (a >> 4) & 0x07;
+        r.bg = (a >> 4) & (brightBackgrounds ? 0x0F : 0x07);
         r.blink = blink;
         if (caps_.depth == ColourDepth::Eight) r.bold = r.fg >= 8;
       }
@@ -424,7 +424,7 @@ std::string ScreenWriter::paramsOf(const Rendition& r) const {
     if (caps_.depth == ColourDepth::Direct) {
       appendRgb(s, ";48;2;", cgaRgb(r.bg));
     } else {
-      s += ';' + std::to_string(40 + cgaToAnsi(r.bg));
+      s += ';' + std::to_string((r.bg >= 8 && caps_.depth == ColourDepth::Sixteen ? 100 : 40) + cgaToAnsi(r.bg));
     }
   }
   if (r.blink) s += ";5";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/blinkmode.h"
 #include "console/crt.h"
 #include "console/terminal_caps.h"
 
@@ -38,7 +39,10 @@ struct Emitter;
 
 class ScreenWriter {
  public:
-  explicit ScreenWriter(const TerminalCaps& caps);
+  // With `brightBackgrounds` attribute bit 7 is a bright background rather
+  // than blink (DOS_BLINK=bright); a terminal of eight colours then shows
+  // the background without its intensity.
+  explicit ScreenWriter(const TerminalCaps& caps, bool brightBackgrounds = console::brightBackgrounds());
 
   // Forgets what the terminal shows: the next frame clears it and draws
   // every cell (after a resize, a child program, or at start).

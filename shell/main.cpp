@@ -32,6 +32,7 @@ constexpr const char* USAGE =
     "\n"
     "Environment:\n"
     "  DOS_DISPLAY (color|mono), NO_COLOR, TERM, COLORTERM   the display\n"
+    "  DOS_BLINK (bright)                 attribute bit 7 a bright background\n"
     "  ESCDELAY, DOS_TERMINAL_TIMEOUT     milliseconds: after a lone Esc; for the\n"
     "                                     terminal's answers\n"
     "  DOS_MOUSE (off)                    no mouse\n"

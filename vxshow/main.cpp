@@ -42,6 +42,8 @@ constexpr const char* HELP =
     "Environment:\n"
     "  DOS_ANSI (cp437)              CP437 bytes with a SAUCE record, not UTF-8\n"
     "  DOS_DISPLAY (color|mono), NO_COLOR, TERM   colours or the mono rendition\n"
+    "  DOS_BLINK (bright)            attribute bit 7 a bright background (iCE\n"
+    "                                colours), not blink\n"
     "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
     "  DOS_CLOCK                     a fixed date for the SAUCE record\n"
     "\n"

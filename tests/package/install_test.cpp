@@ -159,8 +159,8 @@ TEST(Package, HelpListsEveryEnvironmentSetting) {
   const std::vector<Settings> table = {
       {"vornax",
        {"COLORTERM", "COMSPEC", "PATH", "SHELL", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_ANSI", "ESCDELAY",
-        "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE"}},
-      {"vxshow", {"DOS_ANSI", "DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_CLOCK"}},
+        "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE", "DOS_BLINK"}},
+      {"vxshow", {"DOS_ANSI", "DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_CLOCK", "DOS_BLINK"}},
       {"vxmenu", {"COLORTERM", "COMSPEC", "PATH", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_TERMINAL_TIMEOUT"}},
       {"qnt", {"COLORTERM", "ESCDELAY", "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE"}},
       {"vxcmd", {"PATH", "TMPDIR", "COMSPEC"}},

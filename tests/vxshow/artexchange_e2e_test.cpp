@@ -1,11 +1,13 @@
 // VXSHOW's --import and --export run as a user runs them: the screen file
-// appended to in one step, the report, the exports' bytes, and every error
-// ending with exit code 1 and the screen file as it was.
+// appended to in one step, the report, the exports' bytes, every error
+// ending with exit code 1 and the screen file as it was; and imported iCE art
+// shown on a terminal with DOS_BLINK=bright.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/pty_screen.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
@@ -218,6 +220,33 @@ TEST(VxshowExport, WrongCommandLinesEndWithExitCode1) {
                                dir.path());
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.err, "vxshow: standard output: No space left on device\n");
+}
+
+TEST(VxshowImport, IceArtShowsBrightBackgroundsWithDosBlinkBright) {
+  testsupport::TempDir dir;
+  dir.write("ICE.ANS", ESC + "[?33h" + ESC + "[1;5;37;44mBright" + ESC + "[0;5;31;40mDark");
+  ASSERT_EQ(vxshow(dir, {"--import", "ICE.ANS", "ICE.SCR"}).exitCode, 0);
+  // ANSI colour numbers: blue 4 and bright blue 12, black 0 and grey 8.
+  for (const auto& [mode, blueBackground, blackBackground, blink] :
+       {std::tuple{"bright", 12, 8, false}, std::tuple{"", 4, 0, true}}) {
+    SCOPED_TRACE(mode);
+    testsupport::PtyOptions o;
+    o.cwd = dir.path();
+    o.env = {{"DOS_DISPLAY", "color"}, {"DOS_BLINK", mode}};
+    o.args = {"1", "ICE.SCR"};
+    testsupport::PtyScreen s(testsupport::buildDir() / "vxshow", o);
+    ASSERT_TRUE(s.waitForExit());
+    ASSERT_EQ(s.exitCode(), 0);
+    const testsupport::Cell bright = s.cell(1, 1), dark = s.cell(7, 1);
+    EXPECT_EQ(bright.text, "B");
+    EXPECT_EQ(bright.bg.index, blueBackground);
+    EXPECT_EQ(bright.fg.index, 15);
+    EXPECT_EQ(bright.blink, blink);
+    EXPECT_EQ(dark.text, "D");
+    EXPECT_EQ(dark.bg.index, blackBackground);
+    EXPECT_EQ(dark.fg.index, 1);
+    EXPECT_EQ(dark.blink, blink);
+  }
 }
 
 }  // namespace
