@@ -85,6 +85,13 @@ uninstall:
 deb: build
 	cd $(BUILD) && DEB_MAINTAINER="$(DEB_MAINTAINER)" cpack -G DEB
 
+# The package in a clean Debian root (minutes; not part of `make test`):
+# debootstrap makes a minimal root from the Debian mirror, apt installs
+# the package there, and each program runs (tools/deb-check.sh; as root).
+deb-check: deb
+	@$(MAKE) --no-print-directory deps PACKAGES="debootstrap"
+	tools/deb-check.sh $(BUILD)
+
 # Paints examples/MENUS.SCR and enters examples/VxMenu.dta with VORNAX itself,
 # driven through the pseudo-terminal harness, so they can be made again.
 examples: build
