@@ -11,8 +11,6 @@
 #include "dos/dos.h"
 #include "editor/editcheck.h"
 #include "editor/vxedit.h"
-#include "shell/vxfile.h"
-#include "shell/vxinit.h"
 #include "toolkit/dosshell.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxmsg.h"

@@ -9,7 +9,6 @@
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxtools.h"
-#include "shell/vxinit.h"
 #include "toolkit/vxutil.h"
 
 EDCB EDDATA;

@@ -3,7 +3,7 @@
 #include "menudesign/menucheck.h"
 #include "menudesign/menuentry.h"
 #include "menudesign/menuitems.h"
-#include "shell/menubar.h"
+#include "toolkit/vxhooks.h"
 #include "toolkit/vxvars.h"
 #include "toolkit/vxtools.h"
 
@@ -22,5 +22,5 @@ void MENUMENU(uint8_t CHR) {
     default: break;
   }
   FIRSTS[4] = false;
-  SEEWHERE(" Menu ");
+  PULLDOWNREDRAW(4);
 }

@@ -10,7 +10,6 @@
 #include "screens/vxscrgen.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
-#include "shell/vxfile.h"
 #include "toolkit/vxvars.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"

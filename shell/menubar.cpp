@@ -164,6 +164,10 @@ uint8_t BARCLICK() {
 
 std::string_view TITLEOF(int16_t PLACE) { return BAR[MENUOF(PLACE)].TITLE; }
 
+std::string_view TITLEOFMENU(int16_t MENUNO) {
+  return MENUNO >= 1 && MENUNO <= 5 ? BAR[size_t(MENUNO)].TITLE : std::string_view();
+}
+
 int16_t MENUOF(int16_t PLACE) {
   for (int16_t n = 1; n <= 5; ++n) {
     if (BAR[n].PLACE == PLACE) return n;

@@ -9,6 +9,8 @@
 // The highlighted title of the bar position PLACE (" File " for A); an empty
 // text for any other value.
 std::string_view TITLEOF(int16_t PLACE);
+// The highlighted title of pull-down MENUNO (1..5); empty for any other.
+std::string_view TITLEOFMENU(int16_t MENUNO);
 // The pull-down number 1..5 of a bar position; 0 for any other value.
 int16_t MENUOF(int16_t PLACE);
 // The next and the previous bar position, wrapping between Options and File.

@@ -1,8 +1,7 @@
-// The File pull-down and the directory change that other dialogs reuse.
+// The File pull-down.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 // The File pull-down, opened with key CHR, and its eight items: Load, Pick
 // and New file choose the screen file in use, Write to copies it, Directory

@@ -2,9 +2,7 @@
 // menu bar and the banner, which a pull-down reaches, the editing jobs, the
 // help viewer and the colour screen. The toolkit declares them here and the
 // shell defines them (shell/vxhooks.cpp), so the toolkit stays a floor below
-// the shell. A unit that joins later replaces its routine's body with its
-// own call; until then the routine leaves the display and the globals as
-// they are.
+// the shell.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +11,9 @@
 // The menu bar drawn anew with its title at PLACE highlighted, after the
 // editor ran from a pull-down.
 void BARREDRAW();
+// Pull-down MENUNO (1..5) shown with the bar, its title highlighted: from
+// its slot, or drawn anew when marked stale.
+void PULLDOWNREDRAW(int16_t MENUNO);
 // The title next to PLACE on the bar: to the right for STEP 1, to the left
 // for -1, wrapping around.
 int16_t BARNEIGHBOUR(int16_t PLACE, int STEP);
