@@ -1,5 +1,9 @@
 // Browsing and deleting the current contact's phone messages.
+#include <algorithm>
+#include <vector>
+
 #include "qnt/contacts.h"
+#include "qnt/datalock.h"
 #include "qnt/dates.h"
 #include "qnt/files.h"
 #include "qnt/journal.h"
@@ -35,76 +39,115 @@ bool ConfirmDelete() {
   return WaitFor("\r\x1b") == '\r';
 }
 
-// Unlinks message m (its predecessor `previous`, 0 for the first), blanks its
-// date and compacts QNT3.DBF, as one change with QNT2.DBF. Returns the new
-// number of the message that followed it in the contact's list, 0 when it was
-// the last; `previous` gets its new number too.
-int DeleteMessage(int m, int& previous, const std::string& record) {
-  CloseAllFiles();
-  const std::string oldHeads = ReadData("QNT2.DBF", HeadSize, 320);
-  std::string heads = oldHeads;
-  std::string messages = ReadData("QNT3.DBF", MessageSize, 321);
-  const std::string next = MessageText(record, NextMessage);
-  if (previous == 0) {
-    SetRecordIn(heads, HeadSize, CurrentRecord, next);
-  } else {
-    std::string before = RecordIn(messages, MessageSize, previous);
-    SetMessageText(before, NextMessage, next);
-    SetRecordIn(messages, MessageSize, previous, before);
+// The messages of the current contact's list, oldest first, as the files
+// hold them; the contact is found again first (another QNT may have moved
+// it), and one that is gone throws ChangedByOther. Each entry holds the
+// message's number and that of the one before it (0 before the first).
+struct ListEntry {
+  std::string record;
+  int number, previous;
+};
+std::vector<ListEntry> ListOfCurrent(const std::string& contacts, const std::string& heads,
+                                     const std::string& messages) {
+  if (LocateCurrent(contacts) == Whereabouts::Gone) ChangedByOtherUser(contacts);
+  const int count = int(messages.size() / MessageSize);
+  std::vector<ListEntry> list;
+  std::vector<bool> seen(size_t(count) + 1, false);
+  int previous = 0;
+  for (int m = StoredNumber(RecordIn(heads, HeadSize, CurrentRecord)); m >= 1 && m <= count && !seen[size_t(m)];) {
+    seen[size_t(m)] = true;
+    list.push_back({RecordIn(messages, MessageSize, m), m, previous});
+    previous = m;
+    m = StoredNumber(MessageText(list.back().record, NextMessage));
   }
-  std::string blanked = record;
-  SetMessageText(blanked, MsgDate, "");
-  SetRecordIn(messages, MessageSize, m, blanked);
-  const std::vector<int> numbers = CompactMessages(messages, heads);
-  DataChange change{{"QNT3.DBF", messages}};
-  ChangeIfDifferent(change, "QNT2.DBF", oldHeads, heads);
-  CommitData(change, 322);
-  OpenHeads(324);
-  OpenMessages(325);
-  auto renumbered = [&](int n) { return n > 0 && n < int(numbers.size()) ? numbers[size_t(n)] : 0; };
-  previous = renumbered(previous);
-  return renumbered(StoredNumber(next));
+  return list;
 }
 
-}  // namespace
+std::vector<ListEntry> ReadList() {
+  std::vector<ListEntry> list;
+  WithDataLock(DataAccess::Read, 305, [&] {
+    const std::string contacts = ReadData("QNT1.DBF", ContactSize, 300);
+    const std::string messages = ReadData("QNT3.DBF", MessageSize, 301);
+    // A message file shorter than a record holds no message.
+    if (messages.size() < 300) return;
+    list = ListOfCurrent(contacts, ReadData("QNT2.DBF", HeadSize, 302), messages);
+  });
+  return list;
+}
 
-void BrowseMessages() {
-  TitleBar();
-  OpenHeads(300);
-  OpenMessages(301);
-  int m = 0;
-  if (FileBytes(MessageFile, 302) >= 300) m = StoredNumber(ReadRecord(HeadFile, CurrentRecord, 303));
-  if (m == 0) {
+// Unlinks the shown message from the current contact's list under the
+// exclusive lock (its predecessor, or the head, takes its NextMessage) and
+// compacts QNT3.DBF, as one change with QNT2.DBF. The message is found in
+// the list as the files hold it now; one that another QNT deleted throws
+// ChangedByOther. The compaction drops it unless another contact's list
+// reaches it too: it stays there.
+void DeleteMessage(const std::string& shown) {
+  WithDataLock(DataAccess::Change, 323, [&] {
+    const std::string contacts = ReadData("QNT1.DBF", ContactSize, 320);
+    const std::string oldHeads = ReadData("QNT2.DBF", HeadSize, 321);
+    std::string heads = oldHeads;
+    std::string messages = ReadData("QNT3.DBF", MessageSize, 322);
+    const std::vector<ListEntry> list = ListOfCurrent(contacts, heads, messages);
+    const auto it = std::find_if(list.begin(), list.end(), [&](const ListEntry& e) { return e.record == shown; });
+    if (it == list.end()) ChangedByOtherUser(contacts);
+    const std::string next = MessageText(it->record, NextMessage);
+    if (it->previous == 0) {
+      SetRecordIn(heads, HeadSize, CurrentRecord, next);
+    } else {
+      std::string before = RecordIn(messages, MessageSize, it->previous);
+      SetMessageText(before, NextMessage, next);
+      SetRecordIn(messages, MessageSize, it->previous, before);
+    }
+    CompactMessages(messages, heads);
+    DataChange change{{"QNT3.DBF", messages}};
+    ChangeIfDifferent(change, "QNT2.DBF", oldHeads, heads);
+    CommitData(change, 324);
+  });
+}
+
+void Browse() {
+  std::vector<ListEntry> list = ReadList();
+  if (list.empty()) {
     NoMessageFound();
-    CloseAllFiles();
     return;
   }
   ClearWindow(6, 6, 19, 75, CurrentBackground);
   WriteAt(7, 7, Current[Company]);
-  int previous = 0;
+  size_t at = 0;
   for (;;) {
-    const std::string record = ReadRecord(MessageFile, m, 304);
+    const std::string record = list[at].record;
     ShowMessage(record);
     DialogBox();
     WriteAt(7, 22, "(N)ext     (E)xit     (D)elete");
     const char choice = WaitFor("NnEeDd");
     if (choice == 'E' || choice == 'e') break;
     if (choice == 'N' || choice == 'n') {
-      const int next = StoredNumber(MessageText(record, NextMessage));
-      if (next == 0) {
+      if (at + 1 >= list.size()) {
         NoMessageFound();
         break;
       }
-      previous = m;
-      m = next;
+      ++at;
       continue;
     }
     if (!ConfirmDelete()) continue;
-    m = DeleteMessage(m, previous, record);
-    if (m == 0) {
+    DeleteMessage(record);
+    // The message that followed the deleted one takes its place.
+    list = ReadList();
+    if (at >= list.size()) {
       NoMessageFound();
       break;
     }
+  }
+}
+
+}  // namespace
+
+void BrowseMessages() {
+  TitleBar();
+  try {
+    Browse();
+  } catch (const ChangedByOther&) {
+    ChangedByOtherNotice();
   }
   CloseAllFiles();
 }

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "qnt/contacts.h"
+#include "qnt/datalock.h"
 #include "qnt/dates.h"
 #include "qnt/dialer.h"
 #include "qnt/fieldeditor.h"
@@ -54,12 +55,18 @@ bool EnterSearchDate(std::string& packed) {
   return true;
 }
 
+// The data files as one QNT read them, under the shared lock.
+struct Snapshot {
+  std::string contacts, heads, messages;
+};
+
 // The first message of contact k's list due on the date, as a record; empty
 // when none is.
-std::string DueMessage(int k, const std::string& date, int messages) {
-  int m = StoredNumber(ReadRecord(HeadFile, k, 502));
+std::string DueMessage(const Snapshot& f, int k, const std::string& date) {
+  const int messages = int(f.messages.size() / MessageSize);
+  int m = StoredNumber(RecordIn(f.heads, HeadSize, k));
   for (int steps = 0; m >= 1 && m <= messages && steps < messages; ++steps) {
-    const std::string record = ReadRecord(MessageFile, m, 503);
+    const std::string record = RecordIn(f.messages, MessageSize, m);
     if (MessageText(record, CallBackDate) == date) return record;
     m = StoredNumber(MessageText(record, NextMessage));
   }
@@ -87,15 +94,19 @@ bool CallListPass() {
   SetColors(Scheme(7, 14), Scheme(0, 4));
   std::string date;
   if (!EnterSearchDate(date)) return false;
-  OpenContacts(500);
-  OpenHeads(501);
-  OpenMessages(504);
-  const int contacts = Records(HeadFile, 505);
-  const int messages = Records(MessageFile, 506);
+  // The files are read at once, so that no lock is held while the user
+  // looks at a contact; a change that follows is checked against them.
+  Snapshot f;
+  WithDataLock(DataAccess::Read, 508, [&] {
+    f.contacts = ReadData("QNT1.DBF", ContactSize, 500);
+    f.heads = ReadData("QNT2.DBF", HeadSize, 501);
+    f.messages = ReadData("QNT3.DBF", MessageSize, 504);
+  });
+  const int contacts = int(f.heads.size() / HeadSize);
   for (int k = 1; k <= contacts; ++k) {
-    const std::string record = DueMessage(k, date, messages);
+    const std::string record = DueMessage(f, k, date);
     if (record.empty()) continue;
-    UnpackContact(ReadRecord(ContactFile, k, 507));
+    UnpackContact(RecordIn(f.contacts, ContactSize, k));
     CurrentRecord = k;
     ShowDue(record, titleBackground);
     DialogBox();

@@ -1,6 +1,9 @@
 // ContactRecord and MessageHeadRecord on disk: unpacking, packing, saving.
 #include "qnt/contacts.h"
 
+#include <algorithm>
+
+#include "qnt/datalock.h"
 #include "qnt/files.h"
 #include "qnt/journal.h"
 #include "qnt/screen.h"
@@ -14,6 +17,7 @@ const char* const FieldLabels[ContactFields + 1] = {
 
 std::string Current[ContactFields + 1];
 int CurrentRecord = 0;
+std::string CurrentStored;
 
 int FieldOffset(int n) {
   int offset = 0;
@@ -28,6 +32,7 @@ void UnpackContact(const std::string& record) {
     const std::string_view field = r.substr(size_t(FieldOffset(n)), size_t(FieldWidths[n]));
     Current[n].assign(field.substr(0, TrimmedLength(field)));
   }
+  CurrentStored.assign(r);
 }
 
 std::string PackContact() {
@@ -36,8 +41,33 @@ std::string PackContact() {
   return record;
 }
 
-void SaveContact() {
+namespace {
+
+// Company and contact name, which tell one contact from another.
+bool SameContact(std::string_view a, std::string_view b) {
+  for (int n : {Company, Contact}) {
+    const size_t at = size_t(FieldOffset(n)), width = size_t(FieldWidths[n]);
+    if (a.substr(at, width) != b.substr(at, width)) return false;
+  }
+  return true;
+}
+
+// The record nearest to record `from` that `matches` accepts, looking first
+// down the file (where a delete moves a record), then up; 0 for none.
+int Nearest(const std::string& contacts, int from, const std::function<bool(std::string_view)>& matches) {
+  const int count = int(contacts.size() / ContactSize);
+  const std::string_view all(contacts);
+  auto record = [&](int k) { return all.substr(size_t(k - 1) * ContactSize, ContactSize); };
+  for (int k = std::min(from, count); k >= 1; --k)
+    if (matches(record(k))) return k;
+  for (int k = std::max(from + 1, 1); k <= count; ++k)
+    if (matches(record(k))) return k;
+  return 0;
+}
+
+void SaveLocked() {
   std::string contacts = ReadData("QNT1.DBF", ContactSize, 201);
+  if (CurrentRecord != 0 && LocateCurrent(contacts) != Whereabouts::Same) ChangedByOtherUser(contacts);
   const int k = CurrentRecord == 0 ? int(contacts.size() / ContactSize) + 1 : CurrentRecord;
   SetRecordIn(contacts, ContactSize, k, PackContact());
   DataChange change{{"QNT1.DBF", contacts}};
@@ -56,7 +86,46 @@ void SaveContact() {
     throw;
   }
   CurrentRecord = k;
+  CurrentStored = PackContact();
 }
+
+}  // namespace
+
+Whereabouts LocateCurrent(const std::string& contacts) {
+  const std::string stored = Pad(CurrentStored, ContactSize);
+  const int count = int(contacts.size() / ContactSize);
+  if (CurrentRecord >= 1 && CurrentRecord <= count && RecordIn(contacts, ContactSize, CurrentRecord) == stored)
+    return Whereabouts::Same;
+  if (const int k = Nearest(contacts, CurrentRecord, [&](std::string_view r) { return r == stored; })) {
+    CurrentRecord = k;
+    return Whereabouts::Moved;
+  }
+  if (const int k = Nearest(contacts, CurrentRecord, [&](std::string_view r) { return SameContact(r, stored); })) {
+    CurrentRecord = k;
+    return Whereabouts::Changed;
+  }
+  CurrentRecord = 0;
+  return Whereabouts::Gone;
+}
+
+void ChangedByOtherUser(const std::string& contacts) {
+  if (CurrentRecord != 0) {
+    UnpackContact(RecordIn(contacts, ContactSize, CurrentRecord));
+  } else {
+    for (std::string& field : Current) field.clear();
+    CurrentStored.clear();
+  }
+  throw ChangedByOther{};
+}
+
+void ChangedByOtherNotice() {
+  DialogBox();
+  WriteAt(7, 22, "This contact was changed by another user, press <Enter>");
+  Beep();
+  WaitFor("\r");
+}
+
+void SaveContact() { WithDataLock(DataAccess::Change, 204, SaveLocked); }
 
 void StoreTyped(const std::function<void()>& store) {
   for (;;) {
@@ -69,12 +138,17 @@ void StoreTyped(const std::function<void()>& store) {
       // storing it again would store it twice. Should the recovery fail too,
       // the error trap shows it and the next operation completes it.
       if (fault.committed) {
-        RecoverData(fault.line);
+        WithDataLock(DataAccess::Change, fault.line, [] {});
         return;
       }
       DialogBox();
       WriteAt(7, 22, "The data files could not be written (error " + std::to_string(fault.code) + ")");
       Beep();
+      WriteAt(7, 23, "Press Enter to try again, or Escape to abort");
+      if (WaitFor("\r\x1b") != '\r') throw;
+    } catch (const LockAbandoned&) {
+      DialogBox();
+      WriteAt(7, 22, "The data files are in use by another user: nothing was stored");
       WriteAt(7, 23, "Press Enter to try again, or Escape to abort");
       if (WaitFor("\r\x1b") != '\r') throw;
     }

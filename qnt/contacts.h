@@ -24,18 +24,43 @@ int FieldOffset(int n);
 // The current contact: fields 1-14 trimmed, and its record number (0 until saved).
 extern std::string Current[ContactFields + 1];
 extern int CurrentRecord;
+// The record of the current contact as it was last read or stored, by which
+// a change finds it again after another QNT changed the files.
+extern std::string CurrentStored;
 
-// Record bytes and the fields of the current contact.
+// Record bytes and the fields of the current contact (which also sets
+// CurrentStored).
 void UnpackContact(const std::string& record);
 std::string PackContact();
 
+// Where the current contact is in QNT1.DBF's bytes as read under the lock:
+// Same at CurrentRecord as it was read; Moved elsewhere, unchanged (another
+// QNT deleted a contact before it); Changed (a record of the same company
+// and contact name differs: another QNT changed it); Gone. CurrentRecord is
+// set to where it is now, 0 when gone.
+enum class Whereabouts { Same, Moved, Changed, Gone };
+Whereabouts LocateCurrent(const std::string& contacts);
+
+// Thrown when the current contact or its message was changed or deleted by
+// another QNT since it was read; the current contact then holds what the
+// files hold now (nothing and record 0 when it is gone).
+struct ChangedByOther {};
+// Takes the current contact as it is now in the files and throws
+// ChangedByOther; unless it is gone, the contact screen shows it again.
+[[noreturn]] void ChangedByOtherUser(const std::string& contacts);
+// "This contact was changed by another user, press <Enter>".
+void ChangedByOtherNotice();
+
 // Appends the current contact (record number 0) with a "000" head, or writes
-// it back at its number leaving its head alone, as one change of the files.
-// The record number is set once the contact is stored.
+// it back at its number leaving its head alone, as one change of the files
+// under the exclusive lock. The record number is set once the contact is
+// stored. A contact changed meanwhile by another QNT is not written over:
+// ChangedByOther.
 void SaveContact();
 // Runs `store`, which saves what the user typed; when it fails, says so and
 // offers to try again (the text is still held), or on Escape hands the
-// failure to the error trap. A failure after the change reached its journal
+// failure to the error trap; so too when the user gave up waiting for the
+// data files. A failure after the change reached its journal
 // is completed instead, never stored again.
 void StoreTyped(const std::function<void()>& store);
 

@@ -77,12 +77,21 @@ void ContactScreen() {
         break;
       case 'M':
         BrowseMessages();
+        // Another QNT deleted the contact meanwhile.
+        if (CurrentRecord == 0) return;
         break;
       case 'C':
         HelpLine2 = "";
         HelpLine3 = "Up returns to previous field, Escape to abort";
         if (!DataEntryForm()) return;
-        StoreTyped(SaveContact);
+        try {
+          StoreTyped(SaveContact);
+        } catch (const ChangedByOther&) {
+          // The contact as the files hold it now is shown again, to be
+          // changed from there; one that is gone leaves for the main menu.
+          ChangedByOtherNotice();
+          if (CurrentRecord == 0) return;
+        }
         break;
       case 'P':
         PrintOnPrinter();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qnt/config.h"
+#include "qnt/datalock.h"
 #include "qnt/journal.h"
 
 DOSFILE ContactFile;
@@ -55,6 +56,7 @@ std::string DataFileName(std::string_view name) { return DataPath + std::string(
 bool IsOwnFile(std::string_view name) {
   if (SAMENAME(name, "QNT.CFG")) return true;
   std::vector<std::string> own = JournalNames();
+  own.emplace_back(LockFileName());
   for (const char* data : {"QNT1.DBF", "QNT2.DBF", "QNT3.DBF", "TMP"}) own.emplace_back(data);
   for (const std::string& data : own)
     if (SAMENAME(name, DataFileName(data))) return true;
@@ -158,6 +160,18 @@ void EraseData(std::string_view name, int line) {
   ERASE(f);
   const uint16_t code = IORESULT();
   if (code != 0 && code != FileNotFound) throw Fault{line, code};
+}
+
+void EraseIfShort(std::string_view name, long minBytes, int line) {
+  WithDataLock(DataAccess::Change, line, [&] {
+    DOSFILE f;
+    ASSIGN(f, DataFileName(name));
+    RESET(f, 1);
+    if (IORESULT() != 0) return;
+    const long bytes = FILESIZE(f);
+    CLOSE(f);
+    if (IORESULT() == 0 && bytes < minBytes) EraseData(name, line);
+  });
 }
 
 std::string ReadData(std::string_view name, uint16_t recsize, int line) {

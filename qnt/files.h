@@ -72,6 +72,10 @@ void CloseFile(DOSFILE& f);
 // Deletes a closed data file; a missing one is no failure.
 void EraseData(std::string_view name, int line);
 
+// Deletes a data file shorter than `minBytes` (one that holds no record),
+// under the exclusive lock, so a file another QNT has just filled stays.
+void EraseIfShort(std::string_view name, long minBytes, int line);
+
 // The whole records of a data file (the data directory's QNT1.DBF ...); a
 // missing file reads as empty, a cut last record is left out.
 std::string ReadData(std::string_view name, uint16_t recsize, int line);

@@ -9,8 +9,8 @@
 #include "dos/replacefile.h"
 #include "qnt/config.h"
 #include "qnt/contacts.h"
+#include "qnt/datalock.h"
 #include "qnt/files.h"
-#include "qnt/journal.h"
 #include "qnt/listing.h"
 #include "qnt/messages.h"
 #include "qnt/qnt.h"
@@ -26,18 +26,7 @@ const char* const MenuLabels[8] = {
 const std::string_view MenuKeys = "ALVICPDE";
 
 // A message file without one complete record does not survive a start.
-void DropShortMessageFile() {
-  DOSFILE f;
-  ASSIGN(f, DataFileName("QNT3.DBF"));
-  RESET(f, 1);
-  if (IORESULT() != 0) return;
-  const int32_t bytes = FILESIZE(f);
-  CLOSE(f);
-  if (IORESULT() == 0 && bytes < 300) {
-    ERASE(f);
-    IORESULT();
-  }
-}
+void DropShortMessageFile() { EraseIfShort("QNT3.DBF", 300, 92); }
 
 void StartUp() {
   WINDOW(1, 1, 80, 25);
@@ -48,14 +37,13 @@ void StartUp() {
   CLEARSTALETEMPS("");
   LoadConfig();
   // A change of the data files that a crash or a kill interrupted is
-  // completed or undone first; should that fail, the first operation tries
-  // again and reports it.
+  // completed or undone first; should that fail, or another QNT hold the
+  // data files, the first operation tries again and reports it.
   try {
-    RecoverData(90);
+    RecoverIfFree(90, DropShortMessageFile);
   } catch (const Fault&) {
     IORESULT();
   }
-  DropShortMessageFile();
 }
 
 // The colours found at start-up and a cleared screen.
@@ -100,9 +88,8 @@ bool ErrorTrap(const Fault& fault) {
 }
 
 void Dispatch(int choice) {
-  // Every operation sees the data files whole; Initialize, which may have to
-  // name another data directory, works without them.
-  if (choice != 4) RecoverData(91);
+  // Every operation takes the data directory's lock as it reads or changes
+  // the files, which finishes an interrupted change first.
   switch (choice) {
     case 1: Add(); break;
     case 2: List(); break;
@@ -184,6 +171,12 @@ int RunQnt() {
       Dispatch(choice);
     } catch (const Fault& fault) {
       if (!ErrorTrap(fault)) return 1;
+    } catch (const LockAbandoned&) {
+      // The user stopped waiting for another QNT: nothing was changed.
+      CloseAllFiles();
+    } catch (const ChangedByOther&) {
+      ChangedByOtherNotice();
+      CloseAllFiles();
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "dos/dos.h"
 #include "dos/replacefile.h"
 #include "qnt/contacts.h"
+#include "qnt/datalock.h"
 #include "qnt/dates.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"
@@ -101,6 +102,35 @@ bool TypeText(int row, int col, int width, std::string& text) {
   return !EndedEscape();
 }
 
+// The name of the listing's file is typed after its prompt, to the right
+// edge of the dialog box; a longer name scrolls, and none is cut.
+constexpr int NameColumn = 55;
+constexpr int NameWidth = 75 - NameColumn + 1;
+constexpr size_t NameMax = 255;
+constexpr char Enter = 13, Escape = 27, Backspace = 8;
+
+// A name typed at (col, row) in a field `width` wide that shows its end:
+// characters are added at the end and Backspace takes the last one away.
+// False on Escape.
+bool TypeName(int row, int col, int width, std::string& name) {
+  name.clear();
+  CursorOn();
+  for (;;) {
+    const std::string shown = name.size() < size_t(width) ? name : name.substr(name.size() - size_t(width) + 1);
+    WriteAt(col, row, Pad(shown, size_t(width)));
+    MoveTo(col + int(shown.size()), row);
+    const std::string key = ReadKeyString();
+    const char c = key.size() == 1 ? key[0] : 0;
+    if (c == Enter || c == Escape) {
+      CursorOff();
+      return c == Enter;
+    }
+    if (c == Backspace && !name.empty()) name.pop_back();
+    else if (uint8_t(c) >= ' ' && name.size() < NameMax) name += c;
+    else Beep();
+  }
+}
+
 enum class Pass { Again, Done };
 
 // The listing after the device is open: the search texts, the messages
@@ -121,33 +151,37 @@ bool WriteListing(Listing& l) {
   const char answer = WaitFor("YyNn");
   const bool withMessages = answer == 'Y' || answer == 'y';
 
-  OpenContacts(514);
-  OpenHeads(515);
-  OpenMessages(516);
-  const int contacts = Records(ContactFile, 517);
-  const int messages = Records(MessageFile, 518);
-  int k = 1;
-  std::string record;
-  for (; k <= contacts; ++k) {
-    record = ReadRecord(ContactFile, k, 519);
-    if (record.find(start) != std::string::npos) break;
-  }
-  DialogBox();
-  WriteAt(11, 22, "Printing main data ");
-  for (bool first = true; k <= contacts; first = false) {
-    if (!first && l.lines > 55) FormFeed(l);
-    UnpackContact(record);
-    PrintContact(l.pending);
-    Gathered(l);
-    l.lines += 12;
-    if (l.lines > 60) FormFeed(l);
-    if (withMessages) {
-      const int head = StoredNumber(ReadRecord(HeadFile, k, 521));
-      if (head != 0) PrintMessages(l, head, messages);
+  // The contacts are read under the shared lock, so no change of another
+  // QNT falls in the middle of the listing.
+  WithDataLock(DataAccess::Read, 525, [&] {
+    OpenContacts(514);
+    OpenHeads(515);
+    OpenMessages(516);
+    const int contacts = Records(ContactFile, 517);
+    const int messages = Records(MessageFile, 518);
+    int k = 1;
+    std::string record;
+    for (; k <= contacts; ++k) {
+      record = ReadRecord(ContactFile, k, 519);
+      if (record.find(start) != std::string::npos) break;
     }
-    if (!end.empty() && record.find(end) != std::string::npos) break;
-    if (++k <= contacts) record = ReadRecord(ContactFile, k, 519);
-  }
+    DialogBox();
+    WriteAt(11, 22, "Printing main data ");
+    for (bool first = true; k <= contacts; first = false) {
+      if (!first && l.lines > 55) FormFeed(l);
+      UnpackContact(record);
+      PrintContact(l.pending);
+      Gathered(l);
+      l.lines += 12;
+      if (l.lines > 60) FormFeed(l);
+      if (withMessages) {
+        const int head = StoredNumber(ReadRecord(HeadFile, k, 521));
+        if (head != 0) PrintMessages(l, head, messages);
+      }
+      if (!end.empty() && record.find(end) != std::string::npos) break;
+      if (++k <= contacts) record = ReadRecord(ContactFile, k, 519);
+    }
+  });
   DialogBox();
   Flush(l);
   return true;
@@ -161,7 +195,7 @@ std::string ListingFileName(Pass& pass) {
   DialogBox();
   WriteAt(11, 23, "Enter File name (8 chars, plus extension) : ");
   std::string name;
-  if (!TypeText(23, 55, 11, name) || TrimRight(name).empty()) return {};
+  if (!TypeName(23, NameColumn, NameWidth, name) || TrimRight(name).empty()) return {};
   name = TrimRight(name);
   pass = Pass::Again;
   if (IsOwnFile(name)) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "qnt/contacts.h"
+#include "qnt/datalock.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"
 #include "qnt/journal.h"
@@ -53,20 +54,23 @@ bool Matches(const std::string& record, int n, const std::string& text) {
 Outcome Scan(int n, const std::string& text) {
   int from = 1;
   for (;;) {
-    OpenContacts(600);
-    if (FileBytes(ContactFile, 601) < 2) {
+    bool empty = false;
+    int k = from, contacts = 0;
+    std::string record;
+    WithDataLock(DataAccess::Read, 605, [&] {
+      OpenContacts(600);
+      empty = FileBytes(ContactFile, 601) < 2;
+      contacts = empty ? 0 : Records(ContactFile, 603);
+      for (; k <= contacts; ++k) {
+        record = ReadRecord(ContactFile, k, 604);
+        if (Matches(record, n, text)) break;
+      }
       CloseFile(ContactFile);
-      EraseData("QNT1.DBF", 602);
+    });
+    if (empty) {
+      EraseIfShort("QNT1.DBF", 2, 602);
       return Outcome::Empty;
     }
-    const int contacts = Records(ContactFile, 603);
-    int k = from;
-    std::string record;
-    for (; k <= contacts; ++k) {
-      record = ReadRecord(ContactFile, k, 604);
-      if (Matches(record, n, text)) break;
-    }
-    CloseFile(ContactFile);
     if (k > contacts) return Outcome::NotFound;
     UnpackContact(record);
     CurrentRecord = k;
@@ -80,6 +84,25 @@ Outcome Scan(int n, const std::string& text) {
     if (answer != 'N') return Outcome::MainMenu;
     from = k + 1;
   }
+}
+
+// Removes the current contact with the messages that only its list reaches
+// (a message another list reaches too stays there), under the exclusive lock.
+void DeleteLocked() {
+  std::string contacts = ReadData("QNT1.DBF", ContactSize, 700);
+  const Whereabouts found = LocateCurrent(contacts);
+  if (found != Whereabouts::Same && found != Whereabouts::Moved) ChangedByOtherUser(contacts);
+  std::string heads = ReadData("QNT2.DBF", HeadSize, 701);
+  std::string messages = ReadData("QNT3.DBF", MessageSize, 702);
+  const int gone = CurrentRecord;
+  // Without its head the contact's list is reached from nowhere, and the
+  // compaction drops every message of it that no other list reaches.
+  if (heads.size() >= size_t(HeadSize) * size_t(gone)) SetRecordIn(heads, HeadSize, gone, "000");
+  CompactMessages(messages, heads);
+  // The contact leaves both files, so they stay parallel.
+  for (auto [bytes, size] : {std::pair{&heads, size_t(HeadSize)}, std::pair{&contacts, size_t(ContactSize)}})
+    if (bytes->size() >= size * size_t(gone)) bytes->erase(size * size_t(gone - 1), size);
+  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}, {"QNT1.DBF", contacts}}, 710);
 }
 
 }  // namespace
@@ -129,23 +152,12 @@ void DeleteContact() {
   if (answer == 'N' || answer == 'n') return;
   WriteAt(11, 22, std::string(50, ' '));
   WriteAt(11, 22, "Deleteing record");
-  std::string contacts = ReadData("QNT1.DBF", ContactSize, 700);
-  std::string heads = ReadData("QNT2.DBF", HeadSize, 701);
-  std::string messages = ReadData("QNT3.DBF", MessageSize, 702);
-  const int gone = CurrentRecord;
-  const int count = int(messages.size() / MessageSize);
-  int m = StoredNumber(RecordIn(heads, HeadSize, gone));
-  for (int steps = 0; m >= 1 && m <= count && steps < count; ++steps) {
-    std::string record = RecordIn(messages, MessageSize, m);
-    SetMessageText(record, MsgDate, "");
-    SetRecordIn(messages, MessageSize, m, record);
-    m = StoredNumber(MessageText(record, NextMessage));
+  try {
+    WithDataLock(DataAccess::Change, 711, DeleteLocked);
+  } catch (const ChangedByOther&) {
+    ChangedByOtherNotice();
+    return;
   }
-  CompactMessages(messages, heads);
-  // The contact leaves both files, so they stay parallel.
-  for (auto [bytes, size] : {std::pair{&heads, size_t(HeadSize)}, std::pair{&contacts, size_t(ContactSize)}})
-    if (bytes->size() >= size * size_t(gone)) bytes->erase(size * size_t(gone - 1), size);
-  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}, {"QNT1.DBF", contacts}}, 710);
   for (std::string& field : Current) field.clear();
   CurrentRecord = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "console/crt.h"
 #include "qnt/contacts.h"
+#include "qnt/datalock.h"
 #include "qnt/dates.h"
 #include "qnt/fieldeditor.h"
 #include "qnt/files.h"
@@ -153,19 +154,17 @@ std::string TimeDigits(const std::string& typed) {
 // change of QNT3.DBF (and QNT2.DBF for a first message). A link that leads
 // outside the file or back into the list ends it, so the new message is
 // always reachable.
-void StoreMessage(const TypedMessage& m) {
+// Under the exclusive lock; the number of the message stored, or 0 when the
+// files hold no room for it. The contact is found again first: another QNT
+// may have moved or changed it; one that is gone takes no message.
+int StoreLocked(const TypedMessage& m) {
+  const std::string contacts = ReadData("QNT1.DBF", ContactSize, 313);
+  if (LocateCurrent(contacts) == Whereabouts::Gone) ChangedByOtherUser(contacts);
   std::string heads = ReadData("QNT2.DBF", HeadSize, 310);
   std::string messages = ReadData("QNT3.DBF", MessageSize, 311);
   const int count = int(messages.size() / MessageSize);
   const int n = count + 1;
-  if (n > MessageCapacity) {
-    CapacityExceeded();
-    return;
-  }
-  if (n > MessageWarnAbove) {
-    SelectColors(CurrentForeground, CurrentBackground);
-    CapacityWarning(n);
-  }
+  if (n > MessageCapacity) return 0;
   std::string record(MessageSize, ' ');
   SetMessageText(record, MsgDate, PackDate(TodayText()));
   SetMessageText(record, MsgTime, NowPacked());
@@ -196,6 +195,20 @@ void StoreMessage(const TypedMessage& m) {
   messages += record;
   change.emplace(change.begin(), "QNT3.DBF", messages);
   CommitData(change, 312);
+  return n;
+}
+
+// Stores the message; the notices of the capacity follow, once the data
+// files are free for the other QNTs again.
+void StoreMessage(const TypedMessage& m) {
+  int n = 0;
+  WithDataLock(DataAccess::Change, 314, [&] { n = StoreLocked(m); });
+  if (n == 0) {
+    CapacityExceeded();
+  } else if (n > MessageWarnAbove) {
+    SelectColors(CurrentForeground, CurrentBackground);
+    CapacityWarning(n);
+  }
 }
 
 }  // namespace
@@ -209,6 +222,10 @@ std::string CapacityWarningText(int n) {
 void TakeMessage() {
   DrawMessageForm();
   TypedMessage m;
-  if (EnterMessage(m) == Step::Store) StoreTyped([&m] { StoreMessage(m); });
+  try {
+    if (EnterMessage(m) == Step::Store) StoreTyped([&m] { StoreMessage(m); });
+  } catch (const ChangedByOther&) {
+    ChangedByOtherNotice();
+  }
   CloseAllFiles();
 }

@@ -143,11 +143,17 @@ TEST_F(QntListing, ListScreensAndThePrinter) {
   EXPECT_EQ(hl::text(11, 22, 33), "(P)rinter, (F)ile or (A)bort ? : ");
   Qnt("LF");
   EXPECT_EQ(hl::text(11, 23, 44), "Enter File name (8 chars, plus extension) : ");
-  // Eleven characters fill the name and end its entry.
-  Qnt("LFLISTING1.TX");
-  EXPECT_EQ(hl::text(11, 22, 42), "Press Enter to continue or Escape to abort");
-  Qnt("LFLISTING1.TX<Enter><Enter>NE");
-  EXPECT_EQ(dir.read("LISTING1.TX"), Printout("Alpha"));
+  // The whole name is taken: an 8.3 name with its dot, and one longer than
+  // the field, which shows the name's end; Backspace takes a character back.
+  for (const std::string name : {"CONTACTS.TXT", "contacts-of-the-office-in-the-north.list"}) {
+    Qnt("LF" + name);
+    EXPECT_EQ(hl::text(55, 23, 21), (name + " ").substr(name.size() < 20 ? 0 : name.size() - 20)
+                                        .append(21, ' ').substr(0, 21)) << name;
+    Qnt("LF" + name + "x<BS><Enter>");
+    EXPECT_EQ(hl::text(11, 22, 42), "Press Enter to continue or Escape to abort") << name;
+    Qnt("LF" + name + "<Enter><Enter><Enter>NE");
+    EXPECT_EQ(dir.read(name), Printout("Alpha")) << name;
+  }
   Qnt("LFx.txt<Enter><Enter>Alpha<Enter>");
   EXPECT_EQ(hl::text(11, 22, 33), "Enter end of search condition, or");
   EXPECT_EQ(hl::text(11, 23, 16), "<Enter> for rest");

@@ -259,6 +259,26 @@ TEST_F(QntMessageLists, DeletingKeepsEveryLinkRight) {
   EXPECT_EQ(hl::text(7, 10, 2), "A1");
 }
 
+// A message that two lists reach stays as long as one of them does: after
+// the delete of the other contact, or of the message from the other list.
+TEST_F(QntMessageLists, AMessageTwoListsReachStaysWhileOneDoes) {
+  auto crossLinked = [&] {
+    dir.write("QNT2.DBF", HeadRecord(1) + HeadRecord(2));
+    dir.write("QNT3.DBF", A(1, 3) + B(1, 3) + A(3, 0));
+  };
+  crossLinked();
+  EXPECT_EQ(Qnt("DAcme<Enter>YYE").failure, "");
+  EXPECT_EQ(dir.read("QNT1.DBF"), ContactRecord({{Company, "Beta"}}));
+  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1));
+  EXPECT_EQ(dir.read("QNT3.DBF"), B(1, 2) + A(3, 0));
+
+  WriteLists();
+  crossLinked();
+  OnContact(1, "ND<Enter>", BrowseMessages);
+  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1) + HeadRecord(2));
+  EXPECT_EQ(dir.read("QNT3.DBF"), A(1, 0) + B(1, 3) + A(3, 0));
+}
+
 TEST_F(QntMessageLists, CallList) {
   hl::RunResult r = Qnt("C");
   EXPECT_EQ(hl::text(11, 23, 42), "Enter date for call back search : 03-15-90");
