@@ -164,6 +164,7 @@ struct Checker {
       return;
     }
     checkQuotes(t);
+    plainLoneQuote(t.text);
     std::vector<Stage> stages;
     PipelineInfo info;
     if (!parsePipeline(t.text, stages, &info)) {
@@ -190,9 +191,10 @@ struct Checker {
       quoted = !quoted;
       open = i;
     }
+    // The interpreter takes the last quote of an odd count as a plain
+    // character (plainLoneQuote): it groups nothing.
     if (quoted) {
-      report(place(t, open), CHECKQUOTES, false,
-             "Unbalanced double quote: the rest of the line is quoted, its | < > do nothing");
+      report(place(t, open), CHECKQUOTES, false, "Unbalanced double quote: taken as a plain character, it quotes nothing");
     }
   }
 
@@ -242,16 +244,22 @@ struct Checker {
 
   void checkIf(const Placed& tail) {
     IfParts p;
-    if (!parseIf(tail.text, p)) {
+    if (!parseIf(tail.text, p) && p.fault == IfParts::BADNUMBER) {
+      // DOS reads any text as ERRORLEVEL's number, and the line runs.
+      if (!holdsUnknown(p.operand)) {
+        report(place(tail, p.at), CHECKIFOPERAND, false,
+               "ERRORLEVEL " + p.operand + " is read as the number " + std::to_string(errorlevelNumber(p.operand)));
+      }
+    } else if (p.fault != IfParts::NONE) {
       const size_t at = place(tail, p.at);
       switch (p.fault) {
         case IfParts::NOCONDITION: report(at, CHECKIFCONDITION, true, "IF without a condition"); break;
         case IfParts::NOEQUALS: report(at, CHECKIFCONDITION, true, "IF condition without =="); break;
         case IfParts::MISSINGSIDE: report(at, CHECKIFSIDE, true, "== with a missing side"); break;
         case IfParts::NOOPERAND: report(at, CHECKIFOPERAND, true, "IF ERRORLEVEL or EXIST without its operand"); break;
-        case IfParts::BADNUMBER: report(at, CHECKIFOPERAND, true, "ERRORLEVEL needs a number: " + p.operand); break;
         case IfParts::MISPLACEDNOT: report(at, CHECKIFNOT, true, "NOT in the wrong place: IF NOT comes first"); break;
         case IfParts::NOCOMMAND: report(at, CHECKIFCOMMAND, true, "IF without a command"); break;
+        case IfParts::BADNUMBER:
         case IfParts::NONE: break;
       }
       return;
