@@ -8,7 +8,7 @@ namespace {
 
 // Where the fields lie in the record.
 constexpr size_t TITLEAT = 7, TITLELEN = 35, AUTHORAT = 42, NAMELEN = 20, GROUPAT = 62, DATEAT = 82,
-                 DATELEN = 8, FILESIZEAT = 90, DATATYPEAT = 94, FILETYPEAT = 95, TINFO1AT = 96,
+                 DATELEN = 8, DATATYPEAT = 94, FILETYPEAT = 95, TINFO1AT = 96,
                  TINFO2AT = 98, COMMENTSAT = 104, FLAGSAT = 105, FONTAT = 106, FONTLEN = 22;
 constexpr std::string_view SAUCEID = "SAUCE00", COMMENTID = "COMNT";
 constexpr char ENDOFFILE = 0x1A;
