@@ -163,8 +163,7 @@ struct Checker {
       problems.resize(before);
       return;
     }
-    checkQuotes(t);
-    plainLoneQuote(t.text);
+    plainQuote(t);
     std::vector<Stage> stages;
     PipelineInfo info;
     if (!parsePipeline(t.text, stages, &info)) {
@@ -183,19 +182,17 @@ struct Checker {
     }
   }
 
-  void checkQuotes(const Placed& t) {
-    size_t open = 0;
-    bool quoted = false;
+  // The line as the run takes it, a quote left open made a plain character
+  // (plainLoneQuote), which is said where it stands: it groups nothing.
+  void plainQuote(Placed& t) {
+    Text plain = t.text;
+    plainLoneQuote(plain);
     for (size_t i = 0; i < t.text.size(); ++i) {
-      if (t.text[i].c != '"' || !(t.text[i].can & CANQUOTE)) continue;
-      quoted = !quoted;
-      open = i;
+      if (t.text[i].can != plain[i].can) {
+        report(place(t, i), CHECKQUOTES, false, "Unbalanced double quote: taken as a plain character, it quotes nothing");
+      }
     }
-    // The interpreter takes the last quote of an odd count as a plain
-    // character (plainLoneQuote): it groups nothing.
-    if (quoted) {
-      report(place(t, open), CHECKQUOTES, false, "Unbalanced double quote: taken as a plain character, it quotes nothing");
-    }
+    t.text = std::move(plain);
   }
 
   void checkCommand(const Placed& c, bool call) {
