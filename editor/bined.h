@@ -47,6 +47,14 @@ std::string FILENAMEBINARYEDITOR(const EDCB& EDDATA);
 // save leaves the old file, the text and STATUS as they were.
 uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP);
 
+// After a save that failed: asks "Save as: " on the editor's status line,
+// the name of the text as the default, and saves the text under the answer
+// (the default extension added). True when a name was given: then CODE is
+// the save's result as SAVEFILEBINARYEDITOR's, and on success the text
+// carries the new name; false when the question was given up (^U, an exit
+// key) and nothing was saved. NAME is the full name answered.
+bool SAVEASBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP, uint16_t& CODE, std::string& NAME);
+
 // Whether the file FILESTR names has changed on the disk (written, replaced,
 // made or removed) since the text was loaded from it or last saved to it.
 bool CHANGEDONDISKBINARYEDITOR(const EDCB& EDDATA);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/crt.h"
 #include "dos/dos.h"
 #include "dos/replacefile.h"
 #include "editor/bined.h"
@@ -50,13 +51,18 @@ std::string rescueExtension(int k) {
   return k < 10 ? "SA" + std::to_string(k) : "S" + std::to_string(k);
 }
 
+// DOS's "access denied".
+constexpr uint16_t DOSACCESSDENIEDCODE = 5;
+
 // Whether a file of that name could be made: it is created exclusively (so
-// nothing of that name is ever touched) and removed again.
+// nothing of that name is ever touched) and removed again. A directory that
+// may not be written counts: the text is opened all the same, and its save
+// says it cannot be made there (the user can write it elsewhere).
 bool creatable(const std::string& name) {
   DOSFILE f;
   ASSIGN(f, name);
   CREATENEW(f, 1);
-  if (IORESULT() != 0) return false;
+  if (const uint16_t code = IORESULT(); code != 0) return code == DOSACCESSDENIEDCODE;
   CLOSE(f);
   ERASE(f);
   IORESULT();
@@ -248,6 +254,43 @@ uint16_t SAVEFILEBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP) {
     w.UNDOSAVED = long(w.UNDONEXT);
   }
   return r;
+}
+
+bool SAVEASBINARYEDITOR(EDCB& EDDATA, bool MAKEBACKUP, uint16_t& CODE, std::string& NAME) {
+  WORK& w = *EDDATA.DATAPTR;
+  w.ED = &EDDATA;
+  SETGEOMETRY(w);
+  const uint16_t min = WINDMIN, max = WINDMAX;
+  WINDOW(EDDATA.X1 + 1, EDDATA.Y1 + 1, EDDATA.X1 + w.WIDTH + 1, EDDATA.Y1 + w.ROWS + 1);
+  const std::string oldName = w.FILEBUF;
+  std::string answer = oldName;
+  bool given = false;
+  // Another file of the answered name is replaced only when the user says so.
+  while (PROMPT(w, "Save as", answer, sizeof w.FILEBUF - 1) && !answer.empty()) {
+    NAME = EXPANDPATH(answer, w.DEFEXTBUF);
+    SEARCHREC s;
+    FINDFIRST(NAME, ANYFILE & ~(DIRECTORY | VOLUMEID), s);
+    given = DOSERROR != 0 || SAMEFILE(NAME, oldName) || ASKYESNO(w, "File already exists, overwrite");
+    if (given) break;
+  }
+  w.EXITREQUEST = -1;
+  WINDMIN = min;
+  WINDMAX = max;
+  WINDOW((WINDMIN & 0xFF) + 1, (WINDMIN >> 8) + 1, (WINDMAX & 0xFF) + 1, (WINDMAX >> 8) + 1);
+  if (!given) return false;
+  if (NAME.size() >= sizeof w.FILEBUF) {
+    CODE = 1;
+    return true;
+  }
+  // The old name and its disk stamp come back when the save fails.
+  const uint64_t oldStamp = w.DISKSTAMP;
+  std::memcpy(w.FILEBUF, NAME.data(), NAME.size() + 1);
+  CODE = SAVEFILEBINARYEDITOR(EDDATA, MAKEBACKUP);
+  if (CODE != 0) {
+    std::memcpy(w.FILEBUF, oldName.data(), oldName.size() + 1);
+    w.DISKSTAMP = oldStamp;
+  }
+  return true;
 }
 
 bool CHANGEDONDISKBINARYEDITOR(const EDCB& EDDATA) {

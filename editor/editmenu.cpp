@@ -237,7 +237,7 @@ void PICKBATCH() {
     GETKEY();
     return;
   }
-  const int choice = PICKMENU(RECBATS, RECBATSCOUNT, 22, 6, true, PICKLINE[2], 3);
+  const int choice = PICKMENU(RECBATS, RECBATSCOUNT, 22, 6, PICKLINE[2], 3);
   if (choice >= 1 && choice <= RECBATSCOUNT) {
     BATFILE = RECBATS[choice];
     PICKLINE[2] = int16_t(choice);

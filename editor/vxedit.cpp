@@ -154,6 +154,18 @@ bool SAVEEDITORTEXT() {
   return CHECKSAVEFILE(EXITCODE, FILENAMEBINARYEDITOR(EDDATA));
 }
 
+void SAVEELSEWHERE() {
+  uint16_t code = 0;
+  std::string name;
+  while (SAVEASBINARYEDITOR(EDDATA, MAKEBACKUP, code, name)) {
+    if (CHECKSAVEFILE(code, name)) {
+      FNAME = name;
+      ADDBATCHPICK(name);
+      return;
+    }
+  }
+}
+
 bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
   GOTOXY(1, WINDY2);
   switch (CODE) {
@@ -165,7 +177,7 @@ bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
       // The editing goes on with the text as it stands, not read again: a
       // save that failed or was declined keeps the changes, and one that
       // succeeded keeps the undo history, the block and the markers.
-      SAVEEDITORTEXT();
+      if (!SAVEEDITORTEXT()) SAVEELSEWHERE();
       gResumeText = true;
       RUNEDITOR = true;
       break;
@@ -211,6 +223,8 @@ void CALLEDITOR(std::string_view F) {
         break;
       }
       RESETBINARYEDITOR(EDDATA);
+      // The name as the disk spells it, as the status line shows it.
+      FNAME = FILENAMEBINARYEDITOR(EDDATA);
     }
     FIXSCREEN();
     setEditorWindow();

@@ -42,6 +42,10 @@ void FIXSCREEN();
 // to overwrite when the file has changed on the disk since it was loaded;
 // a failure is reported. True when the text was saved.
 bool SAVEEDITORTEXT();
+// After ^K S failed: "Save as: " on the status line until a save under the
+// name answered succeeds (the text then carries it, and the pick list gains
+// it) or the question is given up.
+void SAVEELSEWHERE();
 // Asks "File in editor has been modified, save?" and saves on Y. False when
 // the save failed or was declined (the text is still unsaved).
 bool CHECKTOSAVEEDITORFILE();

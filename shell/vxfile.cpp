@@ -42,7 +42,7 @@ void PICKFROMLIST() {
     GETKEY();
     return;
   }
-  const int choice = PICKMENU(RECENT, PICK, 3, 5, false, PICKLINE[1], 1);
+  const int choice = PICKMENU(RECENT, PICK, 3, 5, PICKLINE[1], 1);
   if (choice == 40) return;
   INUSE = RECENT[choice];
   PICKLINE[1] = int16_t(choice);

@@ -249,21 +249,21 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
   return line;
 }
 
-int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, bool UPPER, int LINE,
-             int16_t WHICH) {
+int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, int LINE, int16_t WHICH) {
   constexpr int16_t PICKHELP = 7;
   // The frame's right side, X + width + 3, stays on the screen.
   const size_t widest = size_t(SCREENCOLS - X - 3);
   for (;;) {
+    std::array<std::string, 16> shown;
     size_t width = 0;
-    for (int i = 1; i <= COUNT; ++i) width = std::max(width, LIST[size_t(i)].size());
+    for (int i = 1; i <= COUNT; ++i) {
+      shown[size_t(i)] = TRUENAME(LIST[size_t(i)]);
+      width = std::max(width, shown[size_t(i)].size());
+    }
     width = std::min(width, widest);
     for (int i = 1; i <= COUNT; ++i) {
-      std::string entry = SHORTENED(LIST[size_t(i)], width);
+      std::string entry = SHORTENED(shown[size_t(i)], width);
       entry.resize(width, ' ');
-      if (UPPER) {
-        for (char& c : entry) c = char(std::toupper(uint8_t(c)));
-      }
       WORDS[size_t(i)] = " " + entry + " ";
     }
     SHOWCOLOR(14);

@@ -35,13 +35,12 @@ void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESC
 int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t WHICH, int16_t LA);
 
 // The pick list of a pull-down: the names LIST[1..COUNT] in a frame of
-// colour entry 14 from (X, Y), each between blanks, upper-cased when UPPER,
-// a long one shortened to keep the frame on the screen and its file name in
+// colour entry 14 from (X, Y), each between blanks and spelled as its file
+// is on the disk (a list stores names in upper case), a long one shortened to keep the frame on the screen and its file name in
 // view. The menu starts on line LINE. F1 shows the pick lists' help over
 // the image of pull-down WHICH (its slot saved and put back, its preview
 // marked stale) and the list again. Returns the chosen line, 40 for Esc.
-int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, bool UPPER, int LINE,
-             int16_t WHICH);
+int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, int LINE, int16_t WHICH);
 
 // Appends ".bat" unless a "." is among the four characters before the last.
 void GETEXTENSION(std::string& F);

@@ -102,7 +102,8 @@ TEST_F(EditMenu, LoadAsksAboutPendingChangesAndStartsAtTheTextsStart) {
   EXPECT_EQ(edited(), "xtwo\r\n");
   EXPECT_EQ(RECBATSCOUNT, 2);
   EXPECT_EQ(RECBATS[2], full("TWO.BAT"));
-  EXPECT_EQ(BATFILE, "two.bat");
+  // The editor's file as the disk spells it.
+  EXPECT_EQ(BATFILE, dosDir() + "\\TWO.BAT");
 }
 
 TEST_F(EditMenu, LoadRetriesAMissingFileAndAPathThatIsNot) {
@@ -137,7 +138,8 @@ TEST_F(EditMenu, PickKeepsTheCursorOffsetOfTheLastJob) {
   dir.write("TWO.BAT", "abcdefgh");
   const std::string two = EDIT + "lone<Enter><F10>ltwo<Enter><Right><Right><Right><F10>";
   EXPECT_NE(vornax(two + "p"), "");
-  const std::string first = " " + full("ONE.BAT") + " ";
+  // Stored in upper case, shown as the disk spells it.
+  const std::string first = " " + dosDir() + "\\ONE.BAT ";
   EXPECT_EQ(hl::text(23, 7, int(first.size())), first);
   EXPECT_EQ(hl::text(22, 6, 1), "╔");
   EXPECT_EQ(hl::attrAt(22, 6), ENTRYATTR(14));
@@ -148,7 +150,7 @@ TEST_F(EditMenu, PickKeepsTheCursorOffsetOfTheLastJob) {
   EXPECT_EQ(vornax(two + "p<F1><Esc><Enter>X<F10><Alt-Q>n"), "");
   EXPECT_EQ(edited(), "012X3456789");
   EXPECT_EQ(PICKLINE[2], 1);
-  EXPECT_EQ(BATFILE, full("ONE.BAT"));
+  EXPECT_EQ(BATFILE, dosDir() + "\\ONE.BAT");
 }
 
 TEST_F(EditMenu, PickShowsTheEndsOfLongNames) {
@@ -160,8 +162,8 @@ TEST_F(EditMenu, PickShowsTheEndsOfLongNames) {
   const std::string load = "l" + dosDir() + "\\" + sub + "\\";
   EXPECT_NE(vornax(EDIT + load + "first<Enter><F10>" + load + "second<Enter><F10>p"), "");
   // The frame's widest entries take columns 24-78.
-  EXPECT_EQ(hl::text(69, 7, 11), "\\FIRST.BAT ");
-  EXPECT_EQ(hl::text(68, 8, 12), "\\SECOND.BAT ");
+  EXPECT_EQ(hl::text(69, 7, 11), "\\first.bat ");
+  EXPECT_EQ(hl::text(68, 8, 12), "\\second.bat ");
   EXPECT_EQ(hl::text(24, 7, 3), "...");
   EXPECT_EQ(hl::text(80, 6, 1), "╗");
 }

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "dos/dos.h"
+#include "dos/dospath.h"
 #include "editor/vxedit.h"
 #include "shell/menubar.h"
 #include "tests/shell/vxfixture.h"
@@ -195,21 +199,73 @@ TEST_F(EditJob, AFailedSaveReturnsToTheEditorWithTheText) {
   chmod((dir.path() / "NONAME.BAT").c_str(), 0444);
   hl::RunResult r = vornax("<Esc><End>x<Ctrl-K>s");
   EXPECT_NE(r.failure, "");
-  const std::string shown = "Unable to create output file " + dosDir() + "\\NONAME.BAT";
+  const std::string full = dosDir() + "\\NONAME.BAT";
+  const std::string shown = "Unable to create output file " + full;
   EXPECT_EQ(hl::text(7, 9, int(shown.size())), shown.substr(0, 73));
+  // After a key the editor asks where else to save, its name the default.
   hl::start();
   GLOBALINITIALIZATION();
   r = vornax("<Esc><End>x<Ctrl-K>s ");
   EXPECT_NE(r.failure, "");
+  const std::string question = "Save as: " + full;
+  EXPECT_EQ(hl::text(1, 2, int(question.size())), question.substr(0, 80));
+  // Given up (^U), the editor goes on with the text.
+  hl::start();
+  GLOBALINITIALIZATION();
+  r = vornax("<Esc><End>x<Ctrl-K>s <Ctrl-U><Esc>");
+  EXPECT_NE(r.failure, "");
   EXPECT_EQ(hl::text(7, 2, 18), "Line 1    Col 5   ");
   hl::start();
   GLOBALINITIALIZATION();
-  r = vornax("<Esc><End>x<Ctrl-K>s y<F10><Alt-Q>y <Alt-Q>n");
+  r = vornax("<Esc><End>x<Ctrl-K>s <Ctrl-U><Esc>y<F10><Alt-Q>y <Alt-Q>n");
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(edited(), "oldxy");
   EXPECT_EQ(dir.read("NONAME.BAT"), "old");
   EXPECT_EQ(dir.list(), std::vector<std::string>{"NONAME.BAT"});
+  // Another name: the text is saved there and carries it.
+  hl::start();
+  GLOBALINITIALIZATION();
+  r = vornax("<Esc><End>x<Ctrl-K>s <Ctrl-A>safe<Enter><F10><Alt-Q>");
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(dir.read("safe.BAT"), "oldx\x1A");
+  EXPECT_EQ(dir.read("NONAME.BAT"), "old");
+  EXPECT_EQ(BATFILE, dosDir() + "\\safe.BAT");
+}
+
+// In a directory the user may not write (run as nobody, for root may write
+// anywhere) Esc opens NONAME.BAT all the same; its save fails and keeps the
+// text, and "Save as: " writes it elsewhere. Names are shown as they are.
+TEST_F(EditJob, AReadOnlyDirectoryOpensTheTextAndSavesItElsewhere) {
+  std::filesystem::create_directories(dir.path() / "Ro");
+  std::filesystem::create_directories(dir.path() / "Out");
+  chmod(dir.path().c_str(), 0755);
+  chmod((dir.path() / "Ro").c_str(), 0555);
+  chmod((dir.path() / "Out").c_str(), 0777);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(20);
+    std::filesystem::current_path(dir.path() / "Ro");
+    dos::resetDosState();
+    hl::start();
+    GLOBALINITIALIZATION();
+    const std::string here = dosDir();
+    vornax("<Esc>typed<Ctrl-K>s");
+    // The save's message names the file as it is, not upper-cased.
+    if (hl::text(7, 9, 29 + int(here.size())) != "Unable to create output file " + here) _exit(1);
+    hl::start();
+    GLOBALINITIALIZATION();
+    const hl::RunResult r = vornax("<Esc>typed<Ctrl-K>s <Ctrl-A>..\\Out\\Kept.bat<Enter><F10><Alt-Q>");
+    if (!r.failure.empty()) _exit(2);
+    _exit(std::filesystem::exists(dir.path() / "Ro" / "NONAME.BAT") ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.read("Out/Kept.bat"), "typed\x1A");
+  chmod((dir.path() / "Ro").c_str(), 0755);
 }
 
 // A file written by someone else since it was loaded is not overwritten
