@@ -79,8 +79,9 @@ std::string sgrForAttribute(uint8_t attr, bool mono, bool brightBackgrounds) {
 std::string renderScreen(const uint8_t* cells, bool mono, ScreenFit fit, bool brightBackgrounds) {
   std::string out = "\x1b" "7";
   renderRows(out, cells, fit, [mono, brightBackgrounds](uint8_t attr) { return sgrForAttribute(attr, mono, brightBackgrounds); },
-             [mono](std::string& o, uint8_t ch, uint8_t attr) {
-               o += mono && monoBlank(attr) ? std::string_view(" ") : cp437ToUtf8(ch);
+             [mono, fit](std::string& o, uint8_t ch, uint8_t attr) {
+               if (mono && monoBlank(attr)) o += ' ';
+               else appendGlyph(o, ch, fit.charset);
              });
   out += "\x1b[0m\x1b" "8";
   return out;

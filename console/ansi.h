@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/charset.h"
 #include "console/crt.h"
 
 namespace console {
@@ -15,6 +16,7 @@ namespace console {
 struct ScreenFit {
   int cols = SCREENCOLS;
   int rows = SCREENROWS;
+  Charset charset = Charset::Utf8;  // how a terminal there takes glyphs
 };
 
 // SGR parameters for an attribute: CGA colours as the 16 terminal colours

@@ -52,6 +52,7 @@ console::ScreenFit fitOfStdout() {
   if (isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     fit.cols = ws.ws_col;
     fit.rows = ws.ws_row;
+    fit.charset = console::charsetFromEnvironment();
   }
   return fit;
 }

@@ -71,7 +71,7 @@ class TerminalBackend final : public Backend {
  public:
   TerminalBackend(int inFd, int outFd, terminal::TerminalCaps caps)
       : caps_(std::move(caps)),
-        decoder_(caps_.keys),
+        decoder_(caps_.keys, caps_.charset),
         writer_(caps_),
         start_(Clock::now()),
         escapeDelay_(owner::escapeDelayMs()),

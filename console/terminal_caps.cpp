@@ -115,6 +115,7 @@ bool directColourWanted() {
 
 TerminalCaps loadTerminalCaps(int fd, const char* term) {
   TerminalCaps caps;
+  caps.charset = charsetFromEnvironment();
   int err = 0;
   const bool haveEntry = setupterm(term, fd, &err) == OK;
   if (!haveEntry) {
@@ -124,6 +125,9 @@ TerminalCaps loadTerminalCaps(int fd, const char* term) {
     caps.cursor = {"\x1b[?25l", "\x1b[?25h", "", ""};
     caps.bellString = "\a";
     caps.screen = ansiScreenStrings();
+    caps.enterAcs = "\x1b(0";
+    caps.exitAcs = "\x1b(B";
+    caps.acsChars = "``aaffggjjkkllmmnnooqqssttuuvvwwxxyyzz{{||}}~~";
     caps.depth = directColourWanted() ? ColourDepth::Direct : ColourDepth::Eight;
     return caps;
   }
@@ -156,6 +160,9 @@ TerminalCaps loadTerminalCaps(int fd, const char* term) {
   }
   caps.screen = screenStringsOfEntry(caps.colours);
   caps.mouse = !stringCap("kmous").empty();
+  caps.enterAcs = stringCap("smacs");
+  caps.exitAcs = stringCap("rmacs");
+  caps.acsChars = stringCap("acsc");
   for (const KeyCap& k : kKeyCaps) {
     std::string seq = stringCap(k.name);
     if (!seq.empty()) caps.keys.emplace_back(std::move(seq), k.key);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/charset.h"
 #include "console/terminal_keys.h"
 
 namespace console::terminal {
@@ -56,6 +57,9 @@ struct TerminalCaps {
   ColourDepth depth = ColourDepth::Eight;
   KeyStrings keys;
   bool mouse = false;            // kmous: the terminal reports the mouse
+  Charset charset = Charset::Utf8;  // how glyphs are written (the locale, DOS_CHARSET)
+  std::string enterAcs, exitAcs;    // smacs, rmacs: the alternate character set
+  std::string acsChars;             // acsc: pairs of a VT100 line-drawing letter and the terminal's
 };
 
 // Reads the entry of `term` (nullptr: $TERM) for the terminal on `fd`. Direct

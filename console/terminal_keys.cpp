@@ -363,10 +363,18 @@ Decoded parseUtf8(std::string_view in, bool final) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(KeyStrings terminfoKeys) : keys_(std::move(terminfoKeys)) {
+KeyDecoder::KeyDecoder(KeyStrings terminfoKeys, Charset charset) : keys_(std::move(terminfoKeys)), charset_(charset) {
   std::erase_if(keys_, [](const auto& k) { return k.first.size() < 2 || k.first[0] != '\x1b'; });
   std::stable_sort(keys_.begin(), keys_.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+Decoded KeyDecoder::text(std::string_view in, bool final) const {
+  const unsigned char b = in[0];
+  if (charset_ == Charset::Utf8) return parseUtf8(in, final);
+  if (charset_ == Charset::Cp437) return word(1, b);
+  const int c = unicodeToCp437(eightBitToUnicode(b));
+  return c >= 0x80 ? word(1, uint16_t(c)) : dropped(1);
 }
 
 Decoded KeyDecoder::decodePasted(std::string_view in, bool final) const {
@@ -375,7 +383,7 @@ Decoded KeyDecoder::decodePasted(std::string_view in, bool final) const {
   if (!final && in.size() < end.size() && end.substr(0, in.size()) == in) return {Parse::NeedMore, 0, 0};
   const unsigned char b = in[0];
   if (b == 0x00) return dropped(1);
-  if (b >= 0x80) return parseUtf8(in, final);
+  if (b >= 0x80) return text(in, final);
   return word(1, b);
 }
 
@@ -392,7 +400,7 @@ Decoded KeyDecoder::decode(std::string_view in, bool final) const {
   }
   if (b == 0x7F || b == 0x08) return word(1, 0x0E08);  // Backspace, whichever byte it sends
   if (b == 0x00) return word(1, 0x0300);                // Ctrl-@ is Ctrl-2 on the PC
-  if (b >= 0x80) return parseUtf8(in, final);
+  if (b >= 0x80) return text(in, final);
   return word(1, biosKeyForAscii(b));
 }
 

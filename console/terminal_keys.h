@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/charset.h"
 #include "console/mouse.h"
 
 namespace console::terminal {
@@ -42,7 +43,9 @@ using KeyStrings = std::vector<std::pair<std::string, uint16_t>>;
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(KeyStrings terminfoKeys = {});
+  // CHARSET tells how the terminal sends characters past ASCII: UTF-8, or
+  // one byte each in the locale's 8-bit codeset (Acs) or in CP437.
+  explicit KeyDecoder(KeyStrings terminfoKeys = {}, Charset charset = Charset::Utf8);
 
   // Decodes the key at the start of `input` (not empty). With `final` set no
   // more bytes are coming soon (the escape delay has passed), so a lone Esc
@@ -55,7 +58,11 @@ class KeyDecoder {
   Decoded decodePasted(std::string_view input, bool final) const;
 
  private:
+  // A character past ASCII at the start of IN.
+  Decoded text(std::string_view in, bool final) const;
+
   KeyStrings keys_;
+  Charset charset_;
 };
 
 }  // namespace console::terminal

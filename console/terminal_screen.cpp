@@ -32,6 +32,26 @@ constexpr uint32_t kCga[16] = {
 // MDA shows 00h, 08h, 80h and 88h as nothing at all.
 bool monoBlank(uint8_t attr) { return (attr & 0x77) == 0; }
 
+// What a CP437 glyph is written as. UTF-8; or the CP437 byte itself (the
+// control codes and 7Fh as ASCII stand-ins, a terminal would act on them);
+// or, for a 7-bit terminal, a line-drawing glyph in the alternate character
+// set (switched back at once, so that nothing else is written in it) where
+// the terminal has that glyph, else an ASCII stand-in.
+std::string glyphFor(const TerminalCaps& caps, uint8_t c) {
+  switch (caps.charset) {
+    case Charset::Utf8: return std::string(cp437ToUtf8(c));
+    case Charset::Cp437: return std::string(1, c < 0x20 || c == 0x7F ? asciiStandIn(c) : char(c));
+    case Charset::Acs: break;
+  }
+  const char letter = acsLetter(c);
+  if (letter && !caps.enterAcs.empty() && !caps.exitAcs.empty()) {
+    for (size_t k = 0; k + 1 < caps.acsChars.size(); k += 2) {
+      if (caps.acsChars[k] == letter) return caps.enterAcs + caps.acsChars[k + 1] + caps.exitAcs;
+    }
+  }
+  return std::string(1, asciiStandIn(c));
+}
+
 std::string repeated(const std::string& s, int n) {
   std::string r;
   for (int i = 0; i < n; ++i) r += s;
@@ -103,7 +123,7 @@ struct Emitter {
   std::string_view glyph(int i) const {
     const uint8_t attr = f.cells[i * 2 + 1];
     if (mono() && monoBlank(attr)) return " ";
-    return cp437ToUtf8(f.cells[i * 2]);
+    return w.glyphs_[f.cells[i * 2]];
   }
 
   // Whether an erase in the rendition in force shows blanks exactly like
@@ -326,6 +346,7 @@ struct Emitter {
 
 ScreenWriter::ScreenWriter(const TerminalCaps& caps, bool brightBackgrounds) : caps_(caps), str_(caps.screen) {
   std::memset(&shown_, 0, sizeof shown_);
+  for (int c = 0; c < 256; ++c) glyphs_[c] = glyphFor(caps_, uint8_t(c));
   for (int m = 0; m < 2; ++m) {
     for (int a = 0; a < 256; ++a) {
       Rendition& r = rend_[m][a];
@@ -796,6 +817,16 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
 }
 
 void ScreenWriter::render(const Frame& frame, std::string& out) {
+  const size_t begin = out.size();
+  renderFrame(frame, out);
+  // Line-drawing glyphs side by side share one switch to the alternate
+  // character set and back.
+  if (caps_.charset != Charset::Acs || caps_.exitAcs.empty()) return;
+  const std::string join = caps_.exitAcs + caps_.enterAcs;
+  for (size_t at = out.find(join, begin); at != std::string::npos; at = out.find(join, at)) out.erase(at, join.size());
+}
+
+void ScreenWriter::renderFrame(const Frame& frame, std::string& out) {
   const bool whole = !valid_ || frame.monochrome != shownMono_;
   const int cells = rows_ * SCREENCOLS;
   if (whole) {

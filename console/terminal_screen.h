@@ -90,6 +90,7 @@ class ScreenWriter {
   const std::string& param(std::vector<std::string>& cache, const std::string& format, int n);
   const std::string& csr(int top, int bottom);
 
+  void renderFrame(const Frame& frame, std::string& out);
   std::string sgrDelta(int from, uint8_t to, bool mono) const;
   std::string paramsOf(const Rendition& r) const;
 
@@ -104,6 +105,7 @@ class ScreenWriter {
 
   TerminalCaps caps_;
   ScreenStrings str_;
+  std::string glyphs_[256];  // what each CP437 glyph is written as, by the charset
   bool exactFit_ = true;
   int termCols_ = SCREENCOLS;
   int termRows_ = SCREENROWS;

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "console/backend.h"
+#include "console/charset.h"
 #include "console/cp437.h"
 #include "console/crt.h"
 #include "console/fdwrite.h"
@@ -233,12 +234,13 @@ void consoleWrite(int fd, std::string_view cp437) {
     writeAll(fd, cp437);
     return;
   }
+  static const console::Charset charset = console::charsetFromEnvironment();
   std::string shown;
   shown.reserve(cp437.size() * 2);
   for (const char c : cp437) {
     const uint8_t b = uint8_t(c);
     if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) shown += c;
-    else shown += console::cp437ToUtf8(b);
+    else console::appendGlyph(shown, b, charset);
   }
   writeAll(fd, shown);
 }

@@ -2,6 +2,7 @@
 // its screen read back through libvterm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -529,6 +530,32 @@ TEST(TerminalE2E, AChildProgramGetsTheTerminalAndTheDisplayComesBack) {
   s.send("\x1bs");
   s.send("z");
   ASSERT_TRUE(s.waitForText("Keys read: 3  last: 2C7A")) << s.rowText(19);
+}
+
+// ==== The locale ====
+
+// Under a locale that is not UTF-8 the terminal is 8-bit, and bytes 80h-9Fh
+// are controls to it (9Bh is CSI): no byte above 7Fh goes out. Line drawing
+// comes through the alternate character set (libvterm shows it as the box
+// characters), the rest as ASCII stand-ins; a byte the 8-bit terminal sends
+// for a character is that character. DOS_CHARSET=utf8 gives UTF-8 anyway.
+TEST(TerminalLocale, AnEightBitLocaleGetsNoByteAboveSevenFAndKeysStillWork) {
+  PtyScreen s(kDemo, withTerm("xterm-256color", {{"LANG", "C"}}));
+  waitReady(s);
+  EXPECT_EQ(std::count_if(s.output().begin(), s.output().end(), [](char c) { return uint8_t(c) > 0x7F; }), 0);
+  auto glyph = [&](int code) { return s.cell(1 + code % 32, 2 + code / 32).text; };
+  EXPECT_EQ(glyph(0xC4), "\u2500");  // ─
+  EXPECT_EQ(glyph(0xDA), "\u250C");  // ┌
+  EXPECT_EQ(glyph(0xC9), "\u250C");  // ╔ as the single corner the set has
+  EXPECT_EQ(glyph(0x82), "e");        // é
+  EXPECT_EQ(glyph('A'), "A");
+  unsigned count = 0;
+  EXPECT_EQ(keyCode(s, count, "\xe9"), 0x0082);  // é from a Latin-1 keyboard
+  EXPECT_EQ(keyCode(s, count, "q"), 0x1071);
+
+  PtyScreen u(kDemo, withTerm("xterm-256color", {{"LANG", "C"}, {"DOS_CHARSET", "utf8"}}));
+  waitReady(u);
+  EXPECT_EQ(u.cell(1 + 0x82 % 32, 2 + 0x82 / 32).text, "\u00E9");
 }
 
 // ==== The terminal's answers ====

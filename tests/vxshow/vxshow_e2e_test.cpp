@@ -3,6 +3,7 @@
 // is where it was before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -118,6 +119,23 @@ TEST(VxshowEndToEnd, OnASmallerTerminalWhatFitsShowsAtItsPlace) {
       EXPECT_EQ(s.bells(), 0);
     }
   }
+}
+
+// Under a locale that is not UTF-8 the terminal gets no byte above 7Fh
+// (9Bh would be CSI to it): ASCII stand-ins; to a file the stream stays UTF-8.
+TEST(VxshowEndToEnd, AnEightBitLocaleGetsAsciiStandIns) {
+  testsupport::TempDir dir;
+  std::string record;
+  for (int i = 0; i < 2000; ++i) record += std::string(i < 4 ? "\xc9\xcd\x82\xdb" + i : "A", 1) + '\x07';
+  dir.write("S.SCR", record);
+  PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOS_DISPLAY", "color"}, {"LANG", "C"}};
+  o.args = {"0", "S.SCR"};
+  PtyScreen s(testsupport::buildDir() / "vxshow", o);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(std::count_if(s.output().begin(), s.output().end(), [](char c) { return uint8_t(c) > 0x7F; }), 0);
+  EXPECT_EQ(s.text(1, 1, 5), "+=e#A");
 }
 
 TEST(VxshowEndToEnd, MonochromeAdapterShowsTheMdaRenditions) {
