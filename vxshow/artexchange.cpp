@@ -94,32 +94,38 @@ bool writeStdout(std::string_view out) {
 int importArt(std::string_view art, std::string_view screens) {
   std::string bytes, old;
   uint16_t code = 0;
-  if (SAMEFILE(art, screens)) return fail(std::string(art) + ": is the screen file itself");
+  const std::string artName = SHOWABLENAME(art), screensName = SHOWABLENAME(screens);
+  if (SAMEFILE(art, screens)) return fail(artName + ": is the screen file itself");
   if (!readWhole(art, ARTFILELIMIT, bytes, code))
-    return fail(std::string(art) + ": " + (code ? IOERRORTEXT(code) : "too large for ANSI art"));
+    return fail(artName + ": " + (code ? IOERRORTEXT(code) : "too large for ANSI art"));
   const bool isNew = !exists(screens);
+  const uint64_t stamp = FILESTAMP(screens);
   if (!isNew && !readWhole(screens, (MAXSCREENS + 1) * SCREENBYTES, old, code))
-    return fail(std::string(screens) + ": " + (code ? IOERRORTEXT(code) : "is not a screen file (too large)"));
+    return fail(screensName + ": " + (code ? IOERRORTEXT(code) : "is not a screen file (too large)"));
   if (old.size() % SCREENBYTES != 0)
-    return fail(std::string(screens) + ": is not a screen file (its size is not a multiple of 4000 bytes)");
+    return fail(screensName + ": is not a screen file (its size is not a multiple of 4000 bytes)");
   // An empty file is one VORNAX has just made: it gets its template too.
   if (old.empty()) {
     for (int i = 0; i < SCREENCOLS * SCREENROWS; ++i) old += ' ', old += char(0x07);
   }
   const size_t had = old.size() / SCREENBYTES - 1;
-  if (had >= size_t(MAXSCREENS)) return fail(std::string(screens) + ": already holds 255 screens");
+  if (had >= size_t(MAXSCREENS)) return fail(screensName + ": already holds 255 screens");
 
   const ARTIMPORT imported = IMPORTART(bytes, extensionOf(art), size_t(MAXSCREENS) - had);
   if (imported.FORMAT.empty())
-    return fail(std::string(art) + ": is not ANSI art (.ANS, .ASC, .BIN, .XB, .ADF, .PCB or .TND)");
-  if (imported.SCREENS.empty()) return fail(std::string(art) + ": draws nothing");
+    return fail(artName + ": is not ANSI art (.ANS, .ASC, .BIN, .XB, .ADF, .PCB or .TND)");
+  if (imported.SCREENS.empty()) return fail(artName + ": draws nothing");
   for (const SCREENREC& rec : imported.SCREENS) old.append(rec.begin(), rec.end());
+  // A screen the generator saved into the file meanwhile would be lost with
+  // the replaced file: the import then stops and the file keeps it.
+  if (FILESTAMP(screens) != stamp)
+    return fail(screensName + ": was changed by another program meanwhile; nothing was added (try again)");
   if (SAVEFILE(screens, old) != SAVEDONE)
-    return fail(std::string(screens) + ": cannot be written: " + IOERRORTEXT(IORESULT()) + " (it is as it was)");
+    return fail(screensName + ": cannot be written: " + IOERRORTEXT(IORESULT()) + " (it is as it was)");
 
   const size_t added = imported.SCREENS.size();
-  std::string report = "Added " + screensText(added) + " from " + std::string(art) + " (" + imported.FORMAT + ") to " +
-                       std::string(screens) + ": screen" + (added == 1 ? " " : "s ") + std::to_string(had + 1);
+  std::string report = "Added " + screensText(added) + " from " + artName + " (" + imported.FORMAT + ") to " +
+                       screensName + ": screen" + (added == 1 ? " " : "s ") + std::to_string(had + 1);
   if (added > 1) report += " to " + std::to_string(had + added);
   report += ".\n";
   if (imported.ICE)
@@ -133,7 +139,7 @@ int importArt(std::string_view art, std::string_view screens) {
 bool sauceText(const char* option, std::string_view value, size_t field, std::string& out, std::string& problem) {
   out = console::utf8ToCp437(value, '\0');
   if (out.find('\0') != std::string::npos) {
-    problem = std::string(option) + ": \"" + std::string(value) + "\" has characters that CP437 does not";
+    problem = std::string(option) + ": \"" + SHOWABLENAME(value) + "\" has characters that CP437 does not";
     return false;
   }
   if (out.size() > field) {
@@ -150,7 +156,7 @@ int exportArt(int argc, const char* const* argv) {
   if (format == "ans") exporter = EXPORTANS;
   if (format == "bin") exporter = EXPORTBIN;
   if (format == "xb") exporter = EXPORTXB;
-  if (!exporter) return fail("--export " + std::string(format) + ": the formats are ans, bin and xb");
+  if (!exporter) return fail("--export " + SHOWABLENAME(format) + ": the formats are ans, bin and xb");
   SAUCEINFO sauce;
   bool ice = false;
   std::vector<std::string_view> operands;
@@ -167,7 +173,7 @@ int exportArt(int argc, const char* const* argv) {
         return fail(problem);
       ++k;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      return fail("--export: unknown option " + std::string(a));
+      return fail("--export: unknown option " + SHOWABLENAME(a));
     } else {
       operands.push_back(a);
     }
@@ -178,11 +184,12 @@ int exportArt(int argc, const char* const* argv) {
   const int n = SCREENNUMBER(operands[0]);
   std::string file;
   uint16_t code = 0;
+  const std::string screensName = SHOWABLENAME(operands[1]);
   if (!readWhole(operands[1], (MAXSCREENS + 1) * SCREENBYTES, file, code))
-    return fail(std::string(operands[1]) + ": " + (code ? IOERRORTEXT(code) : "is not a screen file (too large)"));
+    return fail(screensName + ": " + (code ? IOERRORTEXT(code) : "is not a screen file (too large)"));
   const int records = int(file.size() / SCREENBYTES);
   if (n < 0 || n >= records)
-    return fail(std::string(operands[1]) + ": has no screen " + std::string(operands[0]) +
+    return fail(screensName + ": has no screen " + SHOWABLENAME(operands[0]) +
                 (records > 0 ? " (its screens are 0 to " + std::to_string(records - 1) + ", 0 the template)"
                              : " (it holds none)"));
   SCREENREC rec;

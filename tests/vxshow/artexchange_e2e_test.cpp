@@ -4,6 +4,7 @@
 // shown on a terminal with DOS_BLINK=bright.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ TEST(VxshowImport, EveryErrorEndsWithExitCode1AndTheScreenFileAsItWas) {
       {"not art", {"--import", "PROG", "OWN.SCR"},
        "vxshow: PROG: is not ANSI art (.ANS, .ASC, .BIN, .XB, .ADF, .PCB or .TND)\n"},
       {"no art file", {"--import", "MISSING.ANS", "OWN.SCR"}, "vxshow: MISSING.ANS: File not found\n"},
+      {"a name with control codes", {"--import", "X\x1b]0;T\x07.ANS", "OWN.SCR"},
+       "vxshow: X?]0;T?.ANS: File not found\n"},
       {"not a screen file", {"--import", "LOGO.ANS", "LOGO2.ANS"},
        "vxshow: LOGO2.ANS: is not a screen file (its size is not a multiple of 4000 bytes)\n"},
       {"the same file", {"--import", "OWN.SCR", "OWN.SCR"}, "vxshow: OWN.SCR: is the screen file itself\n"},
@@ -139,6 +142,27 @@ TEST(VxshowImport, EveryErrorEndsWithExitCode1AndTheScreenFileAsItWas) {
     EXPECT_EQ(dir.read("FULL.SCR").size(), 256 * 4000u);
     EXPECT_EQ(dir.list(), before);
   }
+}
+
+TEST(VxshowImport, ALinkedScreenFileStaysALinkAndAReadOnlyOneIsNotTouched) {
+  testsupport::TempDir dir;
+  const std::string own = blankScreen() + screenOf('s', 0x1F);
+  dir.write("real/OWN.SCR", own);
+  dir.write("LOGO.ANS", "logo");
+  std::filesystem::create_symlink("real/OWN.SCR", dir.path() / "LINK.SCR");
+  auto r = vxshow(dir, {"--import", "LOGO.ANS", "LINK.SCR"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "LINK.SCR"));
+  EXPECT_EQ(dir.read("real/OWN.SCR").size(), 12000u);
+  EXPECT_EQ(dir.read("real/OWN.SCR").substr(8000, 8), "l\x07o\x07g\x07o\x07");
+
+  dir.write("RO.SCR", own);
+  std::filesystem::permissions(dir.path() / "RO.SCR", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read);
+  r = vxshow(dir, {"--import", "LOGO.ANS", "RO.SCR"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("vxshow: RO.SCR: cannot be written: "), std::string::npos) << r.err;
+  EXPECT_TRUE(dir.read("RO.SCR") == own);
 }
 
 TEST(VxshowImport, AFullDiskLeavesTheScreenFileWhole) {
