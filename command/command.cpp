@@ -378,13 +378,24 @@ bool readAll(int fd, std::string& data) {
 
 bool readTextFile(const std::string& dosName, std::string& data) {
   const dos::ResolvedPath p = dos::resolveDosPath(dosName, false);
-  if (p.error || isDirectory(p.hostPath)) return false;
+  if (p.error || isDirectory(p.hostPath)) {
+    errno = ENOENT;
+    return false;
+  }
   const int fd = ::open(p.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = readAll(fd, data);
+  const int err = errno;
   ::close(fd);
+  errno = err;
   data.resize(std::min(data.size(), data.find('\x1a')));
   return ok;
+}
+
+std::string readFailure(int err, const std::string& name) {
+  if (err == EACCES || err == EPERM) return "Access denied - " + name;
+  if (err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG || err == 0) return "File not found - " + name;
+  return "Read fault - " + name;
 }
 
 bool isPrinterName(std::string_view name) {
@@ -408,7 +419,16 @@ std::unique_ptr<dos::OpenFile> openPrinterOutput() {
 
 bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-void say(std::string_view cp437) { dos::consoleWrite(session().out, cp437); }
+void say(std::string_view cp437) {
+  Session& s = session();
+  if (s.outputError) return;  // said once, after the command
+  if (::isatty(s.out)) {
+    dos::consoleWrite(s.out, cp437);
+    return;
+  }
+  size_t written = 0;
+  s.outputError = dos::writeAll(s.out, cp437.data(), cp437.size(), written);
+}
 
 void message(std::string_view cp437) {
   dos::consoleWrite(session().err, std::string(cp437) + "\r\n");
@@ -544,6 +564,14 @@ void runLine(const Text& line) {
       s.lineOut = savedOut;
       const unsigned moves = s.consoleMoves;
       runCommand(stages[i].command);
+      // Output that could not be written is said once, and IF ERRORLEVEL 1
+      // sees it.
+      if (s.outputError) {
+        const int err = s.outputError;
+        s.outputError = 0;
+        message(err == ENOSPC || err == EDQUOT ? "Insufficient disk space" : "Write fault");
+        s.errorlevel = std::max(s.errorlevel, 1);
+      }
       // CTTY moved the console: it stays moved after this line.
       if (s.consoleMoves != moves) {
         savedIn = s.consoleIn;

@@ -2,12 +2,16 @@
 // joined with "+" or through a wildcard into one file; text (/A) and binary
 // (/B) modes. A destination file is built beside its name and takes the name
 // in one step, so a copy that fails or is refused leaves the old file whole.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -156,8 +160,54 @@ std::string directoryOf(const std::string& hostPath) {
   return slash == 0 || slash == std::string::npos ? std::string("/") : hostPath.substr(0, slash);
 }
 
+// The staged file's names: ".vxcopy" and six random characters where the
+// host has no unnamed files, ".vxcopyPID.N" for the name it takes just
+// before the rename.
+constexpr std::string_view kStagePrefix = ".vxcopy";
+
+// Whether a name has the shape of a staged file, and the process that made
+// it (0 when the name does not say).
+bool isStagedName(std::string_view name, pid_t& pid) {
+  pid = 0;
+  if (!name.starts_with(kStagePrefix)) return false;
+  const std::string_view rest = name.substr(kStagePrefix.size());
+  const size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return rest.size() == 6;
+  if (dot == 0 || dot + 1 >= rest.size() ||
+      rest.substr(0, dot).find_first_not_of("0123456789") != std::string_view::npos ||
+      rest.substr(dot + 1).find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  pid = pid_t(std::atol(std::string(rest.substr(0, dot)).c_str()));
+  return pid > 0;
+}
+
+// Removes what copies killed part-way left in `dir`: staged files that no
+// copy holds locked and whose process, where the name gives it, is gone.
+// Looked at once per directory in a run.
+void clearStaleCopies(const std::string& dir) {
+  static std::vector<std::string> cleared;
+  if (std::find(cleared.begin(), cleared.end(), dir) != cleared.end()) return;
+  cleared.push_back(dir);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    pid_t pid = 0;
+    if (!isStagedName(e->d_name, pid)) continue;
+    if (pid > 0 && (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    const std::string path = dir + "/" + e->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
 // Opens the staged file: unnamed while it is written where the host allows,
-// so a kill part-way leaves no trace.
+// so a kill part-way leaves no trace; locked while the copy runs, so that
+// another copy never takes it for one that was stopped.
 bool stage(const std::string& hostPath, mode_t mode, Staged& s) {
   s.target = hostPath;
   if (char* real = ::realpath(hostPath.c_str(), nullptr)) {
@@ -165,11 +215,16 @@ bool stage(const std::string& hostPath, mode_t mode, Staged& s) {
     std::free(real);
   }
   const std::string dir = directoryOf(s.target);
+  clearStaleCopies(dir);
   s.fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (s.fd >= 0) return true;
-  std::string name = dir + "/.vxcopyXXXXXX";
+  if (s.fd >= 0) {
+    ::flock(s.fd, LOCK_EX);
+    return true;
+  }
+  std::string name = dir + "/" + std::string(kStagePrefix) + "XXXXXX";
   s.fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (s.fd < 0) return false;
+  ::flock(s.fd, LOCK_EX);
   s.temp = name;
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -189,7 +244,7 @@ int commit(Staged& s) {
   }
   if (s.temp.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(s.fd);
-    const std::string stem = directoryOf(s.target) + "/.vxcopy" + std::to_string(::getpid()) + ".";
+    const std::string stem = directoryOf(s.target) + "/" + std::string(kStagePrefix) + std::to_string(::getpid()) + ".";
     for (int n = 0; s.temp.empty(); ++n) {
       const std::string name = stem + std::to_string(n);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) s.temp = name;
@@ -321,9 +376,9 @@ bool sendFile(const std::string& hostPath, bool text, Destination& d) {
   return ok;
 }
 
-// The message for a source that sendFile could not read.
+// The message for a source that sendFile could not read, naming the cause.
 void cannotRead(const std::string& name) {
-  message((errno == EACCES || errno == EPERM ? "Access denied - " : "File not found - ") + name);
+  message(readFailure(errno, name));
 }
 
 mode_t permissionsOf(const std::string& hostPath) {
@@ -444,8 +499,9 @@ bool readConsoleText(int fd, std::string& text) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR && !dos::takeInterrupt()) continue;
     if (n < 0) {
-      ok = errno != EINTR;
-      if (!ok) session().interrupted = true;
+      ok = false;
+      if (errno == EINTR) session().interrupted = true;
+      else message("Read fault");
       break;
     }
     if (n == 0) break;
@@ -577,6 +633,7 @@ void cmdCopy(const Text& tail) {
     for (const Source& s : sources) {
       if (listNames) say(s.shown + "\r\n");
       if (sendFile(s.file.hostPath, s.text, d)) ++copied;
+      else if (!d.error) cannotRead(s.file.name);
     }
     say(copiedLine(copied));
     return;
@@ -599,6 +656,16 @@ void cmdCopy(const Text& tail) {
     if (copyFile(s, target, targetName, textEnd)) ++copied;
   }
   say(copiedLine(copied));
+}
+
+}  // namespace command::cmd
+
+namespace command::cmd {
+
+bool copyWholeFile(const std::string& sourceHost, const std::string& sourceName, const std::string& targetHost,
+                   const std::string& targetName) {
+  const Source s{Match{sourceName, sourceHost, false}, false, sourceName};
+  return copyFile(s, targetHost, targetName, false);
 }
 
 }  // namespace command::cmd

@@ -173,7 +173,11 @@ void cmdType(const Text& tail) {
   }
   std::string data;
   if (!readTextFile(w[0], data)) {
-    message("File not found - " + w[0]);
+    // A read fault is an error IF ERRORLEVEL 1 sees; a missing file is
+    // only said, as DOS says it.
+    const std::string said = readFailure(errno, w[0]);
+    message(said);
+    if (said.starts_with("Read fault")) session().errorlevel = std::max(session().errorlevel, 1);
     return;
   }
   say(data);

@@ -187,7 +187,10 @@ void cmdFind(const Text& tail) {
   };
   if (names.empty()) {
     std::string data;
-    if (!readInput(data)) return;
+    if (!readInput(data)) {
+      if (!s.interrupted) s.errorlevel = 2;
+      return;
+    }
     search(data, nullptr);
     s.errorlevel = found ? 0 : 1;
     return;
@@ -210,7 +213,7 @@ void cmdFind(const Text& tail) {
       std::string data;
       const std::string header = upper(file);
       if (!readTextFile(file, data)) {
-        message("File not found - " + header);
+        message(readFailure(errno, header));
         failed = true;
         continue;
       }
@@ -249,7 +252,7 @@ void cmdSort(const Text& tail) {
   }
   std::string data;
   if (names.empty() ? !readInput(data) : !readTextFile(names[0], data)) {
-    if (!names.empty()) message("File not found - " + upper(names[0]));
+    if (!names.empty()) message(readFailure(errno, upper(names[0])));
     s.errorlevel = 1;
     return;
   }
@@ -278,7 +281,7 @@ void cmdMore(const Text& tail) {
   }
   std::string data;
   if (words.empty() ? !readInput(data) : !readTextFile(words[0].value, data)) {
-    if (!words.empty()) message("File not found - " + upper(words[0].value));
+    if (!words.empty()) message(readFailure(errno, upper(words[0].value)));
     return;
   }
   const ScreenSize screen = screenSize();

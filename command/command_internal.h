@@ -63,6 +63,7 @@ struct Session {
   // value is converted from host text once, not at each use.
   std::unordered_map<std::string, std::string> values;
   std::vector<std::string> history;  // lines typed at the prompt, oldest first
+  int outputError = 0;              // errno of the current command's failed output
   // The console as CTTY moved it: the device, its descriptor for input and
   // output, and a count of the moves that runLine follows. lineIn and lineOut
   // are the console of the line running; original* what CTTY CON gives back.
@@ -238,7 +239,7 @@ void runBatch(const std::string& hostPath, std::vector<std::string> params, bool
 // interrupted the read; false on a read error.
 bool readAll(int fd, std::string& data);
 // A file's text up to its first ^Z, as TYPE and the filters read it; false
-// when it cannot be read.
+// when it cannot be read, errno saying why.
 bool readTextFile(const std::string& dosName, std::string& data);
 
 // The terminal's size when the output goes to one (else the console's, else
@@ -262,6 +263,16 @@ struct DosAttributes {
   bool readOnly = false, hidden = false, system = false, archive = false, directory = false;
 };
 DosAttributes attributesOf(const std::string& hostPath);
+
+// The message for a file that could not be read, naming the cause: "File
+// not found - NAME", "Access denied - NAME", or "Read fault - NAME" for an
+// I/O error.
+std::string readFailure(int err, const std::string& name);
+
+// Copies one file as COPY does: whole, its date kept, the destination built
+// beside its name and given it in one step. False after a message.
+bool copyWholeFile(const std::string& sourceHost, const std::string& sourceName, const std::string& targetHost,
+                   const std::string& targetName);
 
 // Whether a name is the printer ("PRN", "LPT1", with or without a colon).
 bool isPrinterName(std::string_view name);
@@ -292,7 +303,8 @@ bool isDirectory(const std::string& hostPath);
 // What the user types at the console for COPY CON and the filters: lines up
 // to a ^Z or the end of the input, CR LF ending each line typed at a
 // terminal, as CP437. False after a Ctrl-C (the session is then
-// interrupted).
+// interrupted) or, with "Read fault" said, a read error: what was read
+// before an error is never taken for the whole input.
 bool readConsoleText(int fd, std::string& text);
 bool hasWildcards(std::string_view name);
 std::string upper(std::string_view s);

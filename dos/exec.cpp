@@ -21,6 +21,7 @@
 #include "console/cp437.h"
 #include "console/crt.h"
 #include "console/fdwrite.h"
+#include "console/shutdown.h"
 #include "console/terminal_owner.h"
 #include "dos/dos.h"
 #include "dos/dospath.h"
@@ -289,6 +290,9 @@ int consoleReadKeyWithin(int fd, int timeoutMs) {
     }
     if (ready == 0) result = -2;
     if (ready == 0 || errno != EINTR) break;
+    // A SIGTERM or SIGHUP that waits for a safe point ends the program here,
+    // as at the menu bar, rather than after a key that may never come.
+    ENDIFSIGNALLED();
   }
   pthread_sigmask(SIG_SETMASK, &waitMask, nullptr);
   return result;
