@@ -106,18 +106,19 @@ TEST_F(Interpreter, CopyReplacesTheDestinationInOneStep) {
 }
 
 // A source that exists but cannot be read (here a read error) stops the
-// copy: the old destination stays, and nothing counts as copied.
+// copy, named as a read fault: the old destination stays, and nothing counts
+// as copied.
 TEST_F(Interpreter, CopyThatCannotReadASourceKeepsTheDestination) {
   put("A.TXT", "a\r\n");
   put("C.TXT", "old");
   std::filesystem::create_symlink("/proc/self/mem", dir.path() / "MEM.TXT");
   EXPECT_EQ(run("COPY A.TXT+MEM.TXT C.TXT", ""),
-            "A.TXT\r\nMEM.TXT\r\nFile not found - MEM.TXT\r\n        0 file(s) copied\r\n");
+            "A.TXT\r\nMEM.TXT\r\nRead fault - MEM.TXT\r\n        0 file(s) copied\r\n");
   EXPECT_EQ(dir.read("C.TXT"), "old");
-  EXPECT_EQ(run("COPY MEM.TXT C.TXT", ""), "File not found - MEM.TXT\r\n        0 file(s) copied\r\n");
+  EXPECT_EQ(run("COPY MEM.TXT C.TXT", ""), "Read fault - MEM.TXT\r\n        0 file(s) copied\r\n");
   EXPECT_EQ(dir.read("C.TXT"), "old");
   // TYPE shows no part of it either.
-  EXPECT_EQ(run("TYPE MEM.TXT", ""), "File not found - MEM.TXT\r\n");
+  EXPECT_EQ(run("TYPE MEM.TXT", ""), "Read fault - MEM.TXT\r\n");
 }
 
 // In a directory where no new file can be made, COPY rewrites an existing
