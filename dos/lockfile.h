@@ -14,8 +14,9 @@ enum class LOCKKIND : uint8_t { SHARED, EXCLUSIVE, UNLOCKED };
 // DOS error 33, lock violation: another program holds a lock in the way.
 constexpr uint16_t LOCKVIOLATION = 33;
 
-// Sets the lock of the open file f without waiting: 0 when it is set (a held
-// lock of the other kind is converted in one step), LOCKVIOLATION when another
-// program's lock is in the way, else the DOS code of the failure (5 for an
-// exclusive lock of a file open only for reading).
-uint16_t LOCKFILE(DOSFILE& f, LOCKKIND kind);
+// Sets the lock of the open file f: 0 when it is set (a held lock of the
+// other kind is converted in one step), LOCKVIOLATION when another program's
+// lock is in the way (never with `wait`, which waits until it is gone), else
+// the DOS code of the failure (5 for an exclusive lock of a file open only
+// for reading).
+uint16_t LOCKFILE(DOSFILE& f, LOCKKIND kind, bool wait = false);

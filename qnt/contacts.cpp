@@ -127,6 +127,20 @@ void ChangedByOtherNotice() {
 
 void SaveContact() { WithDataLock(DataAccess::Change, 204, SaveLocked); }
 
+bool AddContactUnlessThere() {
+  bool added = false;
+  WithDataLock(DataAccess::Change, 205, [&] {
+    const std::string record = PackContact();
+    const std::string contacts = ReadData("QNT1.DBF", ContactSize, 206);
+    for (size_t at = 0; at + ContactSize <= contacts.size(); at += ContactSize)
+      if (SameContact(std::string_view(contacts).substr(at, ContactSize), record)) return;
+    CurrentRecord = 0;
+    SaveLocked();
+    added = true;
+  });
+  return added;
+}
+
 void StoreTyped(const std::function<void()>& store) {
   for (;;) {
     try {

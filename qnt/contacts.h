@@ -57,6 +57,10 @@ void ChangedByOtherNotice();
 // stored. A contact changed meanwhile by another QNT is not written over:
 // ChangedByOther.
 void SaveContact();
+// Adds the current contact as SaveContact does, unless a contact of the
+// same company and contact name is already stored; false then.
+bool AddContactUnlessThere();
+
 // Runs `store`, which saves what the user typed; when it fails, says so and
 // offers to try again (the text is still held), or on Escape hands the
 // failure to the error trap; so too when the user gave up waiting for the

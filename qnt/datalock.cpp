@@ -44,6 +44,7 @@ uint16_t OpenLock() {
 // Sets the lock, waiting while another QNT holds one in the way; 0, or the
 // DOS code of a lock that cannot be set at all.
 uint16_t Acquire(LOCKKIND kind) {
+  if (LockWaitsQuietly) return LOCKFILE(LockFile, kind, true);
   bool waiting = false;
   for (;;) {
     const uint16_t code = LOCKFILE(LockFile, kind);
@@ -101,6 +102,8 @@ void Lock(DataAccess access, int line) {
 }
 
 }  // namespace
+
+bool LockWaitsQuietly = false;
 
 const char* LockFileName() { return LockName; }
 

@@ -24,6 +24,10 @@ struct LockAbandoned {};
 // unlocked, while a change fails with the Fault of `line`.
 void WithDataLock(DataAccess access, int line, const std::function<void()>& body);
 
+// Set by a run without the terminal: a lock in the way is waited for
+// without a notice and without Escape.
+extern bool LockWaitsQuietly;
+
 // At start-up: completes or undoes an unfinished change, then runs `then`,
 // when the exclusive lock can be had at once; while another QNT holds it,
 // the change may be its live one, and the first operation that gets the

@@ -22,6 +22,12 @@ constexpr const char* Usage =
     "directory; the data files QNT1.DBF, QNT2.DBF and QNT3.DBF live in its data\n"
     "path. It needs a terminal of at least 80x25. E at the main menu ends it.\n"
     "\n"
+    "Without the terminal, --export-vcard and --export-csv write the contacts as\n"
+    "vCard 4.0 or CSV (UTF-8) to FILE or standard output; --import adds those of\n"
+    "a vCard or CSV file, skipping the ones already there (the same company and\n"
+    "contact), and says what was cut to fit. --data DIR names the data directory\n"
+    "instead of QNT.CFG's data path.\n"
+    "\n"
     "Environment:\n"
     "  DOS_COM1 ... DOS_COM4         the modem's serial device\n"
     "  DOS_LPT1                      the printer (a file, or |command)\n"
@@ -39,6 +45,7 @@ constexpr const char* Usage =
 
 int main(int argc, char** argv) {
   if (const int done = STANDARDOPTION(argc, argv, "qnt", Usage); done >= 0) return done;
+  if (const int done = ExchangeOptions(argc, argv); done >= 0) return done;
   std::atexit(ShowClosingLines);
   return console::runOnTerminal(RunQnt);
 }
