@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 
 #include "console/crt.h"
@@ -17,9 +18,6 @@ namespace {
 constexpr int LISTLEFT = 33, LISTTOP = 2, LISTRIGHT = 76, LISTBOTTOM = 25;
 constexpr int FIRSTROW = 3;
 constexpr std::array<std::pair<int, int>, 3> COLUMNS = {{{34, 22}, {48, 22}, {62, 21}}};
-// A name is shown with at most the 12 characters of a DOS name, so that the
-// columns never run into each other.
-constexpr size_t SHOWNNAME = 12;
 
 constexpr std::array<std::string_view, MAXDIRPAGES + 1> PAGERANGE = {
     "", "1..65", "66..130", "131..195", "196..260"};
@@ -34,7 +32,7 @@ void WRITEPAGE(const std::vector<std::string>& NAMES, int PAGE) {
   size_t k = size_t(DIRPAGESIZE) * size_t(PAGE - 1);
   for (const auto& [column, rows] : COLUMNS) {
     for (int row = FIRSTROW; row < FIRSTROW + rows && k < NAMES.size(); ++row, ++k) {
-      POSWRITE(column, row, std::string_view(NAMES[k]).substr(0, SHOWNNAME));
+      POSWRITE(column, row, NAMES[k]);
     }
   }
 }
@@ -79,6 +77,28 @@ void SHELLSORT(std::vector<std::string>& NAMES) {
   }
 }
 
+std::vector<std::string> SHOWNNAMES(const std::vector<std::string>& NAMES) {
+  std::set<std::string> taken;
+  for (const std::string& n : NAMES)
+    if (n.size() <= SHOWNWIDTH) taken.insert(n);
+  std::vector<std::string> shown;
+  shown.reserve(NAMES.size());
+  for (const std::string& n : NAMES) {
+    if (n.size() <= SHOWNWIDTH) {
+      shown.push_back(n);
+      continue;
+    }
+    std::string mark;
+    for (size_t k = 1;; ++k) {
+      const std::string tail = "~" + std::to_string(k);
+      mark = n.substr(0, SHOWNWIDTH - tail.size()) + tail;
+      if (taken.insert(mark).second) break;
+    }
+    shown.push_back(mark);
+  }
+  return shown;
+}
+
 int DIRPAGES(int COUNT) {
   return std::clamp((COUNT + DIRPAGESIZE - 1) / DIRPAGESIZE, 1, MAXDIRPAGES);
 }
@@ -86,6 +106,7 @@ int DIRPAGES(int COUNT) {
 void SHOWDIR(std::string_view MASK) {
   std::vector<std::string> names = READDIRNAMES(MASK);
   SHELLSORT(names);
+  names = SHOWNNAMES(names);
   const int count = int(names.size());
 
   SHOWCOLOR(7);

@@ -18,6 +18,12 @@ std::vector<std::string> READDIRNAMES(std::string_view MASK);
 // Sorts NAMES ascending by character codes: a Shell sort whose gap starts at
 // the count and is halved down to 1, each gap passed over until no swap.
 void SHELLSORT(std::vector<std::string>& NAMES);
+// The names as the window's columns show them, at most SHOWNWIDTH
+// characters each: a name that fits as it is; a longer one cut and marked
+// with "~" and a number ("averyvery~1"), the first number that makes it
+// unlike every other name shown, so two names never look the same.
+constexpr size_t SHOWNWIDTH = 12;
+std::vector<std::string> SHOWNNAMES(const std::vector<std::string>& NAMES);
 // The number of pages the window has for COUNT names: 1 to MAXDIRPAGES.
 int DIRPAGES(int COUNT);
 

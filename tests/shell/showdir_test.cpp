@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,13 +157,46 @@ TEST_F(DirWindow, OnlyNormalFilesAreCollectedAndSortedByCharacterCodes) {
   EXPECT_NE(SHOW("*.*", ""), "");
   EXPECT_EQ(hl::text(6, 7, 14), "Total files: 5");
   // Upper case sorts before "_" and lower case.
-  const char* want[] = {"B2.TXT", "LONGFILENAME", "_x.txt", "a.txt", "b.txt"};
+  const char* want[] = {"B2.TXT", "LONGFILENA~1", "_x.txt", "a.txt", "b.txt"};
   for (int k = 0; k < 5; ++k) {
     const std::string name = want[k];
     EXPECT_EQ(hl::text(34, 3 + k, 12), name + std::string(12 - name.size(), ' '));
   }
-  // A name is cut to twelve characters, so the next column stays clear.
+  // A long name is cut and marked within twelve characters, so the next
+  // column stays clear.
   EXPECT_EQ(hl::text(46, 4, 2), "  ");
+}
+
+// Names longer than a column are cut and marked so that no two shown names
+// are the same, whatever their neighbours are called.
+TEST(ShownNames, LongNamesAreMarkedApart) {
+  struct Case {
+    std::vector<std::string> names, shown;
+  };
+  const Case cases[] = {
+      {{"averyveryverylongname.bat", "averyveryverylongscreenfile.scr"}, {"averyveryv~1", "averyveryv~2"}},
+      {{"twelve.chars", "HELLO.BAT"}, {"twelve.chars", "HELLO.BAT"}},
+      // A short name that looks like a mark keeps it; the long one moves on.
+      {{"averyveryv~1", "averyveryverylongname.bat"}, {"averyveryv~1", "averyveryv~2"}},
+      {{"thirteen.char"}, {"thirteen.c~1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SHOWNNAMES(c.names), c.shown) << c.names[0];
+  // Twelve long names of one start: the mark grows to two digits and stays
+  // within the width.
+  std::vector<std::string> many;
+  for (int i = 0; i < 12; ++i) many.push_back("samestart-of-a-long-name-" + std::to_string(100 + i));
+  const std::vector<std::string> shown = SHOWNNAMES(many);
+  EXPECT_EQ(shown[9], "samestart~10");
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), many.size());
+  for (const std::string& n : shown) EXPECT_LE(n.size(), SHOWNWIDTH);
+}
+
+TEST_F(DirWindow, TwoLongNamesShowApart) {
+  dir.write("averyveryverylongname.bat", "");
+  dir.write("averyveryverylongscreenfile.scr", "");
+  EXPECT_NE(SHOW("*.*", ""), "");
+  EXPECT_EQ(hl::text(34, 3, 12), "averyveryv~1");
+  EXPECT_EQ(hl::text(34, 4, 12), "averyveryv~2");
 }
 
 TEST_F(DirWindow, AMaskOfNothingOrAMissingDirectoryShowsNoNames) {
