@@ -258,3 +258,47 @@ TEST(VxshowAnsiFile, ImportedArtIsDrawnAsTheOriginal) {
     EXPECT_TRUE(samePicture(draw(dir, originalArgs), draw(dir, exportArgs))) << "drawn otherwise after the import";
   }
 }
+
+// Real ANSI art, the examples that come with ansilove: each screen an import
+// makes of a file, exported and drawn, is the picture ansilove draws of the
+// file's own 25 rows there.
+TEST(VxshowAnsiFile, RealArtIsDrawnAsTheOriginalScreenByScreen) {
+  const fs::path examples = "/usr/share/doc/ansilove/examples";
+  if (!fs::exists(kAnsilove) || !fs::is_directory(examples)) GTEST_SKIP() << "ansilove and its examples are not installed";
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(examples)) {
+    if (entry.path().extension() != ".ans") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    testsupport::TempDir dir;
+    fs::copy_file(entry.path(), dir.path() / "ART.ANS");
+    const auto imported =
+        testsupport::runProgram(testsupport::buildDir() / "vxshow", {"--import", "ART.ANS", "ART.SCR"}, dir.path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const bool ice = imported.out.find("iCE colours") != std::string::npos;
+    std::vector<std::string> originalArgs = {"-o", "original.png", "ART.ANS"};
+    if (ice) originalArgs.insert(originalArgs.begin(), "-i");
+    const Picture original = draw(dir, originalArgs);
+    const int screens = int(dir.read("ART.SCR").size() / 4000) - 1;
+    ASSERT_EQ(screens, int((original.height / 16 + 24) / 25));
+    for (int n = 1; n <= screens; ++n) {
+      SCOPED_TRACE("screen " + std::to_string(n));
+      const auto exported = testsupport::runProgram(testsupport::buildDir() / "vxshow",
+                                                    {"--export", "bin", std::to_string(n), "ART.SCR"}, dir.path());
+      ASSERT_EQ(exported.exitCode, 0) << exported.err;
+      dir.write("screen.bin", exported.out);
+      std::vector<std::string> exportArgs = {"-S", "-o", "export.png", "screen.bin"};
+      if (ice) exportArgs.insert(exportArgs.begin(), "-i");
+      const Picture drawn = draw(dir, exportArgs);
+      // The original's rows of this screen.
+      Picture part;
+      part.width = original.width;
+      const size_t rowBytes = size_t(original.width) * 3, top = size_t(n - 1) * 25 * 16;
+      part.height = unsigned(std::min<size_t>(25 * 16, original.height - top));
+      part.rgb.assign(original.rgb.begin() + ptrdiff_t(top * rowBytes),
+                      original.rgb.begin() + ptrdiff_t((top + part.height) * rowBytes));
+      EXPECT_TRUE(samePicture(part, drawn)) << "drawn otherwise after the import";
+    }
+  }
+  EXPECT_GT(files, 0);
+}
