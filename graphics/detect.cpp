@@ -19,13 +19,7 @@ Answers ask(bool kitty) {
 }
 
 std::unique_ptr<Presentation> pixels(PixelProtocol protocol, const Answers& a) {
-  return PIXELPRESENTATION(protocol, a.cellWidth, a.cellHeight);
-}
-
-bool windowKnowsPixels() {
-  int cols = 0, rows = 0, width = 0, height = 0;
-  tty::windowSize(cols, rows, width, height);
-  return width > 0 && height > 0;
+  return PIXELPRESENTATION(protocol, TerminalPixels{a.cellWidth, a.cellHeight, a.sixelWidth, a.sixelHeight});
 }
 
 }  // namespace
@@ -40,7 +34,7 @@ std::unique_ptr<Presentation> CHOOSEPRESENTATION() {
     const PixelProtocol p = want == "sixel" ? PixelProtocol::Sixel
                             : want == "kitty" ? PixelProtocol::Kitty
                                               : PixelProtocol::Iterm;
-    return pixels(p, windowKnowsPixels() ? Answers{} : ask(false));
+    return pixels(p, ask(false));
   }
   const Answers a = ask(true);
   const char* program = std::getenv("TERM_PROGRAM");

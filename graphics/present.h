@@ -81,12 +81,16 @@ std::unique_ptr<Presentation> CHOOSEPRESENTATION();
 std::unique_ptr<Presentation> PNGPRESENTATION(const std::string& file);
 std::unique_ptr<Presentation> TEXTPRESENTATION();
 enum class PixelProtocol { Sixel, Kitty, Iterm };
-// CELLWIDTH x CELLHEIGHT: the cell size the terminal answered, 0 when it did
-// not; the window size ioctl, where it tells pixels, wins.
-std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, int cellWidth, int cellHeight);
+// What the terminal said of its pixels; 0 where it said nothing.
+struct TerminalPixels {
+  int cellWidth = 0, cellHeight = 0;    // a cell; the window size ioctl, where it tells pixels, wins
+  int sixelWidth = 0, sixelHeight = 0;  // the largest sixel image it draws
+};
+std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, const TerminalPixels& terminal);
 
 // The frame as one image in a pixel protocol, encoded by libchafa, fitted
-// into cols x rows cells of cellWidth x cellHeight pixels, kept in proportion.
+// into cols x rows cells of cellWidth x cellHeight pixels, kept in proportion,
+// at the device's pixels (lines stay bright however far it is shrunk).
 std::string ENCODEFRAME(const FrameBuffer& frame, PixelProtocol protocol, int cols, int rows, int cellWidth,
                         int cellHeight);
 // Writes the frame as a PNG file, replacing FILE in one step; false on failure.

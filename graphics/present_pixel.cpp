@@ -32,8 +32,12 @@ class PixelPresentation final : public Presentation {
  public:
   // The cell size as the terminal answered it (0 when it did not); the
   // window is measured again for every frame, so a resize is followed.
-  PixelPresentation(PixelProtocol protocol, int cellWidth, int cellHeight)
-      : protocol_(protocol), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+  PixelPresentation(PixelProtocol protocol, const TerminalPixels& t)
+      : protocol_(protocol),
+        cellWidth_(t.cellWidth),
+        cellHeight_(t.cellHeight),
+        sixelWidth_(t.sixelWidth),
+        sixelHeight_(t.sixelHeight) {}
 
   std::string name() const override {
     return protocol_ == PixelProtocol::Sixel ? "sixel" : protocol_ == PixelProtocol::Kitty ? "kitty" : "iterm";
@@ -51,6 +55,15 @@ class PixelPresentation final : public Presentation {
     tty::windowSize(cols, rows, width, height);
     const int cellWidth = width > 0 ? width / cols : cellWidth_;
     const int cellHeight = height > 0 ? height / rows : cellHeight_;
+    // The image never reaches the last text row: the cursor ends under an
+    // image, and at the bottom that would scroll its top away.
+    int fitCols = cols, fitRows = std::max(rows - 1, 1);
+    if (protocol_ == PixelProtocol::Sixel && cellWidth > 0 && cellHeight > 0) {
+      // The largest sixel image the terminal draws (xterm: 1000x1000 by
+      // default); a larger one is not drawn at all.
+      if (sixelWidth_ > 0) fitCols = std::min(fitCols, sixelWidth_ / cellWidth);
+      if (sixelHeight_ > 0) fitRows = std::min(fitRows, sixelHeight_ / cellHeight);
+    }
     std::string out;
     if (protocol_ == PixelProtocol::Kitty) out += kDeleteKittyImages;
     // A window of another size may still hold the last image's edges.
@@ -58,7 +71,7 @@ class PixelPresentation final : public Presentation {
     shownCols_ = cols;
     shownRows_ = rows;
     out += "\x1b[H";
-    out += ENCODEFRAME(*scene.frame, protocol_, cols, rows, cellWidth, cellHeight);
+    out += ENCODEFRAME(*scene.frame, protocol_, fitCols, fitRows, cellWidth, cellHeight);
     tty::writeAll(out);
     return true;
   }
@@ -78,8 +91,43 @@ class PixelPresentation final : public Presentation {
  private:
   PixelProtocol protocol_;
   int cellWidth_, cellHeight_;
+  int sixelWidth_, sixelHeight_;
   int shownCols_ = 0, shownRows_ = 0;
 };
+
+// The frame at WIDTH x HEIGHT device pixels, as RGBA. Each device pixel
+// takes the brightest colour of the frame's pixels it covers, so that a
+// line one frame pixel wide stays a full-white line of at least one device
+// pixel however far the frame is shrunk (averaging would grey it away); a
+// larger window repeats pixels, keeping edges sharp.
+std::vector<uint8_t> resampled(const FrameBuffer& frame, int width, int height) {
+  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+  int brightness[16];
+  for (int c = 0; c < 16; ++c) {
+    const uint32_t rgb = PALETTERGB(c);
+    brightness[c] = int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF);
+  }
+  for (int y = 0; y < height; ++y) {
+    const int y0 = y * FRAMEHEIGHT / height, y1 = std::max(y0 + 1, (y + 1) * FRAMEHEIGHT / height);
+    for (int x = 0; x < width; ++x) {
+      const int x0 = x * FRAMEWIDTH / width, x1 = std::max(x0 + 1, (x + 1) * FRAMEWIDTH / width);
+      uint8_t best = frame.at(x0, y0);
+      for (int sy = y0; sy < y1; ++sy) {
+        for (int sx = x0; sx < x1; ++sx) {
+          const uint8_t c = frame.at(sx, sy);
+          if (brightness[c & 15] > brightness[best & 15]) best = c;
+        }
+      }
+      const uint32_t rgb = PALETTERGB(best);
+      uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      p[0] = uint8_t(rgb >> 16);
+      p[1] = uint8_t(rgb >> 8);
+      p[2] = uint8_t(rgb);
+      p[3] = 0xFF;
+    }
+  }
+  return rgba;
+}
 
 }  // namespace
 
@@ -96,22 +144,15 @@ std::string ENCODEFRAME(const FrameBuffer& frame, PixelProtocol protocol, int co
   const int wide = std::max(1, int(FRAMEWIDTH * fit) / cellWidth);
   const int high = std::max(1, int(FRAMEHEIGHT * fit) / cellHeight);
 
-  std::vector<uint8_t> rgba(size_t(FRAMEWIDTH) * FRAMEHEIGHT * 4);
-  for (size_t i = 0; i < frame.pixels.size(); ++i) {
-    const uint32_t rgb = PALETTERGB(frame.pixels[i]);
-    rgba[4 * i] = uint8_t(rgb >> 16);
-    rgba[4 * i + 1] = uint8_t(rgb >> 8);
-    rgba[4 * i + 2] = uint8_t(rgb);
-    rgba[4 * i + 3] = 0xFF;
-  }
+  const int width = wide * cellWidth, height = high * cellHeight;
+  const std::vector<uint8_t> rgba = resampled(frame, width, height);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
   chafa_canvas_config_set_pixel_mode(config, chafaMode(protocol));
   chafa_canvas_config_set_geometry(config, wide, high);
   chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), FRAMEWIDTH, FRAMEHEIGHT,
-                               FRAMEWIDTH * 4);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height, width * 4);
   // The fallback terminal of libchafa knows the sequences of all three protocols.
   ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   GString* printed = chafa_canvas_print(canvas, info);
@@ -123,8 +164,8 @@ std::string ENCODEFRAME(const FrameBuffer& frame, PixelProtocol protocol, int co
   return out;
 }
 
-std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, int cellWidth, int cellHeight) {
-  return std::make_unique<PixelPresentation>(protocol, cellWidth, cellHeight);
+std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, const TerminalPixels& terminal) {
+  return std::make_unique<PixelPresentation>(protocol, terminal);
 }
 
 }  // namespace graphics

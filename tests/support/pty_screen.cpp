@@ -112,6 +112,8 @@ PtyScreen::PtyScreen(const std::filesystem::path& program, PtyOptions options)
   struct winsize ws {};
   ws.ws_col = uint16_t(cols_);
   ws.ws_row = uint16_t(rows_);
+  ws.ws_xpixel = uint16_t(options.pixelWidth);
+  ws.ws_ypixel = uint16_t(options.pixelHeight);
   ::ioctl(master_, TIOCSWINSZ, &ws);
 
   std::vector<std::string> argStrings{program.string()};

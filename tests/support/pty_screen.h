@@ -39,6 +39,7 @@ namespace testsupport {
 struct PtyOptions {
   int cols = 80;
   int rows = 25;
+  int pixelWidth = 0, pixelHeight = 0;       // the window in pixels as the size ioctl tells it; 0 unknown
   std::vector<std::string> args;             // argv[1...]
   // The program's environment: PATH, HOME, LANG=C.UTF-8, TERM=xterm-256color
   // and the sanitizers' *SAN_OPTIONS of the test, then these on top (an empty

@@ -13,12 +13,14 @@ namespace {
 using testsupport::PtyOptions;
 using testsupport::PtyScreen;
 
-// A sixel image decoded into lit and unlit pixels (a colour brighter than
-// half counts as lit).
+// A sixel image decoded into the brightness of its pixels (the sum of the
+// colour's red, green and blue in percent): a colour brighter than half
+// counts as lit, one of 97% or more in each as white.
 struct Sixel {
   int width = 0, height = 0;
-  std::vector<bool> pixels;
-  bool lit(int x, int y) const { return x < width && y < height && pixels[size_t(y * width + x)]; }
+  std::vector<int> pixels;
+  bool lit(int x, int y) const { return x < width && y < height && pixels[size_t(y * width + x)] > 150; }
+  bool white(int x, int y) const { return x < width && y < height && pixels[size_t(y * width + x)] >= 291; }
 };
 
 bool decodeSixel(std::string_view data, Sixel& image) {
@@ -28,7 +30,7 @@ bool decodeSixel(std::string_view data, Sixel& image) {
   const size_t end = data.find("\x1b\\", q);
   if (q == std::string_view::npos || end == std::string_view::npos) return false;
   std::string_view s = data.substr(q + 1, end - q - 1);
-  std::map<int, bool> bright;
+  std::map<int, int> bright;
   int colour = 0, x = 0, y = 0;
   size_t i = 0;
   auto number = [&] {
@@ -53,13 +55,13 @@ bool decodeSixel(std::string_view data, Sixel& image) {
       if (v.size() < 4) return false;
       image.width = v[2];
       image.height = v[3];
-      image.pixels.assign(size_t(image.width * image.height), false);
+      image.pixels.assign(size_t(image.width * image.height), 0);
       continue;
     }
     if (c == '#') {
       const auto v = numbers();
       colour = v[0];
-      if (v.size() >= 5) bright[colour] = v[2] + v[3] + v[4] > 150;  // RGB in percent
+      if (v.size() >= 5) bright[colour] = v[2] + v[3] + v[4];  // RGB in percent
       continue;
     }
     if (c == '$') {
@@ -80,8 +82,8 @@ bool decodeSixel(std::string_view data, Sixel& image) {
     const int bits = sixel - '?';
     for (int k = 0; k < repeat; ++k, ++x) {
       for (int b = 0; b < 6; ++b) {
-        if ((bits & (1 << b)) && bright[colour] && x < image.width && y + b < image.height) {
-          image.pixels[size_t((y + b) * image.width + x)] = true;
+        if ((bits & (1 << b)) && x < image.width && y + b < image.height) {
+          image.pixels[size_t((y + b) * image.width + x)] = bright[colour];
         }
       }
     }
@@ -214,6 +216,51 @@ TEST_F(VxMenuTerminal, PixelProtocolsShowTheFrameAsOneImage) {
     EXPECT_EQ(s.exitCode(), 0);
     EXPECT_FALSE(s.altScreen());
     EXPECT_TRUE(s.ttyModes().canonical && s.ttyModes().echo);
+  }
+}
+
+// In windows that tell their pixels (8x16 cells at 80x24 and 80x25, 10x20
+// cells at 200x60) the image fits above the last text row, so the cursor
+// under it scrolls nothing away, and the frame's one-pixel edges stay white
+// lines however the image is scaled.
+TEST_F(VxMenuTerminal, TheSixelImageFitsAboveTheLastRowWithItsEdgesWhite) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  struct Case {
+    int cols, rows, cellWidth, cellHeight;
+  } cases[] = {{80, 24, 8, 16}, {80, 25, 8, 16}, {200, 60, 10, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    PtyOptions o = options("sixel");
+    o.cols = c.cols;
+    o.rows = c.rows;
+    o.pixelWidth = c.cols * c.cellWidth;
+    o.pixelHeight = c.rows * c.cellHeight;
+    PtyScreen s(testsupport::buildDir() / "vxmenu", o);
+    ASSERT_TRUE(s.waitUntil([&] {
+      const size_t b = s.output().find("\x1bP");
+      return b != std::string::npos && s.output().find("\x1b\\", b) != std::string::npos;
+    }));
+    Sixel image;
+    ASSERT_TRUE(decodeSixel(s.output(), image));
+    EXPECT_LE(image.height, (c.rows - 1) * c.cellHeight);
+    EXPECT_GT(image.height, (c.rows - 2) * c.cellHeight - c.cellHeight);
+    // The frame's rectangle: its first and last lit column and row, each
+    // white along its whole length.
+    int left = 0, right = image.width - 1, top = 0, bottom = image.height - 1;
+    while (left < image.width && !image.lit(left, image.height / 2)) ++left;
+    while (right > 0 && !image.lit(right, image.height / 2)) --right;
+    while (top < image.height && !image.lit(image.width / 2, top)) ++top;
+    while (bottom > 0 && !image.lit(image.width / 2, bottom)) --bottom;
+    EXPECT_LE(left, 3);
+    EXPECT_LE(top, 3);
+    EXPECT_GE(right, image.width - 4);
+    EXPECT_GE(bottom, image.height - 4);
+    int grey = 0;
+    for (int y = top; y <= bottom; ++y) grey += !image.white(left, y) + !image.white(right, y);
+    for (int x = left; x <= right; ++x) grey += !image.white(x, top) + !image.white(x, bottom);
+    EXPECT_EQ(grey, 0) << "edge pixels not white in a " << image.width << "x" << image.height << " image";
+    s.send("\r");
+    ASSERT_TRUE(s.waitForExit());
   }
 }
 
