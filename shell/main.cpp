@@ -32,6 +32,8 @@ constexpr const char* USAGE =
     "\n"
     "Environment:\n"
     "  DOS_DISPLAY (color|mono), NO_COLOR, TERM, COLORTERM   the display\n"
+    "  LC_ALL, LC_CTYPE, LANG, DOS_CHARSET (utf8|acs|cp437)   the characters\n"
+    "                                     the terminal takes (unset: the locale's)\n"
     "  DOS_BLINK (bright)                 attribute bit 7 a bright background\n"
     "  ESCDELAY, DOS_TERMINAL_TIMEOUT     milliseconds: after a lone Esc; for the\n"
     "                                     terminal's answers\n"

@@ -39,6 +39,8 @@ constexpr const char* HELP =
     "  COMSPEC                       set to vxcmd for the programs it runs\n"
     "  DOS_LPT1, DOS_COM1 ... DOS_COM4   the printer (PRN, LPT1), serial ports\n"
     "  DOS_SOUND (off), DOS_CLOCK    CHOICE's bell; a fixed date and time\n"
+    "  LC_ALL, LC_CTYPE, LANG, DOS_CHARSET (utf8|acs|cp437)   the characters\n"
+    "                                the terminal takes (unset: the locale's)\n"
     "\n"
     "See vxcmd(1).\n";
 

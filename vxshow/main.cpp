@@ -44,6 +44,8 @@ constexpr const char* HELP =
     "  DOS_DISPLAY (color|mono), NO_COLOR, TERM   colours or the mono rendition\n"
     "  DOS_BLINK (bright)            attribute bit 7 a bright background (iCE\n"
     "                                colours), not blink\n"
+    "  LC_ALL, LC_CTYPE, LANG, DOS_CHARSET (utf8|acs|cp437)   the characters\n"
+    "                                the terminal takes (unset: the locale's)\n"
     "  DOS_DRIVE_A ... DOS_DRIVE_Z   the host directories of DOS drives\n"
     "  DOS_CLOCK                     a fixed date for the SAUCE record\n"
     "\n"
