@@ -6,6 +6,7 @@
 #include "console/crt.h"
 #include "console/mouse.h"
 #include "dos/dos.h"
+#include "dos/packagedoc.h"
 #include "dos/replacefile.h"
 #include "qnt/config.h"
 #include "qnt/contacts.h"
@@ -66,6 +67,11 @@ void ExitQnt() {
   UndoRemap();
   RestoreScreen();
   Farewell("Thank you for using QNT (Parlomet)", "", "For help or questions please read the QNT.DOC file");
+  // Where the installed package keeps it.
+  if (const std::string doc = PACKAGEDOCUMENT("QNT.DOC"); !doc.empty()) {
+    WRITELN(doc);
+    ClosingLines += doc + "\n";
+  }
 }
 
 std::string RightAligned(int value) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pty_screen.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
@@ -153,7 +154,7 @@ TEST(Package, HelpListsEveryEnvironmentSetting) {
     std::string program;
     std::vector<std::string> names;
   };
-  const std::vector<std::string> display = {"DOS_DISPLAY", "NO_COLOR", "TERM"};
+  const std::vector<std::string> display = {"DOS_DISPLAY", "NO_COLOR", "TERM", "DOS_CHARSET", "LC_ALL", "LANG"};
   const std::vector<std::string> host = {"DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_LPT1", "DOS_COM1", "DOS_COM4",
                                          "DOS_SOUND",   "DOS_CLOCK"};
   const std::vector<Settings> table = {
@@ -162,8 +163,8 @@ TEST(Package, HelpListsEveryEnvironmentSetting) {
         "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE", "DOS_BLINK"}},
       {"vxshow", {"DOS_ANSI", "DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_CLOCK", "DOS_BLINK"}},
       {"vxmenu", {"COLORTERM", "COMSPEC", "PATH", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_TERMINAL_TIMEOUT"}},
-      {"qnt", {"COLORTERM", "ESCDELAY", "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE"}},
-      {"vxcmd", {"PATH", "TMPDIR", "COMSPEC"}},
+      {"qnt", {"COLORTERM", "ESCDELAY", "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE", "DOS_BLINK"}},
+      {"vxcmd", {"PATH", "TMPDIR", "COMSPEC", "DOS_CHARSET", "LC_ALL", "LANG"}},
   };
   for (const Settings& row : table) {
     SCOPED_TRACE(row.program);
@@ -202,4 +203,19 @@ TEST(Package, ManualPagesFormatWithoutWarnings) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "") << "groff warns about " << name << ".1";
   }
+}
+
+TEST(Package, QntsGoodbyeNamesTheInstalledQntDoc) {
+  testsupport::TempDir root;
+  const fs::path prefix = install(root, "opt/vx");
+  const fs::path doc = prefix / "share/doc/vornax/QNT.DOC";
+  ASSERT_TRUE(fs::exists(doc));
+  testsupport::TempDir work;
+  testsupport::PtyScreen s(prefix / "bin/qnt", {.args = {}, .env = {{"DOS_DISPLAY", "color"}}, .cwd = work.path()});
+  ASSERT_TRUE(s.waitForText("M E N U"));
+  s.send("e");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_EQ(s.rowText(3).substr(0, 50), "For help or questions please read the QNT.DOC file");
+  EXPECT_EQ(s.rowText(4).substr(0, doc.string().size()), doc.string()) << s.screenText();
 }
