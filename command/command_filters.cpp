@@ -18,7 +18,9 @@ namespace {
 // CHOICE waits for the user, while whom another program may rewrite the
 // batch file: it counts among the commands that may write.
 constexpr BuiltinEntry kFilters[] = {
-    {"CHOICE", cmdChoice, MAYWRITE}, {"FIND", cmdFind, 0}, {"MORE", cmdMore, 0}, {"SORT", cmdSort, 0}};
+    {"ATTRIB", cmdAttrib, MAYWRITE}, {"CHOICE", cmdChoice, MAYWRITE}, {"DELTREE", cmdDeltree, MAYWRITE},
+    {"FC", cmdFc, 0},                 {"FIND", cmdFind, 0},             {"MORE", cmdMore, 0},
+    {"MOVE", cmdMove, MAYWRITE},     {"SORT", cmdSort, 0},              {"XCOPY", cmdXcopy, MAYWRITE}};
 
 // ==== Input ====
 

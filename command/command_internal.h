@@ -158,6 +158,11 @@ void cmdChoice(const Text& tail);
 void cmdFind(const Text& tail);
 void cmdMore(const Text& tail);
 void cmdSort(const Text& tail);
+void cmdXcopy(const Text& tail);
+void cmdMove(const Text& tail);
+void cmdDeltree(const Text& tail);
+void cmdAttrib(const Text& tail);
+void cmdFc(const Text& tail);
 
 // Splits data[from, end) into lines after those already in `b`: each ends at
 // an LF, a CR before it dropped; the last may have no line end.
@@ -263,6 +268,9 @@ struct DosAttributes {
   bool readOnly = false, hidden = false, system = false, archive = false, directory = false;
 };
 DosAttributes attributesOf(const std::string& hostPath);
+// Sets or clears the archive attribute of a file (ATTRIB +A, -A); false
+// with errno when the side table cannot be written.
+bool setArchive(const std::string& hostPath, bool on);
 
 // The message for a file that could not be read, naming the cause: "File
 // not found - NAME", "Access denied - NAME", or "Read fault - NAME" for an
@@ -273,6 +281,16 @@ std::string readFailure(int err, const std::string& name);
 // beside its name and given it in one step. False after a message.
 bool copyWholeFile(const std::string& sourceHost, const std::string& sourceName, const std::string& targetHost,
                    const std::string& targetName);
+
+// The words of a line as names and switches ("/S", "/-Y", "/A:HR"): a
+// switch at the start of a word, or glued to a name before one of
+// `letters` (upper case), so that "XCOPY A\*.*/S" has its switch and a host
+// path keeps its slashes.
+void splitSwitches(const Text& tail, std::string_view letters, std::vector<std::string>& names,
+                   std::vector<std::string>& switches);
+// Asks a question whose answer is one of `keys` (upper case), shown once
+// typed; `atEnd` when the input ends or Ctrl-C comes.
+char askChoice(std::string_view question, std::string_view keys, char atEnd);
 
 // Whether a name is the printer ("PRN", "LPT1", with or without a colon).
 bool isPrinterName(std::string_view name);
