@@ -13,29 +13,16 @@
 #include "dos/dos.h"
 #include "dos/dosio.h"
 #include "dos/dospath.h"
+#include "dos/hostfile.h"
 #include "dos/openfile.h"
 
 namespace dos {
 
 constexpr char CTRLZ = 0x1A;
 
-int writeAll(int fd, const char* p, size_t n, size_t& written) {
-  written = 0;
-  while (written < n) {
-    const ssize_t k = ::write(fd, p + written, n - written);
-    if (k < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (k == 0) return ENOSPC;
-    written += size_t(k);
-  }
-  return 0;
-}
-
 int closeOpenFile(OpenFile& f) {
   int err = 0;
-  if (f.fd >= 0 && ::close(f.fd) != 0 && errno != EINTR) err = errno;
+  if (f.fd >= 0 && hostFiles().close(f.fd) != 0 && errno != EINTR) err = errno;
   f.fd = -1;
   if (f.child > 0) {
     int status;
@@ -121,7 +108,7 @@ bool openDevice(Device dev, std::string_view name, OpenFile& o) {
       o.output = true;
       return openSerial(name, o);
     case Device::NUL:
-      o.fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+      o.fd = hostFiles().open("/dev/null", O_RDWR | O_CLOEXEC, 0);
       if (o.fd < 0) {
         ioFailErrno(errno);
         return false;
@@ -144,7 +131,7 @@ void cutEndMark(int fd) {
   const ssize_t n = pread(fd, tail, size_t(size - from), from);
   for (ssize_t i = 0; i < n; ++i) {
     if (tail[i] == CTRLZ) {
-      if (ftruncate(fd, from + i) != 0) return;
+      if (hostFiles().ftruncate(fd, from + i) != 0) return;
       break;
     }
   }
@@ -186,14 +173,14 @@ void openFile(DOSFILE& f, Mode mode, FILEKIND kind, uint16_t recsize, std::strin
   }
   // The umask applies to the permissions of the model as to those of any
   // new file.
-  int fd = ::open(r.hostPath.c_str(), flags, modelled ? model.st_mode & 0777 : 0666);
+  int fd = hostFiles().open(r.hostPath.c_str(), flags, modelled ? model.st_mode & 0777 : 0666);
   o->output = mode != Mode::READ;
   if (fd < 0 && mode == Mode::CREATENEW && errno == EEXIST) return ioFail(DOSFILEEXISTS);
   // A file that may not be written is still opened for reading: its writes
   // then fail with 105.
   if (fd < 0 && mode == Mode::UPDATE && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     o->readOnlyDisk = errno == EROFS;
-    fd = ::open(r.hostPath.c_str(), (flags & ~O_RDWR) | O_RDONLY);
+    fd = hostFiles().open(r.hostPath.c_str(), (flags & ~O_RDWR) | O_RDONLY, 0);
     o->output = false;
   }
   if (fd < 0) return ioFailErrno(errno, DOSFILENOTFOUND);
@@ -349,7 +336,7 @@ void BLOCKWRITE(DOSFILE& f, const void* buffer, uint16_t count, uint16_t* done) 
 void TRUNCATE(DOSFILE& f) {
   OpenFile* o = outputOf(f);
   if (!o || o->device) return;
-  if (ftruncate(o->fd, position(*o)) != 0) ioFailErrno(errno);
+  if (hostFiles().ftruncate(o->fd, position(*o)) != 0) ioFailErrno(errno);
 }
 
 bool ATEOF(DOSFILE& f) {
@@ -422,7 +409,7 @@ void ERASE(DOSFILE& f) {
   if (there && S_ISDIR(st.st_mode)) return ioFail(DOSACCESSDENIED);
   // DOS keeps a read-only file from being erased, as its listing marks it.
   if (there && !S_ISLNK(st.st_mode) && readOnlyEntry(r.hostPath)) return ioFail(DOSACCESSDENIED);
-  if (unlink(r.hostPath.c_str()) != 0) ioFailErrno(errno);
+  if (hostFiles().unlink(r.hostPath.c_str()) != 0) ioFailErrno(errno);
 }
 
 void RENAME(DOSFILE& f, std::string_view newName) {
@@ -449,8 +436,8 @@ void RENAME(DOSFILE& f, std::string_view newName) {
   }
   // Never over another file, even one that appeared since the check.
   if (target != from.hostPath &&
-      renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL || ::rename(from.hostPath.c_str(), target.c_str()) != 0)
+      hostFiles().rename(from.hostPath.c_str(), target.c_str(), true) != 0) {
+    if (errno != EINVAL || hostFiles().rename(from.hostPath.c_str(), target.c_str(), false) != 0)
       return ioFailErrno(errno == EEXIST ? EACCES : errno, DOSPATHNOTFOUND);
   }
   f.NAME = std::string(newName);
@@ -459,7 +446,7 @@ void RENAME(DOSFILE& f, std::string_view newName) {
 void COMMIT(DOSFILE& f) {
   OpenFile* o = openOf(f);
   if (!o || o->device) return;
-  if (::fsync(o->fd) != 0 && errno != EINVAL) ioFailErrno(errno);
+  if (hostFiles().fsync(o->fd) != 0 && errno != EINVAL) ioFailErrno(errno);
 }
 
 void COMMITDIR(std::string_view name) {
@@ -467,10 +454,10 @@ void COMMITDIR(std::string_view name) {
   const ResolvedPath r = resolveDosPath(name, true);
   if (r.error) return ioFail(r.error);
   const std::string dir = r.hostPath.substr(0, std::max<size_t>(1, r.hostPath.rfind('/')));
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = hostFiles().open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return ioFailErrno(errno, DOSPATHNOTFOUND);
-  const int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-  ::close(fd);
+  const int err = hostFiles().fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  hostFiles().close(fd);
   if (err) ioFailErrno(err);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/hostfile.h"
+
 namespace dos {
 
 struct OpenFile {
@@ -39,9 +41,5 @@ uint8_t printerStatus();
 // rate, drive not ready when the port is absent or its device cannot be
 // opened, 5 when access is denied.
 bool openSerial(std::string_view name, OpenFile& f);
-
-// Writes all bytes; returns 0 or the errno that stopped it, with the count
-// written in `written`.
-int writeAll(int fd, const char* p, size_t n, size_t& written);
 
 }  // namespace dos

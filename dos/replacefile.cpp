@@ -15,6 +15,7 @@
 
 #include "dos/dosio.h"
 #include "dos/dospath.h"
+#include "dos/hostfile.h"
 #include "dos/openfile.h"
 #include "dos/savetemp.h"
 
@@ -23,7 +24,7 @@ namespace {
 // Writes the bytes of the file `from` to the descriptor `out`, from where it
 // stands. Returns 0 or the errno.
 int copyInto(const std::string& from, int out) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = dos::hostFiles().open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (in < 0) return errno;
   int err = 0;
   char buf[65536];
@@ -37,14 +38,14 @@ int copyInto(const std::string& from, int out) {
     size_t written;
     if ((err = dos::writeAll(out, buf, size_t(n), written)) != 0) break;
   }
-  close(in);
+  dos::hostFiles().close(in);
   return err;
 }
 
 // Reserves room for `size` bytes in the file open on fd, so that a full disk
 // or a size limit fails before anything of it is changed. 0 or the errno.
 int reserveRoom(int fd, off_t size) {
-  if (size > 0 && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  if (size > 0 && dos::hostFiles().reserve(fd, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
   return 0;
 }
 
@@ -55,13 +56,13 @@ int reserveRoom(int fd, off_t size) {
 int copyOver(const std::string& from, const std::string& to) {
   struct stat st;
   if (stat(from.c_str(), &st) != 0) return errno;
-  const int out = open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  const int out = dos::hostFiles().open(to.c_str(), O_WRONLY | O_CLOEXEC, 0);
   if (out < 0) return errno;
   int err = reserveRoom(out, st.st_size);
   if (!err) err = copyInto(from, out);
-  if (!err && ftruncate(out, st.st_size) != 0) err = errno;
-  if (!err && fsync(out) != 0 && errno != EINVAL) err = errno;
-  if (close(out) != 0 && err == 0) err = errno;
+  if (!err && dos::hostFiles().ftruncate(out, st.st_size) != 0) err = errno;
+  if (!err && dos::hostFiles().fsync(out) != 0 && errno != EINVAL) err = errno;
+  if (dos::hostFiles().close(out) != 0 && err == 0) err = errno;
   return err;
 }
 
@@ -69,7 +70,7 @@ int copyOver(const std::string& from, const std::string& to) {
 int writeDurably(int fd, std::string_view bytes) {
   size_t written;
   if (const int err = dos::writeAll(fd, bytes.data(), bytes.size(), written)) return err;
-  return fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  return dos::hostFiles().fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 std::string dirOf(const std::string& path) { return path.substr(0, std::max<size_t>(1, path.rfind('/'))); }
@@ -89,6 +90,7 @@ void makeBackup(const std::string& target, const struct stat& old, std::string_v
     if (bst.st_dev == old.st_dev && bst.st_ino == old.st_ino) return;
     if (!S_ISREG(bst.st_mode) || dos::readOnlyEntry(b.hostPath)) return;
   }
+  const dos::HostFiles& files = dos::hostFiles();
   const std::string dir = dirOf(b.hostPath);
   dos::clearStaleTemps(dir, nameOf(b.hostPath));
   std::string temp;
@@ -96,33 +98,34 @@ void makeBackup(const std::string& target, const struct stat& old, std::string_v
   if (fd < 0) {
     fd = dos::createSaveTemp(b.hostPath, old.st_mode & 0777, temp);
     if (fd < 0) return;
-    if (copyInto(target, fd) != 0 || (fsync(fd) != 0 && errno != EINVAL)) {
-      unlink(temp.c_str());
-      close(fd);
+    if (copyInto(target, fd) != 0 || (files.fsync(fd) != 0 && errno != EINVAL)) {
+      files.unlink(temp.c_str());
+      files.close(fd);
       return;
     }
   }
   // The backup is made durable before the file it keeps is replaced.
-  if (std::rename(temp.c_str(), b.hostPath.c_str()) == 0) dos::syncDirectory(dir);
-  else unlink(temp.c_str());
-  close(fd);
+  if (files.rename(temp.c_str(), b.hostPath.c_str(), false) == 0) dos::syncDirectory(dir);
+  else files.unlink(temp.c_str());
+  files.close(fd);
 }
 
 // Writes `bytes` over the existing file in place: its room reserved first,
 // so that a full disk or a size limit fails before anything is changed.
 // Returns 0 or the errno, with the failing step in `step`.
 int writeInPlace(const std::string& target, std::string_view bytes, uint16_t& step) {
+  const dos::HostFiles& files = dos::hostFiles();
   step = SAVECREATE;
-  const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = files.open(target.c_str(), O_WRONLY | O_CLOEXEC, 0);
   if (fd < 0) return errno;
   step = SAVEWRITE;
   if (const int err = reserveRoom(fd, off_t(bytes.size()))) {
-    close(fd);
+    files.close(fd);
     return err;
   }
   int err = writeDurably(fd, bytes);
-  if (!err && ftruncate(fd, off_t(bytes.size())) != 0) err = errno;
-  if (close(fd) != 0 && !err) {
+  if (!err && files.ftruncate(fd, off_t(bytes.size())) != 0) err = errno;
+  if (files.close(fd) != 0 && !err) {
     step = SAVECLOSE;
     err = errno;
   }
@@ -207,19 +210,20 @@ uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_vie
   }
   // The descriptor, and with it the lock that marks the temporary file as a
   // live save's, is kept until the rename has given it the name.
+  const HostFiles& files = hostFiles();
   const auto fail = [&](int err, uint16_t step) {
-    unlink(temp.c_str());
-    close(fd);
+    files.unlink(temp.c_str());
+    files.close(fd);
     ioFailErrno(err);
     return step;
   };
   if (const int err = writeDurably(fd, bytes)) return fail(err, SAVEWRITE);
   if (there && !backup.empty()) makeBackup(target, old, backup, true);
-  if (std::rename(temp.c_str(), target.c_str()) != 0) return fail(errno, SAVECREATE);
+  if (files.rename(temp.c_str(), target.c_str(), false) != 0) return fail(errno, SAVECREATE);
   // The name holds the new content from here on. A failure to make that
   // durable is still reported: saving again costs nothing, while a save
   // called done that a power cut undoes loses the text.
-  const int closed = close(fd) == 0 ? 0 : errno;
+  const int closed = files.close(fd) == 0 ? 0 : errno;
   if (const int err = syncDirectory(dir)) {
     ioFailErrno(err);
     return SAVEWRITE;
@@ -260,11 +264,11 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName) {
   // name of it sees them.
   if (there && st.st_nlink > 1) {
     if (const int err = copyOver(from.hostPath, target)) return ioFailErrno(err);
-    unlink(from.hostPath.c_str());
-  } else if (std::rename(from.hostPath.c_str(), target.c_str()) != 0) {
+    hostFiles().unlink(from.hostPath.c_str());
+  } else if (hostFiles().rename(from.hostPath.c_str(), target.c_str(), false) != 0) {
     if (errno != EXDEV) return ioFailErrno(errno, DOSPATHNOTFOUND);
     if (const int err = copyOver(from.hostPath, target)) return ioFailErrno(err);
-    unlink(from.hostPath.c_str());
+    hostFiles().unlink(from.hostPath.c_str());
   }
   f.NAME = std::string(newName);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dos/dospath.h"
+#include "dos/hostfile.h"
 #include "dos/replacefile.h"
 
 namespace dos {
@@ -54,27 +55,29 @@ std::string pathIn(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// Removes the temporary `name` of the directory `dfd` when it is stale.
-void clearOne(int dfd, const std::string& name) {
+// Removes the temporary `name` of the directory `dir` when it is stale.
+void clearOne(const std::string& dir, const std::string& name) {
+  const HostFiles& files = hostFiles();
+  const std::string path = pathIn(dir, name);
   struct stat st;
-  if (fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (lstat(path.c_str(), &st) != 0) return;
   // A save never makes a link of this shape, so none is a live one.
   if (S_ISLNK(st.st_mode)) {
-    unlinkat(dfd, name.c_str(), 0);
+    files.unlink(path.c_str());
     return;
   }
   if (!S_ISREG(st.st_mode)) return;
   constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = openat(dfd, name.c_str(), O_RDONLY | how);
-  if (fd < 0 && errno == EACCES) fd = openat(dfd, name.c_str(), O_WRONLY | how);
+  int fd = files.open(path.c_str(), O_RDONLY | how, 0);
+  if (fd < 0 && errno == EACCES) fd = files.open(path.c_str(), O_WRONLY | how, 0);
   if (fd < 0) return;
   // Locked: its save still runs. Taken: the save is over, unless its rename
   // came first (the name then is gone, or another file's).
   struct stat held, now;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
-      fstatat(dfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, now))
-    unlinkat(dfd, name.c_str(), 0);
-  close(fd);
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &now) == 0 &&
+      sameFile(held, now))
+    files.unlink(path.c_str());
+  files.close(fd);
 }
 
 }  // namespace
@@ -97,7 +100,7 @@ int createSaveTemp(const std::string& beside, unsigned mode, std::string& path) 
   const std::string dir = dirOf(beside), base = nameOf(beside);
   for (int k = 0; k < TEMPNAMES; ++k) {
     path = pathIn(dir, saveTempName(base, k));
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+    const int fd = hostFiles().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return -1;
@@ -105,7 +108,7 @@ int createSaveTemp(const std::string& beside, unsigned mode, std::string& path) 
     // The name exists a moment before the lock: a cleaner that came in
     // between has it, or has already removed it. That name is left to it.
     if (lockNow(fd) && stillNamed(fd, path)) return fd;
-    close(fd);
+    hostFiles().close(fd);
   }
   errno = EEXIST;
   return -1;
@@ -113,21 +116,22 @@ int createSaveTemp(const std::string& beside, unsigned mode, std::string& path) 
 
 int linkSaveTemp(const std::string& target, const std::string& beside, std::string& path) {
   // The lock comes before the link, so the new name is never seen unlocked.
-  const int fd = open(target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const HostFiles& files = hostFiles();
+  const int fd = files.open(target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    close(fd);
+    files.close(fd);
     errno = EWOULDBLOCK;
     return -1;
   }
   const std::string dir = dirOf(beside), base = nameOf(beside);
   for (int k = 0; k < TEMPNAMES; ++k) {
     path = pathIn(dir, saveTempName(base, k));
-    if (link(target.c_str(), path.c_str()) == 0) return fd;
+    if (files.link(target.c_str(), path.c_str()) == 0) return fd;
     if (errno != EEXIST) break;
   }
   const int err = errno;
-  close(fd);
+  files.close(fd);
   errno = err;
   return -1;
 }
@@ -139,16 +143,17 @@ void clearStaleTemps(const std::string& dir, std::string_view base) {
   std::vector<std::string> names;
   while (const dirent* e = readdir(d))
     if (isSaveTemp(e->d_name, base)) names.emplace_back(e->d_name);
-  for (const std::string& name : names) clearOne(dirfd(d), name);
   closedir(d);
+  for (const std::string& name : names) clearOne(dir, name);
 }
 
 int syncDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const HostFiles& files = hostFiles();
+  const int fd = files.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return 0;
-  int err = fsync(fd) == 0 ? 0 : errno;
+  int err = files.fsync(fd) == 0 ? 0 : errno;
   if (err == EINVAL || err == EROFS || err == EBADF || err == ENOTSUP) err = 0;
-  close(fd);
+  files.close(fd);
   return err;
 }
 
