@@ -4,7 +4,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev \
             ansilove groff-base libpng-dev \
             libgmock-dev libvterm-dev libbenchmark-dev tmux \
             libchafa-dev libglib2.0-dev hershey-fonts-data strace \
-            abook \
+            abook xterm xvfb imagemagick \
             dpkg-dev lintian
 # Only `make fuzz` needs these: clang++ and its libFuzzer runtime.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
