@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr std::string_view EXTENSIONS[] = {".ANS", ".BIN", ".XB", ".ADF", ".PCB", ".TND", ""};
   const std::string_view extension = EXTENSIONS[data[0] % std::size(EXTENSIONS)];
   const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
-  const ARTIMPORT art = IMPORTART(file, extension, 8);
-  if (art.SCREENS.size() > 8) std::abort();
+  // Two screens reach every way of paging; each more only costs time.
+  constexpr size_t SCREENSKEPT = 2;
+  const ARTIMPORT art = IMPORTART(file, extension, SCREENSKEPT);
+  if (art.SCREENS.size() > SCREENSKEPT) std::abort();
   const SAUCEINFO sauce;
   for (const SCREENREC& rec : art.SCREENS) {
     for (auto exporter : {EXPORTBIN, EXPORTXB}) {

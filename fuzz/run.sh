@@ -28,9 +28,9 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
 # The largest input each target takes: the whole record files it reads.
-declare -A MAXLEN=([screens]=16000 [settings]=3500 [menudata]=4096 [editor]=1024 [qnt]=4096 [command]=2048 [check]=4096 [keys]=256 [frames]=1024)
+declare -A MAXLEN=([screens]=16000 [ansiart]=16000 [settings]=3500 [menudata]=4096 [editor]=1024 [qnt]=4096 [command]=2048 [check]=4096 [keys]=256 [frames]=1024)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(screens frames settings menudata editor qnt command check keys)
+[ ${#targets[@]} -gt 0 ] || targets=(screens ansiart frames settings menudata editor qnt command check keys)
 
 # The executions of all workers of a target: each worker's final count, or
 # the last count it reported when it was stopped.
