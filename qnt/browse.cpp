@@ -43,65 +43,64 @@ bool ConfirmDelete() {
 // hold them; the contact is found again first (another QNT may have moved
 // it), and one that is gone throws ChangedByOther. Each entry holds the
 // message's number and that of the one before it (0 before the first).
+// Under the lock; only the contact's head and its messages are read.
 struct ListEntry {
   std::string record;
   int number, previous;
 };
-std::vector<ListEntry> ListOfCurrent(const std::string& contacts, const std::string& heads,
-                                     const std::string& messages) {
-  if (LocateCurrent(contacts) == Whereabouts::Gone) ChangedByOtherUser(contacts);
-  const int count = int(messages.size() / MessageSize);
+std::vector<ListEntry> ListOfCurrent(int line) {
+  if (FindCurrent(line) == Whereabouts::Gone) ChangedByOtherUser(line);
   std::vector<ListEntry> list;
+  OpenHeads(line);
+  OpenMessages(line);
+  const int count = Records(MessageFile, line);
+  // A message file shorter than a record holds no message.
+  int m = FileBytes(MessageFile, line) >= 300 && CurrentRecord <= Records(HeadFile, line)
+              ? StoredNumber(ReadRecord(HeadFile, CurrentRecord, line))
+              : 0;
   std::vector<bool> seen(size_t(count) + 1, false);
   int previous = 0;
-  for (int m = StoredNumber(RecordIn(heads, HeadSize, CurrentRecord)); m >= 1 && m <= count && !seen[size_t(m)];) {
+  while (m >= 1 && m <= count && !seen[size_t(m)]) {
     seen[size_t(m)] = true;
-    list.push_back({RecordIn(messages, MessageSize, m), m, previous});
+    list.push_back({ReadRecord(MessageFile, m, line), m, previous});
     previous = m;
     m = StoredNumber(MessageText(list.back().record, NextMessage));
   }
+  CloseFile(HeadFile);
+  CloseFile(MessageFile);
   return list;
 }
 
 std::vector<ListEntry> ReadList() {
   std::vector<ListEntry> list;
-  WithDataLock(DataAccess::Read, 305, [&] {
-    const std::string contacts = ReadData("QNT1.DBF", ContactSize, 300);
-    const std::string messages = ReadData("QNT3.DBF", MessageSize, 301);
-    // A message file shorter than a record holds no message.
-    if (messages.size() < 300) return;
-    list = ListOfCurrent(contacts, ReadData("QNT2.DBF", HeadSize, 302), messages);
-  });
+  WithDataLock(DataAccess::Read, 305, [&] { list = ListOfCurrent(300); });
   return list;
 }
 
 // Unlinks the shown message from the current contact's list under the
-// exclusive lock (its predecessor, or the head, takes its NextMessage) and
-// compacts QNT3.DBF, as one change with QNT2.DBF. The message is found in
-// the list as the files hold it now; one that another QNT deleted throws
-// ChangedByOther. The compaction drops it unless another contact's list
-// reaches it too: it stays there.
+// exclusive lock: its predecessor, or the head, takes its NextMessage. The
+// message is found in the list as the files hold it now; one that another
+// QNT deleted throws ChangedByOther. Unless another contact's list reaches
+// it too (it stays there), its date is blanked: its record is free space,
+// taken back when QNT3.DBF is compacted (Purge, or a full file). So a
+// delete writes two small fields, whatever the size of the files.
 void DeleteMessage(const std::string& shown) {
   WithDataLock(DataAccess::Change, 323, [&] {
-    const std::string contacts = ReadData("QNT1.DBF", ContactSize, 320);
-    const std::string oldHeads = ReadData("QNT2.DBF", HeadSize, 321);
-    std::string heads = oldHeads;
-    std::string messages = ReadData("QNT3.DBF", MessageSize, 322);
-    const std::vector<ListEntry> list = ListOfCurrent(contacts, heads, messages);
+    const std::vector<ListEntry> list = ListOfCurrent(320);
     const auto it = std::find_if(list.begin(), list.end(), [&](const ListEntry& e) { return e.record == shown; });
-    if (it == list.end()) ChangedByOtherUser(contacts);
+    if (it == list.end()) ChangedByOtherUser(321);
     const std::string next = MessageText(it->record, NextMessage);
+    const std::string heads = ReadData("QNT2.DBF", HeadSize, 321);
+    const std::string messages = ReadData("QNT3.DBF", MessageSize, 322);
+    DataEdits edits{{"QNT3.DBF", long(messages.size()), {}}};
     if (it->previous == 0) {
-      SetRecordIn(heads, HeadSize, CurrentRecord, next);
+      edits.push_back({"QNT2.DBF", long(heads.size()), {{long(CurrentRecord - 1) * HeadSize, next}}});
     } else {
-      std::string before = RecordIn(messages, MessageSize, it->previous);
-      SetMessageText(before, NextMessage, next);
-      SetRecordIn(messages, MessageSize, it->previous, before);
+      edits[0].writes.emplace_back(long(it->previous - 1) * MessageSize + NextMessage.offset, next);
     }
-    CompactMessages(messages, heads);
-    DataChange change{{"QNT3.DBF", messages}};
-    ChangeIfDifferent(change, "QNT2.DBF", oldHeads, heads);
-    CommitData(change, 324);
+    if (!ReachedByOthers(heads, messages, CurrentRecord)[size_t(it->number)])
+      edits[0].writes.emplace_back(long(it->number - 1) * MessageSize + MsgDate.offset, std::string(size_t(MsgDate.width), ' '));
+    CommitEdits(edits, 324);
   });
 }
 

@@ -65,26 +65,26 @@ int Nearest(const std::string& contacts, int from, const std::function<bool(std:
   return 0;
 }
 
+// Writes the current contact at its record, or appends it with a "000"
+// head (the heads first brought to the contacts before it): only those
+// records are written.
 void SaveLocked() {
-  std::string contacts = ReadData("QNT1.DBF", ContactSize, 201);
-  if (CurrentRecord != 0 && LocateCurrent(contacts) != Whereabouts::Same) ChangedByOtherUser(contacts);
-  const int k = CurrentRecord == 0 ? int(contacts.size() / ContactSize) + 1 : CurrentRecord;
-  SetRecordIn(contacts, ContactSize, k, PackContact());
-  DataChange change{{"QNT1.DBF", contacts}};
+  if (CurrentRecord != 0 && FindCurrent(201) != Whereabouts::Same) ChangedByOtherUser(201);
+  OpenContacts(201);
+  const int contacts = Records(ContactFile, 201);
+  CloseFile(ContactFile);
+  const int k = CurrentRecord == 0 ? contacts + 1 : CurrentRecord;
+  DataEdits edits{{"QNT1.DBF", long(std::max(contacts, k)) * ContactSize, {{long(k - 1) * ContactSize, PackContact()}}}};
   if (CurrentRecord == 0) {
-    // The new contact's head, the heads first brought to the contacts before it.
-    std::string heads = ReadData("QNT2.DBF", HeadSize, 202);
-    while (heads.size() < size_t(k - 1) * HeadSize) heads += "000";
-    SetRecordIn(heads, HeadSize, k, "000");
-    change.emplace_back("QNT2.DBF", heads);
+    OpenHeads(202);
+    const int heads = Records(HeadFile, 202);
+    CloseFile(HeadFile);
+    const int from = std::min(heads + 1, k);
+    std::string fill;
+    for (int h = from; h <= k; ++h) fill += "000";
+    edits.push_back({"QNT2.DBF", long(std::max(heads, k)) * HeadSize, {{long(from - 1) * HeadSize, fill}}});
   }
-  try {
-    CommitData(change, 203);
-  } catch (const Fault& fault) {
-    // A change that reached its journal is made: the contact has its number.
-    if (fault.committed) CurrentRecord = k;
-    throw;
-  }
+  CommitEdits(edits, 203);
   CurrentRecord = k;
   CurrentStored = PackContact();
 }
@@ -108,9 +108,21 @@ Whereabouts LocateCurrent(const std::string& contacts) {
   return Whereabouts::Gone;
 }
 
-void ChangedByOtherUser(const std::string& contacts) {
+Whereabouts FindCurrent(int line) {
+  OpenContacts(line);
+  const int count = Records(ContactFile, line);
+  const bool same = CurrentRecord >= 1 && CurrentRecord <= count &&
+                    ReadRecord(ContactFile, CurrentRecord, line) == Pad(CurrentStored, ContactSize);
+  CloseFile(ContactFile);
+  return same ? Whereabouts::Same : LocateCurrent(ReadData("QNT1.DBF", ContactSize, line));
+}
+
+void ChangedByOtherUser(int line) {
   if (CurrentRecord != 0) {
-    UnpackContact(RecordIn(contacts, ContactSize, CurrentRecord));
+    OpenContacts(line);
+    const std::string record = ReadRecord(ContactFile, CurrentRecord, line);
+    CloseFile(ContactFile);
+    UnpackContact(record);
   } else {
     for (std::string& field : Current) field.clear();
     CurrentStored.clear();
@@ -148,13 +160,6 @@ void StoreTyped(const std::function<void()>& store) {
       return;
     } catch (const Fault& fault) {
       CloseAllFiles();
-      // The journal holds what was typed: the recovery completes it, and
-      // storing it again would store it twice. Should the recovery fail too,
-      // the error trap shows it and the next operation completes it.
-      if (fault.committed) {
-        WithDataLock(DataAccess::Change, fault.line, [] {});
-        return;
-      }
       DialogBox();
       WriteAt(7, 22, "The data files could not be written (error " + std::to_string(fault.code) + ")");
       Beep();

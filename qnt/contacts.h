@@ -41,13 +41,18 @@ std::string PackContact();
 enum class Whereabouts { Same, Moved, Changed, Gone };
 Whereabouts LocateCurrent(const std::string& contacts);
 
+// LocateCurrent on the files, under the lock: the record CurrentRecord
+// alone is read when it still holds the contact, QNT1.DBF whole otherwise.
+Whereabouts FindCurrent(int line);
+
 // Thrown when the current contact or its message was changed or deleted by
 // another QNT since it was read; the current contact then holds what the
 // files hold now (nothing and record 0 when it is gone).
 struct ChangedByOther {};
-// Takes the current contact as it is now in the files and throws
-// ChangedByOther; unless it is gone, the contact screen shows it again.
-[[noreturn]] void ChangedByOtherUser(const std::string& contacts);
+// Takes the current contact as it is now in the files (record
+// CurrentRecord, as found) and throws ChangedByOther; unless it is gone, the
+// contact screen shows it again.
+[[noreturn]] void ChangedByOtherUser(int line);
 // "This contact was changed by another user, press <Enter>".
 void ChangedByOtherNotice();
 
@@ -64,8 +69,8 @@ bool AddContactUnlessThere();
 // Runs `store`, which saves what the user typed; when it fails, says so and
 // offers to try again (the text is still held), or on Escape hands the
 // failure to the error trap; so too when the user gave up waiting for the
-// data files. A failure after the change reached its journal
-// is completed instead, never stored again.
+// data files. A failed change leaves the files as they were, so storing
+// again never stores twice.
 void StoreTyped(const std::function<void()>& store);
 
 // The 14-field form on the current contact; false when the user left for the

@@ -14,10 +14,6 @@
 struct Fault {
   int line;
   int code;
-  // Set when a change of the data files failed after its journal was
-  // committed: the change is made (by the next recovery), so it is never
-  // made a second time.
-  bool committed = false;
 };
 
 // Record sizes of the data files.

@@ -26,6 +26,24 @@ bool Deleted(const std::string& record) {
 
 }  // namespace
 
+std::vector<bool> ReachedByOthers(const std::string& heads, const std::string& messages, int except) {
+  const int count = int(messages.size() / MessageSize);
+  std::vector<bool> reached(size_t(count) + 1, false);
+  // The contact whose list last passed each message, so that a list that
+  // loops ends without a set of its own.
+  std::vector<int> passed(size_t(count) + 1, 0);
+  const int contacts = int(heads.size() / HeadSize);
+  for (int k = 1; k <= contacts; ++k) {
+    if (k == except) continue;
+    for (int m = StoredNumber(RecordIn(heads, HeadSize, k)); m >= 1 && m <= count && passed[size_t(m)] != k;) {
+      passed[size_t(m)] = k;
+      reached[size_t(m)] = true;
+      m = StoredNumber(std::string_view(messages).substr(size_t(m - 1) * MessageSize + NextMessage.offset, NextMessage.width));
+    }
+  }
+  return reached;
+}
+
 std::vector<int> CompactMessages(std::string& messages, std::string& heads) {
   const int count = int(messages.size() / MessageSize);
   const int contacts = int(heads.size() / HeadSize);

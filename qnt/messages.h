@@ -30,6 +30,11 @@ void BrowseMessages();
 // The call list of main menu choice 5.
 void CallList();
 
+// For each message number (from 1), whether a list of a contact other than
+// `except` reaches it, in the bytes of QNT2.DBF and QNT3.DBF; a list ends at
+// a link outside the file or back into itself.
+std::vector<bool> ReachedByOthers(const std::string& heads, const std::string& messages, int except);
+
 // Compacts the bytes of QNT3.DBF and QNT2.DBF: drops the messages whose
 // MsgDate is blank (its first six characters have the value 0) and those that
 // no contact's list reaches, and renumbers every FirstMessage and NextMessage

@@ -86,23 +86,33 @@ Outcome Scan(int n, const std::string& text) {
   }
 }
 
-// Removes the current contact with the messages that only its list reaches
-// (a message another list reaches too stays there), under the exclusive lock.
+// Removes the current contact from QNT1.DBF and QNT2.DBF, which stay
+// parallel (the records after it move down one), and blanks the dates of
+// its messages that no other contact's list reaches (another list keeps
+// its own): their records are free space until QNT3.DBF is compacted.
+// Under the exclusive lock.
 void DeleteLocked() {
-  std::string contacts = ReadData("QNT1.DBF", ContactSize, 700);
-  const Whereabouts found = LocateCurrent(contacts);
-  if (found != Whereabouts::Same && found != Whereabouts::Moved) ChangedByOtherUser(contacts);
-  std::string heads = ReadData("QNT2.DBF", HeadSize, 701);
-  std::string messages = ReadData("QNT3.DBF", MessageSize, 702);
+  const Whereabouts found = FindCurrent(700);
+  if (found != Whereabouts::Same && found != Whereabouts::Moved) ChangedByOtherUser(700);
+  const std::string contacts = ReadData("QNT1.DBF", ContactSize, 700);
+  const std::string heads = ReadData("QNT2.DBF", HeadSize, 701);
+  const std::string messages = ReadData("QNT3.DBF", MessageSize, 702);
   const int gone = CurrentRecord;
-  // Without its head the contact's list is reached from nowhere, and the
-  // compaction drops every message of it that no other list reaches.
-  if (heads.size() >= size_t(HeadSize) * size_t(gone)) SetRecordIn(heads, HeadSize, gone, "000");
-  CompactMessages(messages, heads);
-  // The contact leaves both files, so they stay parallel.
-  for (auto [bytes, size] : {std::pair{&heads, size_t(HeadSize)}, std::pair{&contacts, size_t(ContactSize)}})
+  const int count = int(messages.size() / MessageSize);
+  const std::vector<bool> kept = ReachedByOthers(heads, messages, gone);
+  FileEdit dates{"QNT3.DBF", long(messages.size()), {}};
+  std::vector<bool> seen(size_t(count) + 1, false);
+  for (int m = StoredNumber(RecordIn(heads, HeadSize, gone)); m >= 1 && m <= count && !seen[size_t(m)];) {
+    seen[size_t(m)] = true;
+    if (!kept[size_t(m)]) dates.writes.emplace_back(long(m - 1) * MessageSize + MsgDate.offset, std::string(size_t(MsgDate.width), ' '));
+    m = StoredNumber(MessageText(RecordIn(messages, MessageSize, m), NextMessage));
+  }
+  std::string newContacts = contacts, newHeads = heads;
+  for (auto [bytes, size] : {std::pair{&newHeads, size_t(HeadSize)}, std::pair{&newContacts, size_t(ContactSize)}})
     if (bytes->size() >= size * size_t(gone)) bytes->erase(size * size_t(gone - 1), size);
-  CommitData({{"QNT3.DBF", messages}, {"QNT2.DBF", heads}, {"QNT1.DBF", contacts}}, 710);
+  DataEdits edits{EditOf("QNT2.DBF", heads, newHeads), EditOf("QNT1.DBF", contacts, newContacts)};
+  if (!dates.writes.empty()) edits.insert(edits.begin(), dates);
+  CommitEdits(edits, 710);
 }
 
 }  // namespace

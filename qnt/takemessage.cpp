@@ -151,20 +151,30 @@ std::string TimeDigits(const std::string& typed) {
 }
 
 // Appends the message and links it at the end of the contact's list, as one
-// change of QNT3.DBF (and QNT2.DBF for a first message). A link that leads
-// outside the file or back into the list ends it, so the new message is
-// always reachable.
+// change of QNT3.DBF (and QNT2.DBF for a first message): the new record and
+// the link to it are all that is written. A link that leads outside the file
+// or back into the list ends it, so the new message is always reachable.
+// When the file is full, the space of deleted messages is taken back first.
 // Under the exclusive lock; the number of the message stored, or 0 when the
 // files hold no room for it. The contact is found again first: another QNT
 // may have moved or changed it; one that is gone takes no message.
 int StoreLocked(const TypedMessage& m) {
-  const std::string contacts = ReadData("QNT1.DBF", ContactSize, 313);
-  if (LocateCurrent(contacts) == Whereabouts::Gone) ChangedByOtherUser(contacts);
-  std::string heads = ReadData("QNT2.DBF", HeadSize, 310);
-  std::string messages = ReadData("QNT3.DBF", MessageSize, 311);
-  const int count = int(messages.size() / MessageSize);
+  if (FindCurrent(313) == Whereabouts::Gone) ChangedByOtherUser(313);
+  OpenMessages(311);
+  int count = Records(MessageFile, 311);
+  CloseFile(MessageFile);
+  if (count + 1 > MessageCapacity) {
+    std::string heads = ReadData("QNT2.DBF", HeadSize, 315);
+    const std::string oldHeads = heads;
+    std::string messages = ReadData("QNT3.DBF", MessageSize, 316);
+    CompactMessages(messages, heads);
+    if (int(messages.size() / MessageSize) + 1 > MessageCapacity) return 0;
+    DataChange change{{"QNT3.DBF", messages}};
+    ChangeIfDifferent(change, "QNT2.DBF", oldHeads, heads);
+    CommitData(change, 317);
+    count = int(messages.size() / MessageSize);
+  }
   const int n = count + 1;
-  if (n > MessageCapacity) return 0;
   std::string record(MessageSize, ' ');
   SetMessageText(record, MsgDate, PackDate(TodayText()));
   SetMessageText(record, MsgTime, NowPacked());
@@ -174,27 +184,32 @@ int StoreLocked(const TypedMessage& m) {
   SetMessageText(record, CallBackTime, TimeDigits(m.callBackTime));
   SetMessageText(record, NextMessage, "000");
 
-  DataChange change;
-  const int first = StoredNumber(RecordIn(heads, HeadSize, CurrentRecord));
+  DataEdits edits{{"QNT3.DBF", long(n) * MessageSize, {{long(count) * MessageSize, record}}}};
+  OpenHeads(310);
+  const int heads = Records(HeadFile, 310);
+  const int first = CurrentRecord <= heads ? StoredNumber(ReadRecord(HeadFile, CurrentRecord, 310)) : 0;
+  CloseFile(HeadFile);
   if (first < 1 || first > count) {
-    SetRecordIn(heads, HeadSize, CurrentRecord, NumberText(n));
-    change.emplace_back("QNT2.DBF", heads);
+    // The heads reach the contact's record, filled with "000" when short.
+    std::string fill;
+    for (int h = heads + 1; h < CurrentRecord; ++h) fill += "000";
+    const int from = std::min(heads + 1, CurrentRecord);
+    edits.push_back({"QNT2.DBF", long(std::max(heads, CurrentRecord)) * HeadSize,
+                     {{long(from - 1) * HeadSize, fill + NumberText(n)}}});
   } else {
+    OpenMessages(312);
     std::vector<bool> seen(size_t(n), false);
     int last = first;
     for (;;) {
       seen[size_t(last)] = true;
-      const int next = StoredNumber(MessageText(RecordIn(messages, MessageSize, last), NextMessage));
+      const int next = StoredNumber(MessageText(ReadRecord(MessageFile, last, 312), NextMessage));
       if (next < 1 || next > count || seen[size_t(next)]) break;
       last = next;
     }
-    std::string previous = RecordIn(messages, MessageSize, last);
-    SetMessageText(previous, NextMessage, NumberText(n));
-    SetRecordIn(messages, MessageSize, last, previous);
+    CloseFile(MessageFile);
+    edits[0].writes.emplace(edits[0].writes.begin(), long(last - 1) * MessageSize + NextMessage.offset, NumberText(n));
   }
-  messages += record;
-  change.emplace(change.begin(), "QNT3.DBF", messages);
-  CommitData(change, 312);
+  CommitEdits(edits, 312);
   return n;
 }
 

@@ -1,15 +1,17 @@
-// The end of a change that fails: one that fails during its renames is
-// recorded in its journal and so is made, and the store of what the user
-// typed completes it and never stores it a second time (a contact twice, or
-// a message twice with one of them in no list); the leftovers of one that is
-// undone stop no reading. The rename numbered FailRenameAt fails once with an
-// I/O error, as a failing disk makes it.
+// The end of a change that fails while it writes in place: the old bytes go
+// back (at once, or from the journal by the next operation when that fails
+// too), and the store of what the user typed, tried again, stores it once
+// (never a contact twice, or a message twice with one of them in no list);
+// the leftovers of a change that never took place stop no reading. The
+// commits (fsync) numbered in FailCommits fail with an I/O error, as a
+// failing disk makes them.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 
 #include "qnt/config.h"
 #include "qnt/contacts.h"
@@ -20,18 +22,18 @@
 
 namespace {
 
-int FailRenameAt = 0;
-int RenameCount = 0;
+std::set<int> FailCommits;
+int CommitCount = 0;
 
 }  // namespace
 
-extern "C" int rename(const char* from, const char* to) {
-  static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
-  if (FailRenameAt > 0 && ++RenameCount == FailRenameAt) {
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  if (FailCommits.count(++CommitCount)) {
     errno = EIO;
     return -1;
   }
-  return real(from, to);
+  return real(fd);
 }
 
 namespace {
@@ -45,37 +47,49 @@ class QntCommit : public QntTest {
     dir.write("QNT3.DBF", MessageRecord("010190", "0900", "A1", "Al", "", "", 0));
   }
   void TearDown() override {
-    FailRenameAt = 0;
+    FailCommits.clear();
     QntTest::TearDown();
   }
-  void FailRename(int n) {
-    RenameCount = 0;
-    FailRenameAt = n;
+  void FailCommit(std::set<int> n) {
+    CommitCount = 0;
+    FailCommits = std::move(n);
   }
   void ExpectNoJournal() {
     for (const std::string& name : JournalNames()) EXPECT_FALSE(dir.exists(name)) << name;
   }
 };
 
-// Add changes QNT1.DBF, then QNT2.DBF: the second rename fails. Enter and X
-// would retry and leave the contact screen were a retry offered.
-TEST_F(QntCommit, AnAddThatFailsInItsRenamesStoresTheContactOnce) {
+// Add commits the journal and its directory, then QNT1.DBF and QNT2.DBF:
+// the commit of QNT2.DBF fails, and with it the first commit of the undo.
+// Enter tries again; X and E leave.
+TEST_F(QntCommit, AnAddThatFailsInItsWritesStoresTheContactOnce) {
   std::string keys = "AZed";
   for (int i = 0; i < 18; ++i) keys += "<Enter>";
-  FailRename(2);
-  Qnt(keys + "<Enter>XE");
-  EXPECT_EQ(RenameCount, 3) << "the two renames, then the recovery's of QNT2.DBF";
-  const std::string contacts = dir.read("QNT1.DBF");
-  ASSERT_EQ(contacts.size(), 3u * 464);
-  EXPECT_EQ(RecordOf(contacts, 464, 3).substr(0, 4), "Zed ");
-  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1) + HeadRecord(0) + HeadRecord(0));
-  ExpectNoJournal();
+  for (const std::set<int>& failing : {std::set<int>{4}, std::set<int>{4, 5}}) {
+    SetUp();
+    FailCommit(failing);
+    Qnt(keys);
+    EXPECT_TRUE(OnScreen("The data files could not be written (error")) << failing.size();
+    // Undone at once; or, when the undo failed too, by the next start.
+    if (failing.size() == 2) EXPECT_TRUE(dir.exists("QNT.DBF.JOURNAL"));
+    if (failing.size() == 2) EXPECT_EQ(Qnt("E").failure, "");
+    EXPECT_EQ(dir.read("QNT1.DBF").size(), 2u * 464) << failing.size();
+    ExpectNoJournal();
+    FailCommit(failing);
+    Qnt(keys + "<Enter>XE");
+    EXPECT_TRUE(OnScreen("Thank you for using QNT")) << failing.size();
+    const std::string contacts = dir.read("QNT1.DBF");
+    ASSERT_EQ(contacts.size(), 3u * 464) << failing.size();
+    EXPECT_EQ(RecordOf(contacts, 464, 3).substr(0, 4), "Zed ");
+    EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1) + HeadRecord(0) + HeadRecord(0));
+    ExpectNoJournal();
+  }
 }
 
-// A first message changes QNT3.DBF, then QNT2.DBF: the second rename fails.
-TEST_F(QntCommit, AMessageThatFailsInItsRenamesIsStoredOnceAndLinked) {
+// A first message commits QNT3.DBF, then QNT2.DBF, which fails.
+TEST_F(QntCommit, AMessageThatFailsInItsWritesIsStoredOnceAndLinked) {
   const std::string beta = RecordOf(dir.read("QNT1.DBF"), 464, 2);
-  FailRename(2);
+  FailCommit({4});
   Run("Bob<Enter>Hi<Enter><Enter><Enter><Enter><Enter>N<Enter>", [&] {
     DefaultConfig();
     UnpackContact(beta);

@@ -1,5 +1,7 @@
 // QNT1.DBF and QNT2.DBF: Add, the data entry form with its phone entry,
 // Change, the contact screen and the contact printout.
+#include <filesystem>
+
 #include "qnt/contacts.h"
 #include "tests/qnt/fixture.h"
 
@@ -93,6 +95,22 @@ TEST_F(QntContacts, AClickOnAFieldGoesToItKeepingWhatWasTyped) {
   exitCode = -1;
   Qnt("<Click:70,18><Click:35,18>");
   EXPECT_EQ(exitCode, 0);
+}
+
+// A change is written into the files themselves: a hard link to a data
+// file (a second name, a backup kept by link) and a symbolic link from the
+// data directory to the file elsewhere both see it.
+TEST_F(QntContacts, LinksToTheDataFilesStayLinked) {
+  std::filesystem::create_directory(dir.path() / "elsewhere");
+  dir.write("elsewhere/QNT1.DBF", AcmeRecord());
+  std::filesystem::create_symlink(dir.path() / "elsewhere" / "QNT1.DBF", dir.path() / "QNT1.DBF");
+  dir.write("QNT2.DBF", "000");
+  std::filesystem::create_hard_link(dir.path() / "QNT2.DBF", dir.path() / "heads.lnk");
+  EXPECT_EQ(Qnt("AZeta" + std::string(18, '\r') + "XE").failure, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "QNT1.DBF"));
+  EXPECT_EQ(dir.read("elsewhere/QNT1.DBF"), AcmeRecord() + ContactRecord({{Company, "Zeta"}}));
+  EXPECT_EQ(std::filesystem::hard_link_count(dir.path() / "QNT2.DBF"), 2u);
+  EXPECT_EQ(dir.read("heads.lnk"), "000000");
 }
 
 TEST_F(QntContacts, EscapeOrUpOnTheFirstFieldLeavesTheFilesAlone) {

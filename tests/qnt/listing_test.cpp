@@ -245,8 +245,10 @@ TEST_F(QntListing, DeleteKeepsTheFilesParallelAndTheOtherMessagesReachable) {
 
   EXPECT_EQ(Qnt("DBeta<Enter>YYE").failure, "");
   EXPECT_EQ(dir.read("QNT1.DBF"), ContactRecord({{Company, "Alpha"}}) + ContactRecord({{Company, "Gamma"}}));
-  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1) + HeadRecord(3));
-  EXPECT_EQ(dir.read("QNT3.DBF"), m("A1", 2) + m("A2", 0) + m("G1", 0));
+  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1) + HeadRecord(5));
+  // Beta's messages stay as free records with blank dates until a purge.
+  auto blank = [](std::string r) { return r.replace(0, 6, 6, ' '); };
+  EXPECT_EQ(dir.read("QNT3.DBF"), m("A1", 3) + blank(m("B1", 4)) + m("A2", 0) + blank(m("B2", 0)) + m("G1", 0));
   EXPECT_FALSE(dir.exists("TMP"));
 }
 

@@ -97,11 +97,14 @@ TEST_F(QntMessages, ADamagedListStillReachesTheNewMessage) {
     EXPECT_EQ(dir.read("QNT3.DBF"), c.expected) << c.what;
     EXPECT_EQ(Head(2), c.heads == HeadRecord(0) + HeadRecord(9) ? HeadRecord(2) : HeadRecord(1)) << c.what;
   }
-  // The record the damaged head lost is dropped by the next compaction,
-  // which no longer counts it against the capacity.
+  // A deleted message is unlinked and its date blanked; the record the
+  // damaged head lost and the deleted one are dropped by the next
+  // compaction, which no longer counts them against the capacity.
   OnContact(2, "D<Enter>", BrowseMessages);
-  EXPECT_EQ(dir.read("QNT3.DBF"), "");
+  EXPECT_EQ(dir.read("QNT3.DBF"), m1 + "      " + bob.substr(6));
   EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(0) + HeadRecord(0));
+  EXPECT_EQ(Qnt("P03-15-1990E").failure, "");
+  EXPECT_EQ(dir.read("QNT3.DBF"), "");
 }
 
 // A store that fails keeps what was typed and offers to try again; Escape
@@ -161,10 +164,14 @@ TEST_F(QntMessages, LeavingTheMessageStoresNothing) {
 
 TEST_F(QntMessages, CapacityNotices) {
   dir.write("QNT1.DBF", ContactRecord({{Company, "Acme"}}));
-  dir.write("QNT2.DBF", "000");
-  std::string full;
-  for (int n = 1; n <= 900; ++n) full += MessageRecord("010190", "0900", "old", "x", "", "", 0);
-  dir.write("QNT3.DBF", full);
+  dir.write("QNT2.DBF", HeadRecord(1));
+  // Acme's list of `count` messages.
+  auto chain = [](int count) {
+    std::string s;
+    for (int n = 1; n <= count; ++n) s += MessageRecord("010190", "0900", "old", "x", "", "", n < count ? n + 1 : 0);
+    return s;
+  };
+  dir.write("QNT3.DBF", chain(900));
   const char* keys = "Bob<Enter>Hi<Enter><Enter><Enter><Enter><Enter>N";
 
   hl::clearTones();
@@ -173,20 +180,29 @@ TEST_F(QntMessages, CapacityNotices) {
   EXPECT_EQ(CapacityWarningText(901), "You have only 98 records left, Be sure to purge old records");
   EXPECT_EQ(Beeps(), 2);
   EXPECT_GE(hl::nowMs() - before, 20000u);
-  EXPECT_EQ(Head(1), "901");
+  EXPECT_EQ(Message(900).substr(320), "901");
+  EXPECT_EQ(Message(901).substr(10, 2), "Hi");
   EXPECT_EQ(hl::text(5, 25, 70), std::string(70, ' '));
 
-  for (int n = 902; n <= 999; ++n) full += MessageRecord("010190", "0900", "old", "x", "", "", 0);
-  full = dir.read("QNT3.DBF").substr(0, 901 * 323) + full.substr(900 * 323, 98 * 323);
+  const std::string full = chain(999);
   dir.write("QNT3.DBF", full);
-  ASSERT_EQ(full.size(), 999u * 323);
   hl::RunResult r = OnContact(1, keys, TakeMessage);
   EXPECT_EQ(hl::text(5, 25, 75), "You have exceeded the message capacity of the system, press enter to resume");
   EXPECT_EQ(hl::text(7, 22, 26), "The message was NOT stored");
   r = OnContact(1, std::string(keys) + "<Enter>", TakeMessage);
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(dir.read("QNT3.DBF"), full);
-  EXPECT_EQ(Head(1), "901");
+
+  // A full file whose deleted messages (blank dates) and messages no list
+  // reaches are taken back: the new message is stored after the compaction.
+  std::string holes = full;
+  holes.replace(0, 6, 6, ' ');
+  dir.write("QNT2.DBF", HeadRecord(2));
+  dir.write("QNT3.DBF", holes);
+  EXPECT_EQ(OnContact(1, keys, TakeMessage).failure, "");
+  EXPECT_EQ(dir.read("QNT3.DBF").size(), 999u * 323);
+  EXPECT_EQ(Head(1), "1  ");
+  EXPECT_EQ(Message(999).substr(10, 2), "Hi");
 }
 
 // Acme's messages are records 1, 3 and 5, Beta's 2 and 4.
@@ -204,6 +220,7 @@ class QntMessageLists : public QntMessages {
   static std::string A(int i, int next) {
     return MessageRecord("0" + std::to_string(i) + "0190", "0900", "A" + std::to_string(i), "Al", "", "", next);
   }
+  static std::string Blank(std::string record) { return record.replace(0, 6, 6, ' '); }
   static std::string B(int i, int next) {
     return MessageRecord("0" + std::to_string(i) + "0590", "1100", "B" + std::to_string(i), "Bo", "031590", "1200",
                          next);
@@ -235,10 +252,12 @@ TEST_F(QntMessageLists, DeletingKeepsEveryLinkRight) {
   struct Case {
     std::string keys, messages, heads, shown;
   };
+  // The message is unlinked and its date blanked, in place: the other
+  // records keep their numbers.
   const Case cases[] = {
-      {"D<Enter>", B(1, 3) + A(2, 4) + B(2, 0) + A(3, 0), HeadRecord(2) + HeadRecord(1), "A2"},
-      {"ND<Enter>", A(1, 4) + B(1, 3) + B(2, 0) + A(3, 0), HeadRecord(1) + HeadRecord(2), "A3"},
-      {"NND<Enter>", A(1, 3) + B(1, 4) + A(2, 0) + B(2, 0), HeadRecord(1) + HeadRecord(2), ""},
+      {"D<Enter>", Blank(A(1, 3)) + B(1, 4) + A(2, 5) + B(2, 0) + A(3, 0), HeadRecord(3) + HeadRecord(2), "A2"},
+      {"ND<Enter>", A(1, 5) + B(1, 4) + Blank(A(2, 5)) + B(2, 0) + A(3, 0), HeadRecord(1) + HeadRecord(2), "A3"},
+      {"NND<Enter>", A(1, 3) + B(1, 4) + A(2, 0) + B(2, 0) + Blank(A(3, 0)), HeadRecord(1) + HeadRecord(2), ""},
   };
   for (const Case& c : cases) {
     WriteLists();
@@ -269,8 +288,8 @@ TEST_F(QntMessageLists, AMessageTwoListsReachStaysWhileOneDoes) {
   crossLinked();
   EXPECT_EQ(Qnt("DAcme<Enter>YYE").failure, "");
   EXPECT_EQ(dir.read("QNT1.DBF"), ContactRecord({{Company, "Beta"}}));
-  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(1));
-  EXPECT_EQ(dir.read("QNT3.DBF"), B(1, 2) + A(3, 0));
+  EXPECT_EQ(dir.read("QNT2.DBF"), HeadRecord(2));
+  EXPECT_EQ(dir.read("QNT3.DBF"), Blank(A(1, 3)) + B(1, 3) + A(3, 0));
 
   WriteLists();
   crossLinked();
@@ -330,7 +349,7 @@ TEST_F(QntMessageLists, AFileNamedTmpIsNotTheRebuildsAnyMore) {
   dir.write("TMP", "the user's own");
   const hl::RunResult r = Qnt("VAcme<Enter>YMD<Enter>");
   EXPECT_EQ(r.failure.find("Error"), std::string::npos);
-  EXPECT_EQ(dir.read("QNT3.DBF"), B(1, 3) + A(2, 4) + B(2, 0) + A(3, 0));
+  EXPECT_EQ(dir.read("QNT3.DBF"), Blank(A(1, 3)) + B(1, 4) + A(2, 5) + B(2, 0) + A(3, 0));
   EXPECT_EQ(dir.read("TMP"), "the user's own");
   for (const char* name : {"QNT.DBF.JOURNAL", "QNT1.DBF.NEW", "QNT2.DBF.NEW", "QNT3.DBF.NEW"})
     EXPECT_FALSE(dir.exists(name)) << name;

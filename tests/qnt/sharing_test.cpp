@@ -24,7 +24,7 @@ std::string Enters(int n) { return std::string(size_t(n), '\r'); }
 
 // Contacts, heads and messages, as a fresh start of QNT would judge them:
 // parallel files, every link inside QNT3.DBF, no message in two lists and
-// none that no list reaches.
+// none that no list reaches but a deleted one.
 void ExpectSound(const testsupport::TempDir& dir) {
   const std::string contacts = dir.read("QNT1.DBF"), heads = dir.read("QNT2.DBF"), messages = dir.read("QNT3.DBF");
   ASSERT_EQ(contacts.size() % 464, 0u);
@@ -40,7 +40,9 @@ void ExpectSound(const testsupport::TempDir& dir) {
       m = std::stoi(RecordOf(messages, 323, m).substr(320, 3));
     }
   }
-  EXPECT_EQ(reached.size(), messages.size() / 323) << "a message no list reaches";
+  // A record no list reaches is free space: a deleted message, its date blank.
+  for (size_t m = 1; m <= messages.size() / 323; ++m)
+    if (!reached.count(int(m))) EXPECT_EQ(RecordOf(messages, 323, int(m)).substr(0, 6), "      ") << "message " << m;
   for (const char* name : {"QNT.DBF.JOURNAL", "QNT1.DBF.NEW", "QNT2.DBF.NEW", "QNT3.DBF.NEW"})
     EXPECT_FALSE(dir.exists(name)) << name;
 }
@@ -69,9 +71,10 @@ class QntSharing : public ::testing::Test {
                               MessageRecord("020590", "0900", "Z2", "Zo", "", "", 0));
   }
 
-  // QNT in a pseudo-terminal at its main menu; with `delayMs`, every rename
-  // (the step of a commit that makes it take effect) waits that long first.
-  std::unique_ptr<PtyScreen> Start(int delayMs = 0) {
+  // QNT in a pseudo-terminal at its main menu; with `delayMs`, every commit
+  // of a file to the disk (fsync) waits that long first, or only the one
+  // numbered `when`.
+  std::unique_ptr<PtyScreen> Start(int delayMs = 0, int when = 0) {
     testsupport::PtyOptions o;
     o.env = {{"DOS_CLOCK", "1990-03-15 10:30:00"}, {"DOS_DISPLAY", "color"}};
     o.cwd = dir.path();
@@ -79,7 +82,8 @@ class QntSharing : public ::testing::Test {
     if (delayMs == 0) {
       s = std::make_unique<PtyScreen>(testsupport::buildDir() / "qnt", o);
     } else {
-      o.args = {"-f", "-qq", "-o", "/dev/null", "-e", "inject=rename:delay_enter=" + std::to_string(delayMs * 1000),
+      o.args = {"-f", "-qq", "-o", "/dev/null", "-e", "inject=fsync:delay_enter=" + std::to_string(delayMs * 1000) +
+                                                          (when ? ":when=" + std::to_string(when) : ""),
                 "--", (testsupport::buildDir() / "qnt").string()};
       s = std::make_unique<PtyScreen>("/usr/bin/strace", o);
     }
@@ -113,7 +117,8 @@ TEST_F(QntSharing, AChangeOfAContactMovedByAnotherQntIsRefused) {
   EXPECT_EQ(Companies(dir), (std::vector<std::string>{"Zenith", "GammaCo"}));
   EXPECT_EQ(dir.read("QNT1.DBF").substr(50, 7), "Widgets");
   // Acme's messages went with it; Zenith keeps its own.
-  EXPECT_EQ(dir.read("QNT3.DBF").substr(10, 7), "Invoice");
+  EXPECT_EQ(RecordOf(dir.read("QNT3.DBF"), 323, 2).substr(10, 7), "Invoice");
+  EXPECT_EQ(RecordOf(dir.read("QNT3.DBF"), 323, 1).substr(0, 6), "      ");
   ExpectSound(dir);
   // A contact another QNT deleted takes no change either.
   Step(*b, "dZenith\r", "Correct record ? ");
@@ -196,11 +201,12 @@ void KillTraced(PtyScreen& tracer) {
   tracer.signal(SIGKILL);
 }
 
-// A QNT killed inside its commit (its journal written, its renames not yet
-// made) leaves the lock; the other QNT, which waited for it, finishes the
-// change first and then makes its own.
+// A QNT killed inside its commit (its journal written, its writes in place
+// begun) leaves the lock; the other QNT, which waited for it, puts the old
+// bytes back first and then makes its own change.
 TEST_F(QntSharing, AQntKilledInItsCommitIsRecoveredByTheNext) {
-  auto a = Start(60000), b = Start();
+  const std::string old = dir.read("QNT3.DBF");
+  auto a = Start(60000, 3), b = Start();
   Step(*a, "dAcme\r", "Correct record ? ");
   Step(*a, "y", "Delete this record ? (Y/N) : ");
   a->send("y");
@@ -209,15 +215,15 @@ TEST_F(QntSharing, AQntKilledInItsCommitIsRecoveredByTheNext) {
   Step(*b, "aAlphaCo" + Enters(18), "Data files in use, waiting ... (Esc to give up)");
   KillTraced(*a);
   Step(*b, "", "Your choice (D,M,C,P,X) ? ");
-  EXPECT_EQ(Companies(dir), (std::vector<std::string>{"Zenith", "GammaCo", "AlphaCo"}));
-  EXPECT_EQ(dir.read("QNT3.DBF").substr(10, 7), "Invoice");
+  EXPECT_EQ(Companies(dir), (std::vector<std::string>{"Acme", "Zenith", "GammaCo", "AlphaCo"}));
+  EXPECT_EQ(dir.read("QNT3.DBF"), old);
   ExpectSound(dir);
 }
 
 // Escape while another QNT holds the files changes nothing; what was typed
 // is kept and can be stored once they are free.
 TEST_F(QntSharing, AWaitForTheFilesCanBeGivenUp) {
-  auto a = Start(60000), b = Start();
+  auto a = Start(60000, 3), b = Start();
   Step(*a, "dAcme\r", "Correct record ? ");
   Step(*a, "y", "Delete this record ? (Y/N) : ");
   a->send("y");
@@ -231,7 +237,7 @@ TEST_F(QntSharing, AWaitForTheFilesCanBeGivenUp) {
   Step(*b, "\x1b", "M E N U");
   KillTraced(*a);
   Step(*b, "aAlphaCo" + Enters(18), "Your choice (D,M,C,P,X) ? ");
-  EXPECT_EQ(Companies(dir), (std::vector<std::string>{"Zenith", "GammaCo", "AlphaCo"}));
+  EXPECT_EQ(Companies(dir), (std::vector<std::string>{"Acme", "Zenith", "GammaCo", "AlphaCo"}));
   ExpectSound(dir);
 }
 
