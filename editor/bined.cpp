@@ -35,7 +35,7 @@ bool leave(WORK& w) {
   if (!KEYWAITING(w)) UPDATESTATUS(w);
   if (!STORELINE(w)) return false;
   UNDOCLOSE(w);
-  ed.CURSORPOS = uint16_t(CURSOROFFSET(w));
+  ed.CURSORPOS = CURSOROFFSET(w);
   WINDMIN = w.SAVEDWINDMIN;
   WINDMAX = w.SAVEDWINDMAX;
   WINDOW((WINDMIN & 0xFF) + 1, (WINDMIN >> 8) + 1, (WINDMAX & 0xFF) + 1, (WINDMAX >> 8) + 1);
@@ -43,9 +43,9 @@ bool leave(WORK& w) {
   TEXTATTR = w.ATTR.TEXT;
   const uint32_t eot = w.END - (TERMLEN(w) - 1);
   w.TEXT[eot] = EOFMARK;
-  ed.EOTEXT = uint16_t(eot);
-  ed.BLOCKSTART = uint16_t(std::min(w.POS[PBLOCKSTART], eot));
-  ed.BLOCKEND = uint16_t(std::min(w.POS[PBLOCKEND], eot));
+  ed.EOTEXT = eot;
+  ed.BLOCKSTART = std::min(w.POS[PBLOCKSTART], eot);
+  ed.BLOCKEND = std::min(w.POS[PBLOCKEND], eot);
   w.RUNNING = false;
   return true;
 }
@@ -55,12 +55,12 @@ bool leave(WORK& w) {
 
 using namespace bined;
 
-uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t CX1, uint8_t CY1,
+uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint32_t DATALEN, uint8_t CX1, uint8_t CY1,
                           uint8_t CX2, uint8_t CY2, bool WAITFORRETRACE, uint16_t COPTIONS,
                           std::string_view DEFEXTENSION, const uint8_t* EXITTABLE,
                           EVENTPROC USEREVENTPROCPTR, bool& INITBINCALLED) {
   if (DATALEN <= WORKSTORAGE) return 1;
-  const uint16_t bufsize = uint16_t(DATALEN - WORKSTORAGE);
+  const uint32_t bufsize = DATALEN - WORKSTORAGE;
   // A work area of the same size is taken over with the text it holds, so a
   // new job can resume on it; another one goes first, so two never coexist.
   if (!EDDATA.DATAPTR || EDDATA.DATASEGLEN != DATALEN) {
@@ -100,7 +100,7 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t 
   w.CI.ATTRCOLOR = COLORARR;
   if (!INITBINCALLED) {
     EDDATA.EOTEXT = 0;
-    EDDATA.CURSORPOS = uint16_t(EXITLINE);
+    EDDATA.CURSORPOS = uint32_t(EXITLINE);
     EDDATA.BLOCKSTART = EDDATA.BLOCKEND = 0;
     EDDATA.STATUS = 0;
   }

@@ -18,7 +18,7 @@ extern const uint8_t EXITCOMMANDS[13];
 // it also sets EOTEXT 0, CURSORPOS EXITLINE, an empty block and STATUS 0; it
 // sets INITBINCALLED. Result 0, or 1 when the work area cannot be had (then
 // nothing is allocated). A work area of an earlier call is released first.
-uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint16_t DATALEN, uint8_t CX1, uint8_t CY1,
+uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint32_t DATALEN, uint8_t CX1, uint8_t CY1,
                           uint8_t CX2, uint8_t CY2, bool WAITFORRETRACE, uint16_t COPTIONS,
                           std::string_view DEFEXTENSION, const uint8_t* EXITTABLE,
                           EVENTPROC USEREVENTPROCPTR, bool& INITBINCALLED);

@@ -164,9 +164,12 @@ void readBlock(WORK& w) {
   // One read of the room there is, less 500 bytes: a file that fills it
   // all does not fit.
   const uint32_t gap = FREEBYTES(w) - WARNFREE;
-  std::vector<uint8_t> data(size_t(gap) + 1);
-  uint16_t done = 0;
-  if (gap > 0) BLOCKREAD(f, data.data(), uint16_t(std::min<uint32_t>(gap, 0xFFFF)), &done);
+  // No more is read than the file holds (and one byte to see it end).
+  const int32_t size = FILESIZE(f);
+  IORESULT();
+  const uint32_t want = size >= 0 ? std::min<uint32_t>(gap, uint32_t(size) + 1) : gap;
+  std::vector<uint8_t> data(size_t(want) + 1);
+  const uint32_t done = READBYTES(f, data.data(), want);
   const bool readOk = IORESULT() == 0;
   CLOSE(f);
   IORESULT();

@@ -190,6 +190,10 @@ void DRAWROWS(WORK& w, bool force) {
   }
 }
 
+// The status line's "Line " and the width of its number; how many cells
+// before it a longer number may take.
+constexpr int LINECOL = 6, LINEDIGITS = 5, LINEROOM = 4;
+
 void UPDATESTATUS(WORK& w) {
   const uint8_t a = w.ATTR.STATUS;
   const uint16_t opt = w.ED->OPTIONS;
@@ -207,7 +211,14 @@ void UPDATESTATUS(WORK& w) {
   }
   const long line = countLine(w);
   if (line >= 0 && line != w.SHOWNLINE) {
-    STATUSWRITE(w, 11, padded(line, 5), a);
+    // A number of more than five digits (a text of 100,000 lines and more)
+    // takes "Line " to the left with it, into the blanks before it, and
+    // keeps a blank before "Col".
+    const int digits = int(std::to_string(line).size());
+    const int extra = digits > LINEDIGITS ? std::min(digits - LINEDIGITS + 1, LINEROOM) : 0;
+    const int from = std::max(w.PREFIXCELLS, LINECOL - LINEROOM);
+    if (LINECOL - extra > from) STATUSWRITE(w, from, std::string(size_t(LINECOL - extra - from), ' '), a);
+    STATUSWRITE(w, LINECOL - extra, "Line " + padded(line, size_t(LINEDIGITS + extra)), a);
     w.SHOWNLINE = line;
   }
   const long col = w.CX + 1;

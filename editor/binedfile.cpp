@@ -17,6 +17,36 @@ EDCB* ACTIVE = nullptr;
 
 namespace {
 
+// The most bytes one DOS block read or write moves.
+constexpr uint32_t BLOCKPIECE = 0x8000;
+
+}  // namespace
+
+uint32_t READBYTES(DOSFILE& f, uint8_t* data, uint32_t n) {
+  uint32_t total = 0;
+  while (total < n) {
+    uint16_t done = 0;
+    const uint16_t piece = uint16_t(std::min(n - total, BLOCKPIECE));
+    BLOCKREAD(f, data + total, piece, &done);
+    total += done;
+    if (done < piece) break;
+  }
+  return total;
+}
+
+bool WRITEBYTES(DOSFILE& f, const uint8_t* data, uint32_t n) {
+  for (uint32_t total = 0; total < n;) {
+    uint16_t done = 0;
+    const uint16_t piece = uint16_t(std::min(n - total, BLOCKPIECE));
+    BLOCKWRITE(f, data + total, piece, &done);
+    if (IORESULT() != 0 || done != piece) return false;
+    total += done;
+  }
+  return true;
+}
+
+namespace {
+
 constexpr uint32_t EOFSEARCH = 512;  // a 1Ah ends the text only in the last 512 bytes
 constexpr uint16_t DOSFILEEXISTS = 80;  // CREATENEW on a name that is taken
 
@@ -32,9 +62,7 @@ uint16_t writeNew(const std::string& name, const uint8_t* data, uint32_t n, cons
   const uint16_t created = IORESULT();
   taken = created == DOSFILEEXISTS;
   if (created != 0) return 1;
-  uint16_t done = 0;
-  if (n > 0) BLOCKWRITE(f, data, uint16_t(n), &done);
-  const bool written = IORESULT() == 0 && done == n;
+  const bool written = WRITEBYTES(f, data, n);
   CLOSE(f);
   const bool closed = IORESULT() == 0;
   if (!written || !closed) {
@@ -216,9 +244,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
     return 2;
   }
   std::vector<uint8_t> bytes(size_t(size) + 1);
-  uint16_t done = 0;
-  if (size > 0) BLOCKREAD(f, bytes.data(), uint16_t(size), &done);
-  const bool ok = IORESULT() == 0 && done == uint16_t(size);
+  const bool ok = READBYTES(f, bytes.data(), uint32_t(size)) == uint32_t(size) && IORESULT() == 0;
   CLOSE(f);
   IORESULT();
   if (!ok) return 3;
@@ -236,7 +262,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
   const uint32_t firstLf = lf ? uint32_t(static_cast<const uint8_t*>(lf) - t) : eot;
   w.LFONLY = lf && (firstLf == 0 || t[firstLf - 1] != CR);
   t[eot] = 0;
-  EDDATA.EOTEXT = uint16_t(eot);
+  EDDATA.EOTEXT = eot;
   return 0;
 }
 

@@ -61,7 +61,7 @@ void shiftPositions(WORK& w, uint32_t p, int64_t delta, uint32_t deletedEnd) {
     for (; e->FLAG == 1; ++e) {
       uint32_t pos = e->OFFSET;
       move(pos);
-      e->OFFSET = uint16_t(pos);
+      e->OFFSET = pos;
     }
   }
 }

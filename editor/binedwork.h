@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos.h"
 #include "editor/edcb.h"
 
 namespace bined {
@@ -287,6 +288,13 @@ std::string READPASTE(WORK& w);
 void PASTECOMMAND(WORK& w);
 
 // ==== Files (binedfile.cpp) ====
+
+// Reads up to n bytes of the open file in DOS block reads; how many came
+// (fewer at the end or on an error, which IORESULT then holds).
+uint32_t READBYTES(DOSFILE& f, uint8_t* data, uint32_t n);
+// Writes the n bytes in DOS block writes; false when one failed (its I/O
+// result taken).
+bool WRITEBYTES(DOSFILE& f, const uint8_t* data, uint32_t n);
 
 // The control block whose text a signal's rescue writes out.
 extern EDCB* ACTIVE;

@@ -30,9 +30,11 @@ constexpr uint16_t EDSTATTEXTMOD = 0x01;
 // The exit code of USEBINARYEDITOR when the editor's own exit command ended it.
 constexpr uint16_t EDEXITOWN = 0xFFFF;
 
-// The work area the IDE asks for, and the text buffer a work area leaves.
-constexpr uint16_t MAXFILESIZE = 65504;
-constexpr uint16_t WORKSTORAGE = 7746;
+// The work area of the DOS editor (its text buffer 57758 bytes), and what of
+// a work area the working storage takes; the rest is the text buffer. The
+// IDE asks for a far larger one (EDITORWORKAREA).
+constexpr uint32_t MAXFILESIZE = 65504;
+constexpr uint32_t WORKSTORAGE = 7746;
 
 // Attributes by role: text, status line (and control characters), marked
 // block, messages.
@@ -62,7 +64,7 @@ struct MIINSSTRUCT {
 // list.
 struct ERRORENTRY {
   uint8_t FLAG;
-  uint16_t OFFSET;  // from the start of the text
+  uint32_t OFFSET;  // from the start of the text
   uint16_t NUMBER;
   uint8_t SPARE;
 };
@@ -81,7 +83,7 @@ using EVENTPROC = void (*)(uint16_t state, uint16_t locks);
 // The control block. Offsets are relative to BUFFER.
 struct EDCB {
   uint8_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // window corners from 0; row Y1 is the status line
-  uint16_t DATASEGLEN = 0;                  // size of the work area
+  uint32_t DATASEGLEN = 0;                  // size of the work area
   uint16_t OPTIONS = 0;
   char* FILESTR = nullptr;                  // full path, zero-terminated
   char* COMMANDS = nullptr;                 // 256 bytes: pending keystrokes, zero-terminated
@@ -90,13 +92,13 @@ struct EDCB {
   CHECKPROC CHECK = nullptr;                // nil: ^O C does nothing
   EVENTPROC EVENT = nullptr;
   uint8_t* BUFFER = nullptr;                // the text buffer inside the work area
-  uint16_t BUFSIZE = 0;
+  uint32_t BUFSIZE = 0;
   MIINSSTRUCT* MISTRUCT = nullptr;
   const uint8_t* COMTAB = nullptr;          // the caller's exit-key table
-  uint16_t EOTEXT = 0;
-  uint16_t CURSORPOS = 0;                   // kept from one run to the next
-  uint16_t BLOCKSTART = 0;
-  uint16_t BLOCKEND = 0;
+  uint32_t EOTEXT = 0;
+  uint32_t CURSORPOS = 0;                   // kept from one run to the next
+  uint32_t BLOCKSTART = 0;
+  uint32_t BLOCKEND = 0;
   uint16_t STATUS = 0;
   std::unique_ptr<bined::WORK, bined::WORKDELETER> DATAPTR;  // the work area
 };

@@ -51,7 +51,7 @@ std::string CHECKEDITORTEXT(EDCB& ED, std::string_view TEXT) {
   gList.assign(n + 1, ERRORENTRY{});
   gTexts.clear();
   for (size_t i = 0; i < n; ++i) {
-    gList[i] = ERRORENTRY{1, uint16_t(found[i].offset), uint16_t(i + 1), 0};
+    gList[i] = ERRORENTRY{1, uint32_t(found[i].offset), uint16_t(i + 1), 0};
     gTexts.push_back(found[i].text + (found[i].error ? "" : " (warning)"));
   }
   ED.RESERVED1 = gList.data();

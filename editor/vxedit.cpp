@@ -72,10 +72,25 @@ bool JOBSTARTED() { return CALLEDONCE || !FILENAMEBINARYEDITOR(EDDATA).empty(); 
 
 }  // namespace
 
+uint32_t EDITORTEXTLIMIT() {
+  constexpr uint64_t KB = 1024, MB = KB * KB;
+  constexpr uint64_t DEFAULTLIMIT = 16 * MB, LEAST = KB, MOST = 1024 * MB;
+  const std::string text = GETENV("VORNAX_TEXT_LIMIT");
+  uint64_t n = 0;
+  size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && n <= MOST; ++i) n = n * 10 + uint64_t(text[i] - '0');
+  const std::string unit = text.substr(i);
+  if (i == 0 || n > MOST) return uint32_t(DEFAULTLIMIT);
+  if (unit == "K" || unit == "k") n *= KB;
+  else if (unit == "M" || unit == "m") n *= MB;
+  else if (!unit.empty()) return uint32_t(DEFAULTLIMIT);
+  return uint32_t(std::clamp(n, LEAST, MOST));
+}
+
 void EDITORINITIALIZE() {
   INITBINCALLED = false;
   CALLEDONCE = false;
-  INITBINARYEDITOR(0, EDDATA, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+  INITBINARYEDITOR(0, EDDATA, WORKSTORAGE + EDITORTEXTLIMIT(), 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
                    EXITCOMMANDS, nullptr, INITBINCALLED);
   // No file is in the editor yet (a work area taken over may still name one).
   if (EDDATA.FILESTR) EDDATA.FILESTR[0] = 0;
@@ -267,7 +282,7 @@ void STARTEDITOR(int EXITLINE) {
     SAVESCREEN(10);
     if (EXITLINE == 1) --WINDX1, --WINDY1, --WINDX2, --WINDY2;
     // A fresh start puts the cursor at the start of the text (offset 0).
-    EXITCODE = INITBINARYEDITOR(0, EDDATA, MAXFILESIZE, uint8_t(std::max<int16_t>(WINDX1, 1)),
+    EXITCODE = INITBINARYEDITOR(0, EDDATA, WORKSTORAGE + EDITORTEXTLIMIT(), uint8_t(std::max<int16_t>(WINDX1, 1)),
                                 uint8_t(std::max<int16_t>(WINDY1, 1)), uint8_t(WINDX2),
                                 uint8_t(WINDY2), true, EDOPTINSERT + EDOPTINDENT, ".BAT",
                                 EXITCOMMANDS, nullptr, INITBINCALLED);

@@ -19,6 +19,10 @@ extern std::string FNAME;     // the name handed to the editor for this pass
 extern bool JUNK;             // the editing pass is over
 extern int16_t WINDX1, WINDY1, WINDX2, WINDY2;
 
+// The editor's text limit in bytes: VORNAX_TEXT_LIMIT (bytes, or a number
+// with K or M), 16 MB when unset or unreadable, kept within 1 KB and 1 GB.
+uint32_t EDITORTEXTLIMIT();
+
 // Start-up: INITBINCALLED and CALLEDONCE cleared, the editor initialised once
 // (the first job starts at the start of its text).
 void EDITORINITIALIZE();

@@ -23,6 +23,11 @@ namespace hl = console::headless;
 
 class EditJob : public vxtest::Scenario {
  protected:
+  // The DOS editor's text limit, which the files of these tests pass.
+  void SetUp() override {
+    setenv("VORNAX_TEXT_LIMIT", "57758", 1);
+    vxtest::Scenario::SetUp();
+  }
   // Runs the whole program on the keys ("x" first ends the banner).
   hl::RunResult vornax(const std::string& keys) {
     hl::keys("x" + keys);
@@ -36,6 +41,7 @@ class EditJob : public vxtest::Scenario {
   }
   void TearDown() override {
     RELEASEBINARYEDITORHEAP(EDDATA);
+    unsetenv("VORNAX_TEXT_LIMIT");
     vxtest::Scenario::TearDown();
   }
 };
