@@ -179,8 +179,10 @@ int exportArt(int argc, const char* const* argv) {
     }
   }
   if (operands.size() != 2) return fail("--export needs a screen number and a screen file");
-  if (format != "ans" && isatty(STDOUT_FILENO))
-    return fail("--export " + std::string(format) + " writes binary data: send standard output to a file");
+  // The files hold bytes a terminal acts on (ESC, SO, BEL in the cells of
+  // .BIN and .XB, CP437 control pictures in .ANS): they go to a file or a pipe.
+  if (isatty(STDOUT_FILENO))
+    return fail("--export " + std::string(format) + " writes a file: send standard output to one");
   const int n = SCREENNUMBER(operands[0]);
   std::string file;
   uint16_t code = 0;

@@ -246,6 +246,18 @@ TEST(VxshowExport, WrongCommandLinesEndWithExitCode1) {
   EXPECT_EQ(full.err, "vxshow: standard output: No space left on device\n");
 }
 
+TEST(VxshowExport, WritesNothingToATerminal) {
+  testsupport::TempDir dir;
+  dir.write("S.SCR", blankScreen() + screenOf('\x0e', 0x07));  // SO would switch the terminal's glyphs
+  testsupport::PtyOptions o;
+  o.cwd = dir.path();
+  o.args = {"--export", "ans", "1", "S.SCR"};
+  testsupport::PtyScreen s(testsupport::buildDir() / "vxshow", o);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 1);
+  EXPECT_TRUE(s.waitForText("vxshow: --export ans writes a file: send standard output to one"));
+}
+
 TEST(VxshowImport, IceArtShowsBrightBackgroundsWithDosBlinkBright) {
   testsupport::TempDir dir;
   dir.write("ICE.ANS", ESC + "[?33h" + ESC + "[1;5;37;44mBright" + ESC + "[0;5;31;40mDark");
