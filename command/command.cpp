@@ -113,10 +113,26 @@ bool isBatchName(std::string_view name) {
 
 // Whether a host file can be run: a batch file that can be read, or a
 // program that can be executed.
+// The answer of access() is kept while the file's status time stays the
+// same (a change of its permissions or owner moves it): a loop that runs the
+// same program or batch file a thousand times asks the kernel once.
 bool runnable(const std::string& hostPath, bool batch) {
   struct stat st {};
   if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return ::access(hostPath.c_str(), batch ? R_OK : X_OK) == 0;
+  struct Answer {
+    timespec ctime {};
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool batch = false, ok = false;
+  };
+  static std::unordered_map<std::string, Answer> answers;
+  Answer& a = answers[hostPath];
+  if (a.ctime.tv_sec == st.st_ctim.tv_sec && a.ctime.tv_nsec == st.st_ctim.tv_nsec && a.dev == st.st_dev &&
+      a.ino == st.st_ino && a.batch == batch) {
+    return a.ok;
+  }
+  a = Answer{st.st_ctim, st.st_dev, st.st_ino, batch, ::access(hostPath.c_str(), batch ? R_OK : X_OK) == 0};
+  return a.ok;
 }
 
 // The names to try for a command: with the extensions .COM, .EXE, .BAT and
@@ -512,10 +528,15 @@ void setVariable(std::string_view name, std::string_view cp437Value) {
 }
 
 Builtin findBuiltin(std::string_view upperName) {
-  for (const BuiltinEntry& e : kBuiltins) {
-    if (upperName == e.name) return e.run;
-  }
-  return nullptr;
+  // Every line of a batch file looks its command up: by a hash of the name,
+  // not a walk through the table.
+  static const std::unordered_map<std::string_view, Builtin> byName = [] {
+    std::unordered_map<std::string_view, Builtin> m;
+    for (const BuiltinEntry& e : kBuiltins) m.emplace(e.name, e.run);
+    return m;
+  }();
+  const auto it = byName.find(upperName);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 void runLine(const Text& line) {
@@ -595,10 +616,19 @@ void runLine(const Text& line) {
 // After a command that may have written a file a running batch file is
 // looked at again: the flag of its table entry says so.
 void noteWrites(Builtin run) {
+  // A loop runs the same few commands: the last answer is kept.
+  static Builtin last = nullptr;
+  static bool lastWrites = false;
+  if (run == last) {
+    if (lastWrites) ++session().writes;
+    return;
+  }
   for (const auto& table : {std::span<const BuiltinEntry>(kBuiltins), filterTable()}) {
     for (const BuiltinEntry& e : table) {
       if (e.run == run) {
-        if (e.flags & MAYWRITE) ++session().writes;
+        last = run;
+        lastWrites = (e.flags & MAYWRITE) != 0;
+        if (lastWrites) ++session().writes;
         return;
       }
     }

@@ -214,11 +214,42 @@ size_t findLabel(Batch& b, std::string_view target) {
   return it == b.labels.end() ? std::string::npos : it->second;
 }
 
+// The text of the batch file last started from each path, kept while the
+// file's size, time and inode stay the same: a loop that CALLs a second
+// batch file a thousand times reads it once and looks at it each time.
+bool readCached(Batch& b) {
+  struct Cached {
+    int64_t size = -1, mtimeNs = -1;
+    uint64_t inode = 0;
+    std::vector<std::string> lines;
+    std::vector<size_t> offsets;
+    size_t end = 0;
+  };
+  static std::unordered_map<std::string, Cached> cache;
+  int64_t size = 0, mtimeNs = 0;
+  uint64_t inode = 0;
+  if (!fileStamp(b.hostPath, size, mtimeNs, inode)) return false;
+  Cached& c = cache[b.hostPath];
+  if (c.size == size && c.mtimeNs == mtimeNs && c.inode == inode && size >= 0) {
+    b.size = size;
+    b.mtimeNs = mtimeNs;
+    b.inode = inode;
+    b.lines = c.lines;
+    b.offsets = c.offsets;
+    b.end = c.end;
+    return true;
+  }
+  if (!readText(b, std::string::npos)) return false;
+  // Only a regular file's text is kept: a FIFO or a device is read afresh.
+  if (b.size >= 0) c = Cached{b.size, b.mtimeNs, b.inode, b.lines, b.offsets, b.end};
+  return true;
+}
+
 void runBatch(const std::string& hostPath, std::vector<std::string> params, bool call) {
   Session& s = session();
   Batch b;
   b.hostPath = hostPath;
-  if (!readText(b, std::string::npos)) {
+  if (!readCached(b)) {
     message("Batch file missing");
     return;
   }

@@ -107,10 +107,17 @@ std::vector<Match> findMatches(std::string_view pattern, bool withDirectories) {
     const std::string name = dos::hostNameToDos(host);
     if (!dos::matchesDosMask(mask, name)) continue;
     Match m{name, where.hostPath + (where.hostPath.back() == '/' ? "" : "/") + host, false};
-    struct stat st {};
-    if (::stat(m.hostPath.c_str(), &st) != 0) continue;
-    m.directory = S_ISDIR(st.st_mode);
-    if (m.directory ? !withDirectories : !S_ISREG(st.st_mode)) continue;
+    // The entry's type as the directory gives it; only a link (or a file
+    // system that does not say) needs a look at the file itself.
+    bool regular = e->d_type == DT_REG;
+    m.directory = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::stat(m.hostPath.c_str(), &st) != 0) continue;
+      m.directory = S_ISDIR(st.st_mode);
+      regular = S_ISREG(st.st_mode);
+    }
+    if (m.directory ? !withDirectories : !regular) continue;
     found.push_back(std::move(m));
   }
   ::closedir(d);

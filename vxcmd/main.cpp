@@ -7,6 +7,8 @@
 //   vxcmd /CHECK FILE.BAT...  checks batch files, one line per problem
 #include <strings.h>
 
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,12 @@
 #include "dos/options.h"
 
 namespace {
+
+// A batch file's loop builds and drops the same strings at every pass; the
+// heap keeps what it has grown to rather than giving the top back to the
+// system and asking for it again each time (a system call per pass).
+constexpr int kHeapKept = 64 << 20;
+constexpr int kHeapPad = 1 << 20;
 
 constexpr const char* HELP =
     "Usage: vxcmd [/C line | /K line | FILE.BAT [parameters]]\n"
@@ -48,6 +56,8 @@ constexpr const char* HELP =
 
 int main(int argc, char** argv) {
   if (const int done = STANDARDOPTION(argc, argv, "vxcmd", HELP); done >= 0) return done;
+  mallopt(M_TRIM_THRESHOLD, kHeapKept);
+  mallopt(M_TOP_PAD, kHeapPad);
   if (argc >= 2 && ::strcasecmp(argv[1], "/CHECK") == 0) {
     if (argc == 2) {
       static constexpr std::string_view kMissing = "vxcmd: /CHECK needs a batch file\nUsage: vxcmd /CHECK FILE.BAT...\n";
