@@ -243,7 +243,8 @@ TEST_F(VxMenuTerminal, TheSixelImageFitsAboveTheLastRowWithItsEdgesWhite) {
     Sixel image;
     ASSERT_TRUE(decodeSixel(s.output(), image));
     EXPECT_LE(image.height, (c.rows - 1) * c.cellHeight);
-    EXPECT_GT(image.height, (c.rows - 2) * c.cellHeight - c.cellHeight);
+    // Whole sixel bands of six pixel rows: up to two cell rows less.
+    EXPECT_GE(image.height, (c.rows - 4) * c.cellHeight);
     // The frame's rectangle: its first and last lit column and row, each
     // white along its whole length.
     int left = 0, right = image.width - 1, top = 0, bottom = image.height - 1;
@@ -276,6 +277,37 @@ TEST_F(VxMenuTerminal, EndedFromOutsideTheTerminalIsPutBack) {
     EXPECT_EQ(s.termSignal(), SIGTERM);
     EXPECT_FALSE(s.altScreen());
     EXPECT_TRUE(s.ttyModes().canonical && s.ttyModes().echo);
+  }
+}
+
+// The image goes out once; a typed key sends only the band of cell rows its
+// echo changed, placed over the image (kitty: as an image of its own that
+// the next key replaces).
+TEST_F(VxMenuTerminal, AKeySendsOnlyTheAnswersBand) {
+  vxmenutest::writeMenu(dir_, "MAIN MENU", vxmenutest::fourteenRows(), 2);
+  for (const char* graphics : {"sixel", "kitty"}) {
+    SCOPED_TRACE(graphics);
+    PtyScreen s(testsupport::buildDir() / "vxmenu", options(graphics));
+    const std::string end = std::string_view(graphics) == "sixel" ? "\x1b\\" : "m=0\x1b\\";
+    ASSERT_TRUE(s.waitUntil([&] { return s.output().find(end) != std::string::npos; }));
+    const size_t whole = s.bytesWritten();
+    s.send("3");
+    ASSERT_TRUE(s.waitUntil([&] { return s.output().find(end, whole) != std::string::npos; }));
+    const std::string key = s.output().substr(whole);
+    EXPECT_LT(key.size() * 8, whole) << key.size() << " bytes for a key, " << whole << " for the image";
+    if (std::string_view(graphics) == "sixel") {
+      Sixel band;
+      ASSERT_TRUE(decodeSixel(key, band));
+      EXPECT_EQ(band.width, 640);
+      EXPECT_EQ(band.height, 3 * 16);  // whole cells, whole sixel bands
+      // The band's place: the cell row of the answer under the bottom line.
+      EXPECT_EQ(key.rfind("\x1b[22;1H", 0), 0u) << testing::PrintToString(key.substr(0, 40));
+    } else {
+      EXPECT_NE(key.find("\x1b_Ga=d,d=I,i=7001,q=2\x1b\\"), std::string::npos);
+      EXPECT_NE(key.find("\x1b_Gi=7001,q=2,"), std::string::npos);
+    }
+    s.send("\x03");
+    ASSERT_TRUE(s.waitForExit());
   }
 }
 
