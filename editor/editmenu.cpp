@@ -62,7 +62,7 @@ void FILEDIALOG(const DIALOG& D, const std::function<NEXT(const ANSWER&, bool)>&
     int16_t confirmed = 0;
     POPUP(D.TITLE, 22, D.Y, SCREENCOLS, D.Y + 2, confirmed, typed, PATHLENGTH);
     if (confirmed == 0 || typed.empty()) {
-      SHOWSCREEN(3);
+      SHOWSCREEN(SLOTEDIT);
       return;
     }
     ANSWER A;
@@ -75,7 +75,7 @@ void FILEDIALOG(const DIALOG& D, const std::function<NEXT(const ANSWER&, bool)>&
       int16_t choice = 0;
       LOGDRIVE(D.LOGX, D.LOGY, A.DIR, choice);
       if (choice != 0) {
-        SHOWSCREEN(3);
+        SHOWSCREEN(SLOTEDIT);
         continue;
       }
     }
@@ -92,7 +92,7 @@ void FILEDIALOG(const DIALOG& D, const std::function<NEXT(const ANSWER&, bool)>&
       }
     }
     if (!A.DIR.empty()) RETURNTO(A.HOME);
-    SHOWSCREEN(3);
+    SHOWSCREEN(SLOTEDIT);
     if (next == NEXT::DONE) return;
   }
 }
@@ -174,7 +174,7 @@ void RUNBATCH() {
 // footer with the page number and the name after every 58 lines, a form
 // feed at the end. Esc stops.
 void PRINTFILE(const std::string& NAME) {
-  SHOWSCREEN(3);
+  SHOWSCREEN(SLOTEDIT);
   CURSOFF();
   MSG(19, 10, 11);
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
@@ -237,13 +237,13 @@ void PICKBATCH() {
     GETKEY();
     return;
   }
-  const int choice = PICKMENU(RECBATS, RECBATSCOUNT, 22, 6, PICKLINE[2], 3);
+  const int choice = PICKMENU(RECBATS, RECBATSCOUNT, 22, 6, PICKLINE[2], SLOTEDIT);
   if (choice >= 1 && choice <= RECBATSCOUNT) {
     BATFILE = RECBATS[choice];
     PICKLINE[2] = int16_t(choice);
   }
   // The cursor offset of the last job stays: INITBINCALLED is kept.
-  if (choice != 40 && (!FILEMODIFIED || CHECKTOSAVEEDITORFILE())) STARTEDITOR(CALLEDONCE ? 0 : 1);
+  if (choice != MENUESCAPED && (!FILEMODIFIED || CHECKTOSAVEEDITORFILE())) STARTEDITOR(CALLEDONCE ? 0 : 1);
   BARREDRAW();
 }
 
@@ -251,12 +251,12 @@ void SAVEINEDITOR() {
   if (!FILEMODIFIED) return;
   // A failed or declined save has been reported; the text stays modified.
   if (!SAVEEDITORTEXT()) {
-    SHOWSCREEN(3);
+    SHOWSCREEN(SLOTEDIT);
     return;
   }
-  SHOWCOLOR(1);
+  SHOWCOLOR(COLORBARSELECT);
   POSWRITE(49, 10, "     ");
-  SAVESCREEN(3);
+  SAVESCREEN(SLOTEDIT);
   FILEMODIFIED = false;
 }
 
@@ -280,8 +280,8 @@ void EDITMENU(uint8_t CHR) {
   WORDS[6] = " Run a batch file               ";
   WORDS[7] = " Print a batch file             ";
   WORDS[8] = std::string(" Save file in editor       ") + (FILEMODIFIED ? "SAVE " : "     ");
-  SHOWCOLOR(4);
-  switch (GENMENU(22, 3, WORDS, CHR, 3, 8)) {
+  SHOWCOLOR(COLORPULLTEXT);
+  switch (GENMENU(22, 3, WORDS, CHR, SLOTEDIT, 8)) {
     case 1: EDITFROMBAR(); break;
     case 2: LOADBATCH(); break;
     case 3: PICKBATCH(); break;

@@ -97,15 +97,15 @@ void EDITORINITIALIZE() {
 }
 
 void WRITESTATUS(std::string_view MSG) {
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(5, 8, std::min(int(MSG.size()) + 7, SCREENCOLS), 10);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   POSWRITE(7, 9, MSG.substr(0, SCREENCOLS - 7));
 }
 
 void FIXSCREEN() {
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
-  SHOWCOLOR(2);
+  SHOWCOLOR(COLORBARTEXT);
   GOTOXY(1, 1);
   CLREOL();
   const std::pair<int, std::string_view> titles[] = {
@@ -198,9 +198,9 @@ bool EXITBINARYEDITOR(EDCB& ED, uint16_t CODE) {
       break;
     case 1:
       SETCURSOR(20, 1);
-      SAVESCREEN(9);
+      SAVESCREEN(SLOTUNDER);
       HELPTOPIC(6);
-      SHOWSCREEN(9);
+      SHOWSCREEN(SLOTUNDER);
       RUNEDITOR = true;
       gResumeText = true;
       SETCURSOR(12, 13);
@@ -234,7 +234,7 @@ void CALLEDITOR(std::string_view F) {
         // emptied it, and an empty text must not be saved over the old file
         // (the next job reads that file again).
         FILEMODIFIED = MODIFIEDFILEBINARYEDITOR(EDDATA);
-        SHOWSCREEN(10);
+        SHOWSCREEN(SLOTDESKTOP);
         break;
       }
       RESETBINARYEDITOR(EDDATA);
@@ -245,9 +245,9 @@ void CALLEDITOR(std::string_view F) {
     setEditorWindow();
     clearEditorRows();
     if (EDWIN) {
-      SHOWCOLOR(9);
+      SHOWCOLOR(COLOREDITFRAME);
       THINFRAME(1, 2, 80, 24);
-      SHOWCOLOR(8);
+      SHOWCOLOR(COLOREDITNAME);
       FNAME = FILENAMEBINARYEDITOR(EDDATA).empty() ? EXPANDPATH(FNAME, ".BAT") : FILENAMEBINARYEDITOR(EDDATA);
       // A long path is shortened from the left to stay on the frame's line.
       POSWRITE(2, 24, SHORTENED(FNAME, SCREENCOLS - 2));
@@ -273,13 +273,13 @@ void STARTEDITOR(int EXITLINE) {
   do {
     WINDOW(1, 1, SCREENCOLS, SCREENROWS);
     GOTOXY(1, 2);
-    SHOWSCREEN(10);
+    SHOWSCREEN(SLOTDESKTOP);
     if (EDWIN) {
       WINDX1 = 2, WINDY1 = 3, WINDX2 = 79, WINDY2 = 23;
     } else {
       WINDX1 = 1, WINDY1 = 2, WINDX2 = 80, WINDY2 = 24;
     }
-    SAVESCREEN(10);
+    SAVESCREEN(SLOTDESKTOP);
     if (EXITLINE == 1) --WINDX1, --WINDY1, --WINDX2, --WINDY2;
     // A fresh start puts the cursor at the start of the text (offset 0).
     EXITCODE = INITBINARYEDITOR(0, EDDATA, WORKSTORAGE + EDITORTEXTLIMIT(), uint8_t(std::max<int16_t>(WINDX1, 1)),
@@ -294,7 +294,7 @@ void STARTEDITOR(int EXITLINE) {
       TEXTBACKGROUND(0);
       POSWRITE(1, 2, "    ");
     }
-    SAVESCREEN(10);
+    SAVESCREEN(SLOTDESKTOP);
     for (int n = 1; n <= 5; ++n) FIRSTS[n] = true;
     CURSOFF();
   } while (RUNEDITOR);
@@ -302,9 +302,9 @@ void STARTEDITOR(int EXITLINE) {
 
 bool CHECKTOSAVEEDITORFILE() {
   CURSOFF();
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(18, 8, 66, 10);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   const std::string_view question = "File in editor has been modified, save?";
   const int col = 40 - int(question.size()) / 2;
   POSWRITE(col, 9, question);

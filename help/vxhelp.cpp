@@ -23,9 +23,9 @@ void SHOWENTRY(int16_t ENTRY);
 void DRAWBOX(std::string_view TITLE) {
   CURSOFF();
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(HELPLEFT, HELPTOP, HELPRIGHT, HELPBOTTOM);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   CENTER(HELPTOP, " " + std::string(TITLE) + " Help ");
 }
 
@@ -37,7 +37,7 @@ void DRAWFOOTER(std::string_view FOOTER) {
 // The lines of TEXT (split at "\n") in colour entry 10 at the text column,
 // one row each from ROW down.
 void DRAWLINES(std::string_view TEXT, int ROW) {
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   while (!TEXT.empty()) {
     const size_t end = std::min(TEXT.find('\n'), TEXT.size());
     POSWRITE(HELPTEXTCOL, ROW++, TEXT.substr(0, end));
@@ -59,7 +59,7 @@ void DRAWPAGE(const HELPPAGE& PAGE) {
     ++row;
   }
   for (const HELPSPOT& spot : PAGE.SPOTS) {
-    SHOWCOLOR(10);
+    SHOWCOLOR(COLORMSGTEXT);
     if (spot.SHADING == SHADE::HIGH) HIGHVIDEO();
     if (spot.SHADING == SHADE::LOW) LOWVIDEO();
     if (spot.COL == 0) CENTER(spot.ROW, spot.TEXT);
@@ -133,7 +133,7 @@ void SHOWMENU(const HELPMENU& HM, bool MAINMENU) {
   }
   DRAWFOOTER(HM.FOOTER);
   const int choice = MENU(HM.MENUX, HM.MENUY, names, int(HM.ITEMS.size()), 1);
-  if (choice == 40) return;
+  if (choice == MENUESCAPED) return;
   if (choice == 50) {
     if (!MAINMENU) HELPDISPLAY(0);
     return;

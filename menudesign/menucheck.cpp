@@ -48,9 +48,9 @@ void CHECKMENUBATCH() {
   if (!EXISTS(MENUDATANAME)) return MISSINGFILE(13, 6, 16);
   MENUDATAREC REC;
   if (!READMENUDATA(REC)) return UNREADABLEMENUDATA(13, 6);
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(1, 9, 80, 24);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   const int ROWS = MENUROWS(REC);
   POSWRITE(3, 10, "There should be " + std::to_string(ROWS) + " numeric labels in the batch file.");
   const int FULLSTOP = WHEREX() - 1;

@@ -28,13 +28,13 @@ FIELDPLACE PLACEOF(int K) {
 }
 
 void DRAWFORM(const MENUDATAREC& REC) {
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   FRAME(2, 4, 79, 24);
   GOTOXY(1, 25);
   CLREOL();
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   CENTER(4, " Data Entry for Customized Batch File Menu ");
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   TEXTCOLOR(WHITE);
   POSWRITE(6, 6, "Title : ");
   for (int R = 1; R <= MENUROWSMAX; ++R) {
@@ -66,9 +66,9 @@ void EDITFIELDS(MENUDATAREC& REC) {
 
 // "Save this data?" until Y or N; true for Y.
 bool SAVEQUESTION() {
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(53, 20, 78, 22);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   POSWRITE(54, 21, " Save this data? ");
   TEXTCOLOR(WHITE);
   WRITE('Y');
@@ -88,7 +88,7 @@ void ENTERMENUDATA() {
     // A file that cannot be read is not shown as an empty form, whose save
     // would replace it.
     if (!READMENUDATA(REC)) return UNREADABLEMENUDATA(13, 6);
-    SHOWSCREEN(4);
+    SHOWSCREEN(SLOTMENU);
   }
   for (;;) {
     DRAWFORM(REC);

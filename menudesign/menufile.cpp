@@ -53,6 +53,6 @@ bool SAVEMENUDATA(const MENUDATAREC& REC) {
   const bool SAVED =
       SAVEFILE(MENUDATANAME, std::string_view(reinterpret_cast<const char*>(BYTES.data()), BYTES.size())) == SAVEDONE;
   EDINT24RESULT();
-  SHOWSCREEN(4);
+  SHOWSCREEN(SLOTMENU);
   return SAVED;
 }

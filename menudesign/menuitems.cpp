@@ -35,7 +35,7 @@ std::string MENUPRINTOUT(const MENUDATAREC& REC) {
 void PRINTMENUDATA() {
   MENUDATAREC REC;
   if (!LOADMENUDATA(13, 7, REC)) return;
-  SHOWSCREEN(4);
+  SHOWSCREEN(SLOTMENU);
   // Closed at once, so that a printer command (DOS_LPT1 "|lp") gets its job
   // whole now rather than when VORNAX ends.
   DOSFILE& PRINTER = LST();
@@ -49,7 +49,7 @@ void PRINTMENUDATA() {
 void MENUTEXTHEIGHT() {
   MENUDATAREC REC;
   if (!LOADMENUDATA(13, 8, REC)) return;
-  SHOWSCREEN(4);
+  SHOWSCREEN(SLOTMENU);
   int16_t CONFIRMED = 0;
   std::string ANSWER = "2";
   POPUP(" Text size ", 32, 8, 70, 10, CONFIRMED, ANSWER);

@@ -19,8 +19,6 @@ namespace {
 
 // The screen number that leaves a prompt without a word.
 constexpr int16_t LEAVENUMBER = 100;
-constexpr int16_t PROMPTSLOT = 6;
-constexpr int16_t COPYSLOT = 7;
 
 bool NOFILEINUSE() { return INUSE.empty() || INUSE == "NONAME.SCR"; }
 
@@ -63,9 +61,9 @@ struct NUMBERPROMPT {
 // Draws the number prompt and reads the number; false when the entry was not
 // a whole number or Esc was pressed (ESCAPED).
 bool ASKNUMBER(const NUMBERPROMPT& P, int16_t& n, bool& ESCAPED) {
-  SHOWCOLOR(7);
+  SHOWCOLOR(COLORPOPUPFRAME);
   FRAME(9, P.TOP, 35, P.TOP + 2);
-  SHOWCOLOR(6);
+  SHOWCOLOR(COLORPOPUPTEXT);
   POSWRITE(10, P.TOP, " Number of screen ");
   GOTOXY(11, P.TOP + 1);
   CURSON();
@@ -77,7 +75,7 @@ bool ASKNUMBER(const NUMBERPROMPT& P, int16_t& n, bool& ESCAPED) {
 // name comes back in NAME) until it is valid (true), or Esc or 100 (false):
 // 100 leaves only when it is not a screen of the file.
 bool VALIDNUMBER(const NUMBERPROMPT& P, const std::string& NAME, int16_t& n) {
-  SAVESCREEN(PROMPTSLOT);
+  SAVESCREEN(SLOTWORK);
   for (;;) {
     RECNUM = GETRECORDS(NAME);
     bool escaped = false;
@@ -88,7 +86,7 @@ bool VALIDNUMBER(const NUMBERPROMPT& P, const std::string& NAME, int16_t& n) {
     MSG(10, P.TOP + 2, 7);
     WARNING();
     GETKEY();
-    SHOWSCREEN(PROMPTSLOT);
+    SHOWSCREEN(SLOTWORK);
   }
 }
 
@@ -179,7 +177,7 @@ bool ENTERCOPYDIRECTORY(int X, int Y, const std::string& DIR, const std::string&
 // One attempt of Copy; true when Copy ends, false to ask again from the source.
 bool COPYATTEMPT(std::string& SOURCE, std::string& DESTINATION, std::string& NUMBER,
                  const std::string& START) {
-  SHOWSCREEN(COPYSLOT);
+  SHOWSCREEN(SLOTCOPY);
   int16_t confirmed = 0;
   POPUP(" Source file ", 9, 8, 60, 10, confirmed, SOURCE, PATHLENGTH);
   if (confirmed == 0) return true;
@@ -224,7 +222,7 @@ bool COPYATTEMPT(std::string& SOURCE, std::string& DESTINATION, std::string& NUM
 }
 
 void COPYSCREEN() {
-  SAVESCREEN(COPYSLOT);
+  SAVESCREEN(SLOTCOPY);
   std::string start;
   GETDIR(0, start);
   EDINT24RESULT();
@@ -244,7 +242,7 @@ void SCREENSMENU(uint8_t CHR) {
   WORDS[3] = " Delete a screen in the file         ";
   WORDS[4] = " View all screens in the file        ";
   WORDS[5] = " Copy a screen between files         ";
-  switch (GENMENU(8, 3, WORDS, CHR, 2, 5)) {
+  switch (GENMENU(8, 3, WORDS, CHR, SLOTSCREENS, 5)) {
     case 1: ADDSCREEN(); break;
     case 2: EDITEXISTING(); break;
     case 3: DELETESCREEN(); break;

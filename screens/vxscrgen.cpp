@@ -21,9 +21,6 @@ constexpr std::array<std::string_view, 16> COLORNAMES = {
     "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
     "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
 
-// The design slot: the design while the command menu is open.
-constexpr int16_t DESIGNSLOT = 6;
-
 // Cell codes of the six box keys, single style then double style.
 struct BOXSHAPE {
   char KEY;
@@ -90,9 +87,9 @@ int16_t SCREENNUMBEROF(int16_t NUM) {
 }
 
 void COLORTABLE() {
-  SHOWCOLOR(14);
+  SHOWCOLOR(COLORPICKFRAME);
   FRAME(40, 1, 59, 18);
-  SHOWCOLOR(13);
+  SHOWCOLOR(COLORPICKTEXT);
   for (int16_t c = 0; c < 16; ++c) {
     std::string line = GETCOLOR(c);
     line.resize(13, ' ');
@@ -101,9 +98,9 @@ void COLORTABLE() {
 }
 
 void STATISTICS(const DESIGN& D) {
-  SHOWCOLOR(14);
+  SHOWCOLOR(COLORPICKFRAME);
   FRAME(1, 15, 60, 24);
-  SHOWCOLOR(13);
+  SHOWCOLOR(COLORPICKTEXT);
   INUSE = FULLNAMEOF(INUSE);
   POSWRITE(3, 16, "File " + SHOWABLENAME(INUSE));
   POSWRITE(3, 17, "Screen no. " + std::to_string(SCREENNUMBEROF(D.NUM)));
@@ -138,14 +135,14 @@ void LOADTEMPLATE() {
     read = EDINT24RESULT() == 0;
   }
   LEAVEFILEDIRECTORY(saved);
-  if (read) SAVESCREEN(DESIGNSLOT);
-  else SHOWSCREEN(DESIGNSLOT);
+  if (read) SAVESCREEN(SLOTWORK);
+  else SHOWSCREEN(SLOTWORK);
 }
 
 void COMMANDMENU(DESIGN& D) {
   const int16_t MENULINE = 1;
-  SAVESCREEN(DESIGNSLOT);
-  SHOWCOLOR(14);
+  SAVESCREEN(SLOTWORK);
+  SHOWCOLOR(COLORPICKFRAME);
   FRAME(1, 1, 27, 12);
   int16_t CHOICE = 0;
   do {
@@ -161,12 +158,12 @@ void COMMANDMENU(DESIGN& D) {
       case 3: COLORTABLE(); break;
       case 4:
         LOADTEMPLATE();
-        CHOICE = 40;
+        CHOICE = MENUESCAPED;
         break;
       case 6:
         NORMAL();
         CLRSCR();
-        SAVESCREEN(DESIGNSLOT);
+        SAVESCREEN(SLOTWORK);
         break;
       case 7:
         D.BOXDRAW = !D.BOXDRAW;
@@ -177,12 +174,12 @@ void COMMANDMENU(DESIGN& D) {
       case 9: STATISTICS(D); break;
       case 10:
         D.FINISHED = true;
-        CHOICE = 40;
+        CHOICE = MENUESCAPED;
         break;
       default: break;
     }
-  } while (CHOICE != 40 && CHOICE != 5);
-  SHOWSCREEN(DESIGNSLOT);
+  } while (CHOICE != MENUESCAPED && CHOICE != 5);
+  SHOWSCREEN(SLOTWORK);
   if (CHOICE == 5) SAVEGENERATORSSCREEN(D.NUM);
 }
 
@@ -229,9 +226,9 @@ int16_t COLORMENU() {
     item.resize(14, ' ');
     WORDS[size_t(c + 1)] = item;
   }
-  SHOWCOLOR(14);
+  SHOWCOLOR(COLORPICKFRAME);
   FRAME(40, 1, 42 + int(WORDS[1].size()), 18);
-  SHOWCOLOR(13);
+  SHOWCOLOR(COLORPICKTEXT);
   return int16_t(MENU(41, 2, WORDS, 16, 1));
 }
 
@@ -290,5 +287,5 @@ void SAVEGENERATORSSCREEN(int16_t& NUM) {
     CURSOFF();
     GETKEY();
   }
-  SHOWSCREEN(DESIGNSLOT);
+  SHOWSCREEN(SLOTWORK);
 }

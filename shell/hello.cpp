@@ -51,14 +51,14 @@ void DRAWBANNER() {
 }
 
 void HELLO() {
-  SAVESCREEN(9);
+  SAVESCREEN(SLOTUNDER);
   DRAWBANNER();
   if (KEYWAIT(BANNERMS)) GETKEY();
-  SHOWSCREEN(9);
+  SHOWSCREEN(SLOTUNDER);
 }
 
 void STATSDISPLAY() {
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(15, 7, 65, 22);
   LOWVIDEO();
   CENTER(7, " Statistics ");
@@ -101,7 +101,7 @@ void STATSDISPLAY() {
   POSWRITE(16, 16, "      - Free ..... ");
   LOWVIDEO();
   WRITE(KILOBYTES(free));
-  SHOWCOLOR(1);
+  SHOWCOLOR(COLORBARSELECT);
   CENTER(21, "            Press any key to continue.           ");
   GETKEY();
 }

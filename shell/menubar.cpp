@@ -31,11 +31,11 @@ struct BARTITLE {
 
 constexpr std::array<BARTITLE, 6> BAR = {{
     {0, "", ""},
-    {A, "File", " File "},
-    {B, "Screens", " Screens "},
-    {C, "Edit", " Edit "},
-    {D, "Menu", " Menu "},
-    {E, "Options", " Options "},
+    {BARPLACE::A, "File", " File "},
+    {BARPLACE::B, "Screens", " Screens "},
+    {BARPLACE::C, "Edit", " Edit "},
+    {BARPLACE::D, "Menu", " Menu "},
+    {BARPLACE::E, "Options", " Options "},
 }};
 
 // A pull-down as the preview draws it: its frame, the column x of the item
@@ -89,10 +89,10 @@ void WRITEBARTEXTS(bool TRAILINGBLANK) {
 // Draws pull-down n over the plain bar of slot 10.
 void DRAWPREVIEW(int16_t n) {
   const PREVIEW& p = PREVIEWS[n];
-  SHOWSCREEN(10);
-  SHOWCOLOR(1);
+  SHOWSCREEN(SLOTDESKTOP);
+  SHOWCOLOR(COLORBARSELECT);
   POSWRITE(BAR[n].PLACE, 1, BAR[n].TITLE);
-  SHOWCOLOR(5);
+  SHOWCOLOR(COLORPULLFRAME);
   FRAME(p.LEFT, p.TOP, p.RIGHT, p.BOTTOM);
   if (n == 2) {
     for (int row = p.TOP; row <= p.BOTTOM; ++row) POSWRITE(p.LEFT - 1, row, " ");
@@ -100,11 +100,11 @@ void DRAWPREVIEW(int16_t n) {
   for (int k = 1; k <= p.COUNT; ++k) {
     const int row = k + 2;
     if (LINE[n] == k) {
-      SHOWCOLOR(3);
+      SHOWCOLOR(COLORPULLSELECT);
       POSWRITE(p.X - 1, row, " ");
       WRITE(p.ITEMS[k - 1]);
     } else {
-      SHOWCOLOR(4);
+      SHOWCOLOR(COLORPULLTEXT);
       POSWRITE(p.X - 1, row, " ");
       FIRSTONE(p.X, row, p.ITEMS[k - 1], 0);
     }
@@ -115,7 +115,7 @@ void DRAWPREVIEW(int16_t n) {
     }
   }
   if (n == 3) {
-    SHOWCOLOR(4);
+    SHOWCOLOR(COLORPULLTEXT);
     WRITE(FILEMODIFIED ? "SAVE " : "     ");
   }
 }
@@ -177,7 +177,7 @@ int16_t MENUOF(int16_t PLACE) {
 
 int16_t NEXTPLACE(int16_t PLACE) {
   const int16_t n = MENUOF(PLACE);
-  return n == 0 ? A : BAR[n % 5 + 1].PLACE;
+  return n == 0 ? BARPLACE::A : BAR[n % 5 + 1].PLACE;
 }
 
 int16_t PLACEATCOLUMN(int COL) {
@@ -189,7 +189,7 @@ int16_t PLACEATCOLUMN(int COL) {
 
 int16_t PREVIOUSPLACE(int16_t PLACE) {
   const int16_t n = MENUOF(PLACE);
-  return n == 0 ? E : BAR[(n + 3) % 5 + 1].PLACE;
+  return n == 0 ? BARPLACE::E : BAR[(n + 3) % 5 + 1].PLACE;
 }
 
 // ==== The bar's passes ====
@@ -203,7 +203,7 @@ void SEEWHERE(std::string_view INSTRING) {
   }
   if (!NEWATTRIBS) {
     WRITEBARTEXTS(true);
-    SAVESCREEN(10);
+    SAVESCREEN(SLOTDESKTOP);
     NEWATTRIBS = true;
   }
   DRAWPREVIEW(n);
@@ -256,8 +256,8 @@ void SIDEWAYS() {
     }
     if (key == MOUSECODE) key = BARCLICK();
     if (key == ALTQ) FINCODE = true;
-    if (key == HOME) PLACE = A;
-    if (key == END_) PLACE = E;
+    if (key == HOME) PLACE = BARPLACE::A;
+    if (key == END_) PLACE = BARPLACE::E;
     if (key == ESC) EDITORFROMBAR();
     if (key == CTRLS) key = SUSPENSION();
     if (key == F1) HELPTOPIC(0);
@@ -287,9 +287,9 @@ void BOTTOMLINE() {
   EDINT24RESULT();
   const char drive = current.empty() ? 'C' : char(std::toupper(static_cast<unsigned char>(current[0])));
   if (EDWIN) {
-    SHOWCOLOR(9);
+    SHOWCOLOR(COLOREDITFRAME);
     THINFRAME(1, 2, 80, 24);
-    SHOWCOLOR(8);
+    SHOWCOLOR(COLOREDITNAME);
     POSWRITE(2, 24, "NONAME.BAT");
     NORMAL();
     GOTOXY(2, 3);
@@ -319,15 +319,15 @@ int VORNAXMAIN() {
   int buttons = 0;
   MOUSERESET(buttons);
   GOTOXY(1, 1);
-  SHOWCOLOR(2);
+  SHOWCOLOR(COLORBARTEXT);
   CLREOL();
   WRITEBARTEXTS(false);
   NORMAL();
   LOWVIDEO();
-  SAVESCREEN(8);
-  SAVESCREEN(9);
+  SAVESCREEN(SLOTSTART);
+  SAVESCREEN(SLOTUNDER);
   HIGHVIDEO();
-  SAVESCREEN(10);
+  SAVESCREEN(SLOTDESKTOP);
   HELLO();
   BOTTOMLINE();
   if (!STARTFILE.empty()) EDITORONFILE(STARTFILE);
@@ -337,6 +337,6 @@ int VORNAXMAIN() {
     if (CLOSEDOWN()) return 0;
     // The text could not be saved: VORNAX goes on, the text kept.
     FINISHED = FINCODE = false;
-    SHOWSCREEN(10);
+    SHOWSCREEN(SLOTDESKTOP);
   }
 }

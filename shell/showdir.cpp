@@ -109,17 +109,17 @@ void SHOWDIR(std::string_view MASK) {
   names = SHOWNNAMES(names);
   const int count = int(names.size());
 
-  SHOWCOLOR(7);
+  SHOWCOLOR(COLORPOPUPFRAME);
   THINFRAME(LISTLEFT, LISTTOP, LISTRIGHT, LISTBOTTOM);
-  SHOWCOLOR(6);
+  SHOWCOLOR(COLORPOPUPTEXT);
   // The mask stays on the top border, short of the corner.
   POSWRITE(LISTLEFT + 1, LISTTOP, MASK.substr(0, size_t(LISTRIGHT - LISTLEFT - 2)));
   TEXTCOLOR(15);
   TEXTBACKGROUND(0);
   CLEARAREA(2, 5, 31, 10);
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   THINFRAME(2, 6, 30, 9);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   POSWRITE(6, 7, "Total files: " + std::to_string(count));
 
   const int pages = DIRPAGES(count);
@@ -127,7 +127,7 @@ void SHOWDIR(std::string_view MASK) {
   uint8_t key = 0;
   do {
     // The page area is cleared in the colour its names are written in.
-    SHOWCOLOR(10);
+    SHOWCOLOR(COLORMSGTEXT);
     CLEARAREA(LISTLEFT + 1, FIRSTROW, LISTRIGHT - 1, LISTBOTTOM - 1);
     POSWRITE(20, 8, "        ");
     POSWRITE(4, 8, std::string("Showing files: ") += PAGERANGE[size_t(page)]);
@@ -137,7 +137,7 @@ void SHOWDIR(std::string_view MASK) {
       TEXTBACKGROUND(7);
       POSWRITE(62, 24, "<PGDN,PGUP>");
     }
-    SHOWCOLOR(6);
+    SHOWCOLOR(COLORPOPUPTEXT);
     POSWRITE(LISTLEFT + 1, LISTBOTTOM, "Hit ESC to continue . . .");
     key = GETKEY();
     if (key == MOUSECODE) key = LISTCLICK();

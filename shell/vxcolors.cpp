@@ -20,7 +20,7 @@ int16_t STEPCOLOR(int16_t VALUE, int STEP) noexcept {
 
 namespace {
 
-constexpr std::array<std::string_view, 16> ENTRYNAMES = {
+constexpr std::array<std::string_view, COLORENTRIES + 1> ENTRYNAMES = {
     "",
     " Main menu selection bar      ",
     " Main menu normal text        ",
@@ -47,9 +47,9 @@ constexpr std::array<std::string_view, 7> EDITITEMS = {
 };
 
 void MENUBARMOCKUP() {
-  SHOWCOLOR(1);
+  SHOWCOLOR(COLORBARSELECT);
   POSWRITE(40, 9, " File ");
-  SHOWCOLOR(2);
+  SHOWCOLOR(COLORBARTEXT);
   POSWRITE(46, 9, std::string(21, ' '));
   FIRSTONE(49, 9, " Screens", 1);
   FIRSTONE(62, 9, " Edit", 1);
@@ -57,16 +57,16 @@ void MENUBARMOCKUP() {
 
 // The pull-down, its highlight on row HIGHROW.
 void PULLDOWNMOCKUP(int HIGHROW) {
-  SHOWCOLOR(5);
+  SHOWCOLOR(COLORPULLFRAME);
   THINFRAME(44, 10, 77, 18);
   for (int k = 0; k < int(EDITITEMS.size()); ++k) {
     const int row = 11 + k;
     if (row == HIGHROW) {
-      SHOWCOLOR(3);
+      SHOWCOLOR(COLORPULLSELECT);
       POSWRITE(45, row, " ");
       WRITE(EDITITEMS[size_t(k)]);
     } else {
-      SHOWCOLOR(4);
+      SHOWCOLOR(COLORPULLTEXT);
       POSWRITE(45, row, " ");
       FIRSTONE(46, row, EDITITEMS[size_t(k)], 0);
     }
@@ -74,35 +74,35 @@ void PULLDOWNMOCKUP(int HIGHROW) {
 }
 
 void PROMPTMOCKUP() {
-  SHOWCOLOR(7);
+  SHOWCOLOR(COLORPOPUPFRAME);
   FRAME(40, 19, 78, 21);
-  SHOWCOLOR(6);
+  SHOWCOLOR(COLORPOPUPTEXT);
   POSWRITE(41, 19, " File to load ");
 }
 
 void EDITORMOCKUP() {
-  SHOWCOLOR(9);
+  SHOWCOLOR(COLOREDITFRAME);
   POSWRITE(39, 20, "\xB3");
   POSWRITE(39, 21, "\xB3");
   POSWRITE(39, 22, "\xC0" + std::string(34, '\xC4'));
-  SHOWCOLOR(8);
+  SHOWCOLOR(COLOREDITNAME);
   POSWRITE(40, 22, "C:\\BAT\\CUSTMENU.BAT");
 }
 
 void MESSAGEMOCKUP() {
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(41, 12, 71, 14);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   POSWRITE(42, 13, " Deleting file, please wait.");
 }
 
 void PICKMOCKUP() {
-  SHOWCOLOR(14);
+  SHOWCOLOR(COLORPICKFRAME);
   THINFRAME(56, 19, 78, 23);
-  SHOWCOLOR(13);
+  SHOWCOLOR(COLORPICKTEXT);
   POSWRITE(57, 20, " A:\\CUSTMENU.BAT     ");
   POSWRITE(57, 22, " C:\\AUTOEXEC.BAT     ");
-  SHOWCOLOR(12);
+  SHOWCOLOR(COLORPICKSELECT);
   POSWRITE(57, 21, " C:\\BAT\\CUSTMENU.BAT ");
 }
 
@@ -139,13 +139,13 @@ void EDITENTRY(int16_t N) {
 
 void DRAWMOCKUP(int16_t N) {
   switch (N) {
-    case 1: case 2: MENUBARMOCKUP(); break;
-    case 3: case 15: PULLDOWNMOCKUP(11); break;
-    case 4: case 5: PULLDOWNMOCKUP(12); break;
-    case 6: case 7: PROMPTMOCKUP(); break;
-    case 8: case 9: EDITORMOCKUP(); break;
-    case 10: case 11: MESSAGEMOCKUP(); break;
-    case 12: case 13: case 14: PICKMOCKUP(); break;
+    case COLORBARSELECT: case COLORBARTEXT: MENUBARMOCKUP(); break;
+    case COLORPULLSELECT: case COLORHIGHLIGHT: PULLDOWNMOCKUP(11); break;
+    case COLORPULLTEXT: case COLORPULLFRAME: PULLDOWNMOCKUP(12); break;
+    case COLORPOPUPTEXT: case COLORPOPUPFRAME: PROMPTMOCKUP(); break;
+    case COLOREDITNAME: case COLOREDITFRAME: EDITORMOCKUP(); break;
+    case COLORMSGTEXT: case COLORMSGFRAME: MESSAGEMOCKUP(); break;
+    case COLORPICKSELECT: case COLORPICKTEXT: case COLORPICKFRAME: PICKMOCKUP(); break;
     default: break;
   }
 }
@@ -153,7 +153,7 @@ void DRAWMOCKUP(int16_t N) {
 // ==== The screen ====
 
 void CHANGECOLORS() {
-  SHOWSCREEN(10);
+  SHOWSCREEN(SLOTDESKTOP);
   LOWVIDEO();
   FRAME(1, 7, 80, 24);
   GOTOXY(1, 25);
@@ -169,21 +169,21 @@ void CHANGECOLORS() {
   CENTER(7, "         Customize Colors ");
   for (;;) {
     CURSOFF();
-    for (size_t n = 1; n <= 15; ++n) WORDS[n] = ENTRYNAMES[n];
+    for (size_t n = 1; n <= COLORENTRIES; ++n) WORDS[n] = ENTRYNAMES[n];
     NORMAL();
     HIGHVIDEO();
     THINFRAME(3, 5, 34, 21);
-    const int n = MENU(4, 6, WORDS, 15, COLORLINE);
-    if (n == 40 || n == 50) break;
+    const int n = MENU(4, 6, WORDS, COLORENTRIES, COLORLINE);
+    if (n == MENUESCAPED || n == MENUHELP) break;
     EDITENTRY(int16_t(n));
     COLORLINE = int16_t(n);
   }
   for (size_t n = 1; n <= 5; ++n) FIRSTS[n] = true;
   NEWATTRIBS = false;
-  SHOWSCREEN(10);
+  SHOWSCREEN(SLOTDESKTOP);
   // The bar is cleared in its new colour; the menu bar's next pass writes
   // the titles over it and keeps the result as the new desktop.
-  SHOWCOLOR(2);
+  SHOWCOLOR(COLORBARTEXT);
   GOTOXY(1, 1);
   CLREOL();
   NORMAL();

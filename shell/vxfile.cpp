@@ -34,16 +34,16 @@ std::string CHANGEABLE(std::string DIR) {
 
 void PICKFROMLIST() {
   if (PICK == 0) {
-    SHOWCOLOR(11);
+    SHOWCOLOR(COLORMSGFRAME);
     FRAME(3, 5, 60, 7);
-    SHOWCOLOR(10);
+    SHOWCOLOR(COLORMSGTEXT);
     POSWRITE(4, 6, "  No files previously loaded, hit any key to continue.");
     WARNING();
     GETKEY();
     return;
   }
-  const int choice = PICKMENU(RECENT, PICK, 3, 5, PICKLINE[1], 1);
-  if (choice == 40) return;
+  const int choice = PICKMENU(RECENT, PICK, 3, 5, PICKLINE[1], SLOTFILE);
+  if (choice == MENUESCAPED) return;
   INUSE = RECENT[choice];
   PICKLINE[1] = int16_t(choice);
   std::string dir, name;
@@ -151,7 +151,7 @@ void NEWFILE() {
       else if (dir.back() == ':') INUSE = CHANGEABLE(dir) + name;
       else INUSE = JOINPATH(dir, name);
     }
-    SHOWSCREEN(1);
+    SHOWSCREEN(SLOTFILE);
     RETURNTO(current);
     if (made) {
       ADDSCREENPICK(INUSE);
@@ -205,14 +205,14 @@ void WRITETO() {
 // ==== Directory, Change dir, Os shell ====
 
 void LISTDIRECTORY() {
-  SAVESCREEN(1);
+  SAVESCREEN(SLOTFILE);
   std::string mask = JOINPATH(CURRENTDIR(), "*.*");
   int16_t confirmed = 0;
   POPUP(" File mask ", 3, 8, 60, 10, confirmed, mask, PATHLENGTH);
-  SHOWSCREEN(1);
+  SHOWSCREEN(SLOTFILE);
   CURSOFF();
   if (confirmed != 0) SHOWDIR(mask);
-  SHOWSCREEN(1);
+  SHOWSCREEN(SLOTFILE);
 }
 
 void CHANGEDIR() {
@@ -224,7 +224,7 @@ void CHANGEDIR() {
     POPUP(" Path of directory ", 3, 9, 60, 11, confirmed, path, PATHLENGTH);
     choice = 0;
     if (confirmed != 0) LOGDRIVE(4, 11, path, choice);
-    SHOWSCREEN(1);
+    SHOWSCREEN(SLOTFILE);
   } while (choice != 0);
 }
 
@@ -250,7 +250,7 @@ void FILEMENU(uint8_t CHR) {
   WORDS[6] = " Change dir ";
   WORDS[7] = " Os shell   ";
   WORDS[8] = " Quit       ";
-  switch (GENMENU(2, 3, WORDS, CHR, 1, 8)) {
+  switch (GENMENU(2, 3, WORDS, CHR, SLOTFILE, 8)) {
     case 1: LOADFILE(3, 4, 60, 6, 1); break;
     case 2: PICKFROMLIST(); break;
     case 3: NEWFILE(); break;

@@ -182,7 +182,7 @@ void GLOBALINITIALIZATION() {
   RECBATSCOUNT = 0;
   PICK = 0;
   INUSE = "NONAME.SCR";
-  PLACE = A;
+  PLACE = BARPLACE::A;
   SAVEPICK = false;
   MAKEBACKUP = true;
   EDWIN = false;
@@ -208,9 +208,9 @@ bool CLOSEDOWN() {
   if (FILEMODIFIED && !EDITORCLOSEDOWN()) return false;
   if (SAVEPICK) {
     CURSOFF();
-    SHOWCOLOR(11);
+    SHOWCOLOR(COLORMSGFRAME);
     FRAME(29, 10, 51, 12);
-    SHOWCOLOR(10);
+    SHOWCOLOR(COLORMSGTEXT);
     CENTER(11, "Saving pick file.");
     SAVEPICKFILE();
   }
@@ -230,15 +230,15 @@ void OPTIONSMENU(uint8_t CHR) {
   WORDS[4] = std::string(" Warning sound        ") += ONOFF(WARNSOUND);
   WORDS[5] = " Colors                    ";
   WORDS[6] = " Save set up               ";
-  const int16_t item = GENMENU(42, 3, WORDS, CHR, 5, 6);
+  const int16_t item = GENMENU(42, 3, WORDS, CHR, SLOTOPTIONS, 6);
   if (item >= 1 && item <= 4) {
     bool* const settings[4] = {&EDWIN, &MAKEBACKUP, &SAVEPICK, &WARNSOUND};
     bool& setting = *settings[item - 1];
     setting = !setting;
-    SHOWCOLOR(3);
+    SHOWCOLOR(COLORPULLSELECT);
     POSWRITE(64, 2 + item, ONOFF(setting));
     if (item <= 2) NORMAL();
-    SAVESCREEN(5);
+    SAVESCREEN(SLOTOPTIONS);
   } else if (item == 5) {
     COLORSCREEN();
   } else if (item == 6) {

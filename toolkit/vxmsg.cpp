@@ -43,9 +43,9 @@ void MSG(int X, int Y, int16_t MSGNO) {
 }
 
 void TEXTBOX(int X, int Y, std::string_view TEXT) {
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(X, Y, X + int(TEXT.size()) + 2, Y + 2);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   POSWRITE(X + 1, Y + 1, TEXT);
 }
 

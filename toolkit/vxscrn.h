@@ -16,6 +16,21 @@ constexpr uint16_t SCREENRECSIZE = 4000;
 // monochrome, else B800h); worked out anew by every transfer.
 extern uint16_t SCRADDR;
 
+// The ten slots. Slots 1 to 5 hold the images of the pull-downs, each under
+// its number on the bar (File 1 ... Options 5).
+enum SCREENSLOT : int16_t {
+  SLOTFILE = 1,
+  SLOTSCREENS,
+  SLOTEDIT,
+  SLOTMENU,
+  SLOTOPTIONS,
+  SLOTWORK,     // the Screens unit's: the design under the command menu, a prompt's background
+  SLOTCOPY,     // the screen being copied to another screen file
+  SLOTSTART,    // the display as VORNAX started
+  SLOTUNDER,    // what the banner, help or a message covers
+  SLOTDESKTOP,  // the desktop: the plain bar over the work area
+};
+
 // Copies the whole display into slot SCRNO (1..10); a slot outside that range
 // is left alone.
 void SAVESCREEN(int16_t SCRNO) noexcept;

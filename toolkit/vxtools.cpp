@@ -117,9 +117,9 @@ bool EDITSTRING(std::string& S, std::string_view LEGAL, uint16_t MAXLENGTH, int 
 
 void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESCCODE,
            std::string& RETURN, uint16_t LONGEST) {
-  SHOWCOLOR(7);
+  SHOWCOLOR(COLORPOPUPFRAME);
   FRAME(X1, Y1, X2, Y2);
-  SHOWCOLOR(6);
+  SHOWCOLOR(COLORPOPUPTEXT);
   POSWRITE(X1 + 1, Y1, PROMPT);
   ESCCODE = EDITSTRING(RETURN, "", uint16_t(std::max(0, X2 - X1 - 2)), X1 + 1, Y1 + 1, LONGEST) ? 1 : 0;
 }
@@ -131,14 +131,14 @@ namespace {
 // A pull-down line as it looks when not highlighted: a blank, the selection
 // letter, then the rest of the text. Window-relative row.
 void DRAWNORMALLINE(const CONVOLUTEDARRAY& ITEMS, int ROW) {
-  SHOWCOLOR(4);
+  SHOWCOLOR(COLORPULLTEXT);
   GOTOXY(1, ROW);
   WRITE(' ');
   FIRSTONE(2, ROW, std::string_view(ITEMS[ROW]).substr(std::min<size_t>(1, ITEMS[ROW].size())), 0);
 }
 
 void DRAWHIGHLIGHT(const CONVOLUTEDARRAY& ITEMS, int ROW) {
-  SHOWCOLOR(3);
+  SHOWCOLOR(COLORPULLSELECT);
   GOTOXY(1, ROW);
   WRITE(ITEMS[ROW]);
 }
@@ -244,8 +244,8 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
   NORMAL();
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
   SAVESCREEN(WHICH);
-  if (key == LEFT || key == RIGHT) return 60;
-  if (key == ESC) return 10;
+  if (key == LEFT || key == RIGHT) return GENMENUMOVED;
+  if (key == ESC) return GENMENUESCAPED;
   return line;
 }
 
@@ -266,10 +266,10 @@ int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, i
       entry.resize(width, ' ');
       WORDS[size_t(i)] = " " + entry + " ";
     }
-    SHOWCOLOR(14);
+    SHOWCOLOR(COLORPICKFRAME);
     FRAME(X, Y, X + int(width) + 3, Y + COUNT + 1);
     const int choice = MENU(X + 1, Y + 1, WORDS, COUNT, LINE);
-    if (choice != 50) return choice;
+    if (choice != MENUHELP) return choice;
     SAVESCREEN(WHICH);
     HELPTOPIC(PICKHELP);
     SHOWSCREEN(WHICH);
@@ -317,9 +317,9 @@ void LOGDRIVE(int X1, int Y1, std::string_view NEWPATH, int16_t& CHOICE) {
   if (EDINT24RESULT() == 0) return;
   CURSOFF();
   CHOICE = 1;
-  SHOWCOLOR(11);
+  SHOWCOLOR(COLORMSGFRAME);
   FRAME(X1, Y1, X1 + 53, Y1 + 2);
-  SHOWCOLOR(10);
+  SHOWCOLOR(COLORMSGTEXT);
   POSWRITE(X1 + 1, Y1 + 1, " That path does not exist, hit any key to continue. ");
   WARNING();
   GETKEY();
@@ -351,9 +351,9 @@ void LOADFILE(int X1, int Y1, int X2, int Y2, int16_t SCRN) {
     if (!dir.empty()) LOGDRIVE(X1 + 1, Y1 + 2, dir, choice);
     if (choice == 0) {
       if (!EXISTS(name)) {
-        SHOWCOLOR(11);
+        SHOWCOLOR(COLORMSGFRAME);
         FRAME(X1 + 1, Y1 + 2, X2 - 8, Y2 + 2);
-        SHOWCOLOR(10);
+        SHOWCOLOR(COLORMSGTEXT);
         POSWRITE(X1 + 2, Y1 + 3, " Cannot locate file.  Hit any key to continue. ");
         WARNING();
         CURSOFF();

@@ -30,8 +30,10 @@ void POPUP(std::string_view PROMPT, int X1, int Y1, int X2, int Y2, int16_t& ESC
 
 // Runs pull-down WHICH (1..5) whose LA items are drawn from (X, Y) down; its
 // image is on the display and in slot WHICH already. CHR is the key that
-// opened it and acts at once. Returns the chosen line, 60 when the user
-// moved to a neighbouring title (or quit with Alt-Q), 10 after Esc.
+// opened it and acts at once. Returns the chosen line, GENMENUMOVED when the
+// user moved to a neighbouring title (or quit with Alt-Q), GENMENUESCAPED
+// after Esc.
+constexpr int16_t GENMENUESCAPED = 10, GENMENUMOVED = 60;
 int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t WHICH, int16_t LA);
 
 // The pick list of a pull-down: the names LIST[1..COUNT] in a frame of
@@ -39,7 +41,8 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
 // is on the disk (a list stores names in upper case), a long one shortened to keep the frame on the screen and its file name in
 // view. The menu starts on line LINE. F1 shows the pick lists' help over
 // the image of pull-down WHICH (its slot saved and put back, its preview
-// marked stale) and the list again. Returns the chosen line, 40 for Esc.
+// marked stale) and the list again. Returns the chosen line, MENUESCAPED for
+// Esc.
 int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, int LINE, int16_t WHICH);
 
 // Appends ".bat" unless a "." is among the four characters before the last.

@@ -132,7 +132,7 @@ void POSWRITE(int X, int Y, std::string_view INSTRING) noexcept {
 }
 
 void SHOWCOLOR(int16_t ITM) noexcept {
-  if (ITM < 1 || ITM > 15) return;
+  if (ITM < 1 || ITM > COLORENTRIES) return;
   TEXTCOLOR(COLORARRAY[ITM].FORE);
   TEXTBACKGROUND(COLORARRAY[ITM].BACK);
 }
@@ -154,20 +154,20 @@ void NORMAL() noexcept {
 
 void FIRSTONE(int X, int Y, std::string_view INSTRING, int INNUM) noexcept {
   if (INNUM == 1) {
-    SHOWCOLOR(2);
+    SHOWCOLOR(COLORBARTEXT);
     POSWRITE(X, Y, INSTRING);
     return;
   }
-  SHOWCOLOR(15);
+  SHOWCOLOR(COLORHIGHLIGHT);
   POSWRITE(X, Y, INSTRING.substr(0, 1));
-  SHOWCOLOR(4);
+  SHOWCOLOR(COLORPULLTEXT);
   if (INSTRING.size() > 1) POSWRITE(X + 1, Y, INSTRING.substr(1));
 }
 
 int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN) {
   LA = std::max(0, std::min(LA, int(ITEMS.size()) - 1));
   WINDOW(X, Y, SCREENCOLS, SCREENROWS);
-  SHOWCOLOR(13);
+  SHOWCOLOR(COLORPICKTEXT);
   for (int i = 1; i <= LA; ++i) {
     GOTOXY(1, i);
     WRITE(ITEMS[i]);
@@ -177,11 +177,11 @@ int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN) {
   uint8_t key = 0;
   for (;;) {
     if (previous != 0) {
-      SHOWCOLOR(13);
+      SHOWCOLOR(COLORPICKTEXT);
       GOTOXY(1, previous);
       WRITE(ITEMS[previous]);
     }
-    SHOWCOLOR(12);
+    SHOWCOLOR(COLORPICKSELECT);
     GOTOXY(1, current);
     WRITE(ITEMS[current]);
     key = GETKEY();
@@ -201,8 +201,8 @@ int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN) {
   }
   NORMAL();
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
-  if (key == ESC) return 40;
-  if (key == F1) return 50;
+  if (key == ESC) return MENUESCAPED;
+  if (key == F1) return MENUHELP;
   return current;
 }
 

@@ -58,9 +58,12 @@ void NORMAL() noexcept;
 // first character in entry 15 and the rest in entry 4. The colours stay set.
 void FIRSTONE(int X, int Y, std::string_view INSTRING, int INNUM) noexcept;
 
+// MENU's and PICKMENU's answers that are no line: Esc, F1.
+constexpr int MENUESCAPED = 40, MENUHELP = 50;
+
 // The pick-list menu: items 1..LA from (X, Y) down, starting on line LN (1
-// when LN > LA). Returns the chosen line (Enter, Left, Right), 40 for Esc or
-// 50 for F1. A click on a line chooses it, one outside the lines is Esc, the
+// when LN > LA). Returns the chosen line (Enter, Left, Right), MENUESCAPED
+// for Esc or MENUHELP for F1. A click on a line chooses it, one outside the lines is Esc, the
 // wheel moves. Draws no frame; afterwards NORMAL and the full-screen window.
 int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN);
 

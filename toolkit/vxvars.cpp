@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-int16_t PLACE = A;
+int16_t PLACE = BARPLACE::A;
 std::array<int16_t, 6> LINE = {0, 1, 1, 1, 1, 1};
 std::array<bool, 6> FIRSTS = {false, true, true, true, true, true};
 bool NEWATTRIBS = false;

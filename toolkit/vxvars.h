@@ -30,8 +30,11 @@ constexpr uint8_t MOUSECODE = 0x84;
 
 // ==== Menu bar ====
 
-// Start columns of the highlighted menu-bar titles; PLACE holds one of them.
+// Start columns of the highlighted menu-bar titles, File to Options; PLACE
+// holds one of them.
+namespace BARPLACE {
 constexpr int16_t A = 5, B = 15, C = 28, D = 38, E = 49;
+}
 
 // ==== Strings ====
 
@@ -56,6 +59,25 @@ struct COLORTYPE {
 };
 // The IDE's fifteen colour entries, COLORARRAY[1..15].
 using COLORARRAYTYPE = std::array<COLORTYPE, 16>;
+// What each entry colours, in the order of the colour screen's list.
+enum COLORENTRY : int16_t {
+  COLORBARSELECT = 1,  // the menu bar's highlighted title
+  COLORBARTEXT,        // the menu bar's other titles
+  COLORPULLSELECT,     // a pull-down's selection bar
+  COLORPULLTEXT,       // a pull-down's other items
+  COLORPULLFRAME,      // a pull-down's frame
+  COLORPOPUPTEXT,      // a prompt box's title
+  COLORPOPUPFRAME,     // a prompt box's frame and field
+  COLOREDITNAME,       // the editor window's file name
+  COLOREDITFRAME,      // the editor window's frame
+  COLORMSGTEXT,        // a message box's text
+  COLORMSGFRAME,       // a message box's frame
+  COLORPICKSELECT,     // a pick list's selection bar
+  COLORPICKTEXT,       // a pick list's other names
+  COLORPICKFRAME,      // a pick list's frame
+  COLORHIGHLIGHT,      // the highlighted first letter of a menu item
+  COLORENTRIES = COLORHIGHLIGHT
+};
 
 // ==== Screens ====
 

@@ -48,7 +48,7 @@ class MenuScenario : public vxtest::Scenario {
  protected:
   void SetUp() override {
     vxtest::Scenario::SetUp();
-    PLACE = D;
+    PLACE = BARPLACE::D;
     SEEWHERE(" Menu ");
   }
   // Opens the pull-down with the key `item` (an item's letter) and types `keys`.

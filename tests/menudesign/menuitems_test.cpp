@@ -206,7 +206,7 @@ TEST_F(MenuItems, ADataFileThatCannotBeReadIsNotTakenForAnEmptyMenu) {
 // ==== On the menu bar ====
 
 TEST_F(MenuItems, TheBarOpensThePullDownAndItsItems) {
-  PLACE = A;
+  PLACE = BARPLACE::A;
   hl::keys("<Left><Left>C");
   auto r = hl::run([] { SIDEWAYS(); });
   EXPECT_NE(r.failure, "");

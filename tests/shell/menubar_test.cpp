@@ -191,6 +191,7 @@ TEST_F(MenuBar, CtrlVShowsTheBannerAgain) {
 // ==== Moving along the bar ====
 
 TEST_F(MenuBar, LeftRightHomeEndAndTheirWrap) {
+  using namespace BARPLACE;
   const std::pair<const char*, int> cases[] = {
       {"x<Left>", E},          {"x<End><Right>", A},   {"x<Right><Right><Home>", A},
       {"x<End>", E},           {"x<Right>", B},        {"x<Left><Left><Left>", C},
@@ -214,7 +215,7 @@ TEST_F(MenuBar, UpOpensOnTheLastLine) {
 TEST_F(MenuBar, ALetterOfNoItemOpensThePullDownAndWaitsThere) {
   // Home at the bar would go to File; inside Options it goes to line 1.
   RUNVORNAX("x<End><Down>Z<Home>");
-  EXPECT_EQ(PLACE, E);
+  EXPECT_EQ(PLACE, BARPLACE::E);
   EXPECT_EQ(LINE[5], 1);
   EXPECT_EQ(hl::text(49, 1, 9), " Options ");
   EXPECT_EQ(hl::attrAt(43, 3), ENTRYATTR(3));
@@ -356,7 +357,7 @@ TEST_F(MenuBar, AClickOnATitleShowsItsPullDownAndOnALineChoosesIt) {
   // Options' title is at columns 49-57; Auto-backup is its line 2 (row 4).
   const bool before = MAKEBACKUP;
   RUNVORNAX("x<Click:52,1>");
-  EXPECT_EQ(PLACE, E);
+  EXPECT_EQ(PLACE, BARPLACE::E);
   EXPECT_EQ(hl::text(49, 1, 9), " Options ");
   EXPECT_EQ(hl::text(43, 4, 11), "Auto-backup");
   // Between the titles and beside the pull-down a click does nothing.
@@ -364,25 +365,25 @@ TEST_F(MenuBar, AClickOnATitleShowsItsPullDownAndOnALineChoosesIt) {
   RUNVORNAX("x<Click:52,1><Click:45,4><Click:47,1><Click:75,12>");
   EXPECT_EQ(MAKEBACKUP, !before);
   EXPECT_EQ(LINE[5], 2);
-  EXPECT_EQ(PLACE, E);
+  EXPECT_EQ(PLACE, BARPLACE::E);
 }
 
 TEST_F(MenuBar, InAPullDownAClickElsewhereGoesBackToTheBarOrToAnotherTitle) {
   // Down enters File's pull-down on line 2; a click on " Menu " goes there.
   RUNVORNAX("x<Down><Click:39,1>");
-  EXPECT_EQ(PLACE, D);
+  EXPECT_EQ(PLACE, BARPLACE::D);
   EXPECT_EQ(LINE[1], 2);
   // From inside Menu's pull-down, a click below it: back at the bar, still
   // at Menu, where Right moves on.
   hl::start(false);
   RUNVORNAX("x<Click:39,1><Down><Click:10,20><Right>");
-  EXPECT_EQ(PLACE, E);
+  EXPECT_EQ(PLACE, BARPLACE::E);
   EXPECT_EQ(LINE[4], 2);
 }
 
 TEST_F(MenuBar, TheWheelMovesAlongTheBarAndThroughAPullDown) {
   RUNVORNAX("x<WheelDown:5,1><WheelDown:5,1>");
-  EXPECT_EQ(PLACE, C);
+  EXPECT_EQ(PLACE, BARPLACE::C);
   hl::start(false);
   RUNVORNAX("x<Right><Right><Down><WheelDown:30,5><WheelDown:30,5><WheelUp:30,5>");
   EXPECT_EQ(LINE[3], 3);

@@ -56,7 +56,7 @@ std::string PICKRECORD(const std::vector<std::string>& recent, int pick,
 }  // namespace
 
 TEST_F(Settings, StartValuesAndColourDefaults) {
-  EXPECT_EQ(PLACE, A);
+  EXPECT_EQ(PLACE, BARPLACE::A);
   EXPECT_EQ(INUSE, "NONAME.SCR");
   EXPECT_EQ(BATFILE, "NONAME.BAT");
   EXPECT_FALSE(SAVEPICK);

@@ -239,17 +239,17 @@ TEST_F(PullDown, ALetterOfNoItemOpensAndWaits) {
 
 TEST_F(PullDown, LeftAndRightMoveAlongTheBar) {
   EXPECT_EQ(open(RIGHT), 60);
-  EXPECT_EQ(PLACE, B);
-  PLACE = A;
+  EXPECT_EQ(PLACE, BARPLACE::B);
+  PLACE = BARPLACE::A;
   EXPECT_EQ(open(LEFT), 60);
-  EXPECT_EQ(PLACE, E);
+  EXPECT_EQ(PLACE, BARPLACE::E);
 }
 
 TEST_F(PullDown, AltQQuitsThroughTheNextTitle) {
   EXPECT_EQ(open(ALTQ), 60);
   EXPECT_TRUE(FINCODE);
   EXPECT_EQ(LINE[1], 8);
-  EXPECT_EQ(PLACE, B);
+  EXPECT_EQ(PLACE, BARPLACE::B);
 }
 
 TEST_F(PullDown, EscGoesToTheEditorAndRedrawsThePullDown) {
