@@ -57,11 +57,10 @@ uint32_t linesBack(const WORK& w, uint32_t s, int n) {
 
 // Puts edited bytes back into the line buffer, refusing a line wider than the
 // buffer holds (the bell sounds and nothing changes).
-bool relayLine(WORK& w, std::string bytes, size_t cursorByte) {
-  std::string trimmed = bytes;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  if (EXPANDCELLS(reinterpret_cast<const uint8_t*>(trimmed.data()), trimmed.size(), nullptr, 0) >
-      LBTEXTCOLS) {
+bool relayLine(WORK& w, const std::string& bytes, size_t cursorByte) {
+  // Without its blanks at the end (npos + 1 is 0: a line of blanks only).
+  const size_t kept = bytes.find_last_not_of(' ') + 1;
+  if (EXPANDCELLS(reinterpret_cast<const uint8_t*>(bytes.data()), kept, nullptr, 0) > LBTEXTCOLS) {
     BELL();
     return false;
   }

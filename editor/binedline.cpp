@@ -1,6 +1,7 @@
 // The line buffer: the current line as cells, a TAB followed by filler cells
 // up to the next tab stop, the rest blank. Loading splits a line too wide for
 // it; storing drops trailing blanks and fillers and writes back only a change.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,9 +30,13 @@ int LINELEN(const WORK& w) {
 }
 
 std::string LINEBYTES(const WORK& w, int from, int to) {
-  std::string s;
-  for (int i = from; i < to && i < LBCELLS; ++i)
-    if (w.LB[i] != FILLER) s += char(w.LB[i]);
+  // Called for every key typed: the bytes go into room made once.
+  const int end = std::min(to, LBCELLS);
+  std::string s(size_t(std::max(0, end - from)), '\0');
+  size_t n = 0;
+  for (int i = from; i < end; ++i)
+    if (w.LB[i] != FILLER) s[n++] = char(w.LB[i]);
+  s.resize(n);
   return s;
 }
 
@@ -43,8 +48,9 @@ int BYTESBEFORE(const WORK& w, int cell) {
 }
 
 void SETLINE(WORK& w, const std::string& bytes, size_t cursorByte) {
-  const int width = EXPANDCELLS(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                w.LB.data(), LBCELLS);
+  // Blanks at the end are blank cells, as the rest of the buffer is made.
+  const size_t kept = bytes.find_last_not_of(' ') + 1;
+  const int width = EXPANDCELLS(reinterpret_cast<const uint8_t*>(bytes.data()), kept, w.LB.data(), LBCELLS);
   for (int i = width; i < LBCELLS; ++i) w.LB[i] = ' ';
   int cell = 0;
   size_t seen = 0;

@@ -28,9 +28,12 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
 # The largest input each target takes: the whole record files it reads.
-declare -A MAXLEN=([screens]=16000 [ansiart]=16000 [settings]=3500 [menudata]=4096 [editor]=1024 [qnt]=4096 [command]=2048 [check]=4096 [keys]=256 [frames]=1024)
+# editor_loop keeps to shorter texts and key scripts, so that its rate holds
+# as libFuzzer lets the inputs grow.
+declare -A MAXLEN=([screens]=16000 [ansiart]=16000 [settings]=3500 [menudata]=4096 [editor]=1024 [editor_loop]=512
+                   [qnt]=4096 [command]=2048 [check]=4096 [keys]=256 [frames]=1024)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(screens ansiart frames settings menudata editor qnt command check keys)
+[ ${#targets[@]} -gt 0 ] || targets=(screens ansiart frames settings menudata editor editor_loop qnt command check keys)
 
 # The executions of all workers of a target: each worker's final count, or
 # the last count it reported when it was stopped.
@@ -45,11 +48,14 @@ status=0
 for t in "${targets[@]}"; do
   bin=$BUILD/fuzz/fuzz_$t
   [ -x "$bin" ] || { echo "fuzz: $bin is missing (make fuzz builds it)"; exit 1; }
+  # A main-loop target (NAME_loop) takes the inputs of its whole-program
+  # target NAME and shares its seeds.
+  seeds=${t%_loop}
   work=$BUILD/corpus/$t crashes=$BUILD/crashes/$t logs=$BUILD/logs/$t
   mkdir -p "$work" "$crashes" "$logs"
   # Only this run's logs count: an earlier run may have had more workers.
   rm -f "$logs"/worker*.log
-  cp -n fuzz/corpus/$t/* "$work"/ 2>/dev/null || true
+  cp -n fuzz/corpus/$seeds/* "$work"/ 2>/dev/null || true
   opts=(-max_len=${MAXLEN[$t]} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$PWD/$crashes/")
   if [ -n "$RUNS" ]; then

@@ -51,7 +51,7 @@ const std::string& sandbox() {
   return dir;
 }
 
-Run::Run(bool mono) : cwd_(fs::current_path().string()) {
+Run::Run(bool mono) : cwd_(fs::current_path().string()), mono_(mono) {
   const fs::path root = sandbox();
   fs::current_path(root);
   std::error_code ec;
@@ -70,6 +70,10 @@ Run::Run(bool mono) : cwd_(fs::current_path().string()) {
 Run::~Run() {
   std::error_code ec;
   fs::current_path(cwd_, ec);
+  // The key script and the back-end of this input go with it: what an input
+  // allocates and leaves for the next looks to libFuzzer like a leak, and
+  // the suspected input is run again to look for one.
+  console::headless::start(mono_);
 }
 
 void writeFile(std::string_view name, std::string_view bytes) {

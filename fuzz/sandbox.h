@@ -29,6 +29,7 @@ class Run {
 
  private:
   std::string cwd_;
+  bool mono_;
 };
 
 // Writes a file into the sandbox's root.
