@@ -20,7 +20,7 @@ constexpr const char* Usage =
     "phone messages with call-back dates, a call list, modem dialing, lists to\n"
     "the printer or a file, search and purge. It reads QNT.CFG in the current\n"
     "directory; the data files QNT1.DBF, QNT2.DBF and QNT3.DBF live in its data\n"
-    "path. It needs a terminal of at least 80x25. E at the main menu ends it.\n"
+    "path. It needs a terminal of at least 80x24. E at the main menu ends it.\n"
     "\n"
     "Without the terminal, --export-vcard and --export-csv write the contacts as\n"
     "vCard 4.0 or CSV (UTF-8) to FILE or standard output; --import adds those of\n"

@@ -19,7 +19,7 @@ constexpr const char* USAGE =
     "Screens, Edit, Menu and Options, a full-screen editor, a painter for 80x25\n"
     "text screens kept in screen files, and a designer for a personal menu.\n"
     "It works in the current directory, where it keeps VORNAX.DTA (settings)\n"
-    "and VORNAX.PCK (pick lists). It needs a terminal of at least 80x25.\n"
+    "and VORNAX.PCK (pick lists). It needs a terminal of at least 80x24.\n"
     "FILE, when given, opens in the editor after the banner, as Edit > Load\n"
     "does (.bat added to a name without an extension); a FILE that is not\n"
     "there starts a new text of that name. Use -- before a FILE that starts\n"
