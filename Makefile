@@ -49,7 +49,7 @@ test: build
 # Every benchmark, each figure beside its peer in one run: the editors beside
 # joe, vim and nano, the interpreter beside dash, VXSHOW beside cat, QNT beside
 # a sequential read. The peers are installed first when missing.
-BENCHES := terminal_bench editors_bench editor_bench vornax_bench interpreter_bench \
+BENCHES := terminal_bench editors_bench editor_bench vornax_bench interpreter_bench vxcmd_bench \
            screens_bench qnt_bench find_bench vxmenu_bench
 bench: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"

@@ -515,16 +515,31 @@ std::string variable(std::string_view name) {
 }
 
 void setVariable(std::string_view name, std::string_view cp437Value) {
-  std::vector<std::string>& env = session().env;
-  std::erase_if(env, [&](const std::string& e) {
-    const std::string_view n = nameOf(e);
-    return !n.empty() && sameIgnoringCase(n, name);
-  });
-  if (!cp437Value.empty()) env.push_back(dos::cp437ToHost(upper(name)) + "=" + dos::cp437ToHost(cp437Value));
+  Session& s = session();
+  std::vector<std::string>& env = s.env;
+  const std::string upperName = upper(name);
+  // A loop sets the same variable again and again: when it was the last one
+  // set, it is the last entry and the only one of its name, and its value
+  // is replaced where it stands.
+  const std::string hostName = dos::cp437ToHost(upperName);
+  if (s.lastSet == upperName && !env.empty() && env.back().size() > hostName.size() &&
+      env.back().compare(0, hostName.size(), hostName) == 0 && env.back()[hostName.size()] == '=') {
+    env.pop_back();
+  } else {
+    std::erase_if(env, [&](const std::string& e) {
+      const std::string_view n = nameOf(e);
+      return !n.empty() && sameIgnoringCase(n, name);
+    });
+  }
+  s.lastSet.clear();
+  if (!cp437Value.empty()) {
+    env.push_back(hostName + "=" + dos::cp437ToHost(cp437Value));
+    s.lastSet = upperName;
+  }
   // Every spelling of the name now finds this value.
   std::unordered_map<std::string, std::string>& values = session().values;
   values.clear();
-  values.emplace(upper(name), std::string(cp437Value));
+  values.emplace(upperName, std::string(cp437Value));
 }
 
 Builtin findBuiltin(std::string_view upperName) {
@@ -539,19 +554,60 @@ Builtin findBuiltin(std::string_view upperName) {
   return it == byName.end() ? nullptr : it->second;
 }
 
-void runLine(const Text& line) {
+namespace {
+
+// Runs one stage's command on the streams `in` and `out`, then says what
+// output failed and follows CTTY: `savedIn` and `savedOut`, the console the
+// line goes back to, move with it.
+void runStage(const Text& command, int in, int out, int& savedIn, int& savedOut) {
   Session& s = session();
-  Text whole = trim(line);
+  s.in = in;
+  s.out = out;
+  s.lineIn = savedIn;
+  s.lineOut = savedOut;
+  const unsigned moves = s.consoleMoves;
+  runCommand(command);
+  // Output that could not be written is said once, and IF ERRORLEVEL 1
+  // sees it.
+  if (s.outputError) {
+    const int err = s.outputError;
+    s.outputError = 0;
+    message(err == ENOSPC || err == EDQUOT ? "Insufficient disk space" : "Write fault");
+    s.errorlevel = std::max(s.errorlevel, 1);
+  }
+  // CTTY moved the console: it stays moved after this line.
+  if (s.consoleMoves != moves) {
+    savedIn = s.consoleIn;
+    savedOut = s.consoleOut;
+  }
+  s.in = savedIn;
+  s.out = savedOut;
+}
+
+}  // namespace
+
+void runLine(Text line) {
+  Session& s = session();
+  Text whole = trim(std::move(line));
   if (whole.empty()) return;
   plainLoneQuote(whole);
   if (isRemark(whole)) return;
+  int savedIn = s.in, savedOut = s.out;
+  // Most lines have no pipe and no redirection: they run as they are.
+  // (Three searches for one character each: each is a memchr, where a
+  // search for any of three walks the line a character at a time.)
+  const std::string& chars = whole.chars();
+  if (chars.find('|') == std::string::npos && chars.find('<') == std::string::npos &&
+      chars.find('>') == std::string::npos) {
+    runStage(whole, savedIn, savedOut, savedIn, savedOut);
+    return;
+  }
 
   std::vector<Stage> stages;
   if (!parsePipeline(whole, stages)) {
     message("Syntax error");
     return;
   }
-  int savedIn = s.in, savedOut = s.out;
   int carried = -1;  // the previous stage's output, rewound
   for (size_t i = 0; i < stages.size() && !s.exiting; ++i) {
     std::vector<Target> opened;
@@ -578,29 +634,7 @@ void runLine(const Text& line) {
       else out = t.fd;
       opened.push_back(std::move(t));
     }
-    if (ok) {
-      s.in = in;
-      s.out = out;
-      s.lineIn = savedIn;
-      s.lineOut = savedOut;
-      const unsigned moves = s.consoleMoves;
-      runCommand(stages[i].command);
-      // Output that could not be written is said once, and IF ERRORLEVEL 1
-      // sees it.
-      if (s.outputError) {
-        const int err = s.outputError;
-        s.outputError = 0;
-        message(err == ENOSPC || err == EDQUOT ? "Insufficient disk space" : "Write fault");
-        s.errorlevel = std::max(s.errorlevel, 1);
-      }
-      // CTTY moved the console: it stays moved after this line.
-      if (s.consoleMoves != moves) {
-        savedIn = s.consoleIn;
-        savedOut = s.consoleOut;
-      }
-      s.in = savedIn;
-      s.out = savedOut;
-    }
+    if (ok) runStage(stages[i].command, in, out, savedIn, savedOut);
     opened.clear();
     if (carried >= 0) ::close(carried);
     carried = -1;

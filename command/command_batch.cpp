@@ -166,7 +166,7 @@ void step() {
   // The blanks before the command are shown too: DOS shows the line as
   // written.
   if (b.echo && !quiet) say("\r\n" + prompt() + line.substr(0, line.find_first_not_of(" \t")) + str(text) + "\r\n");
-  runLine(text);
+  runLine(std::move(text));
 }
 
 }  // namespace

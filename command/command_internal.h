@@ -64,6 +64,7 @@ struct Session {
   std::unordered_map<std::string, std::string> values;
   std::vector<std::string> history;  // lines typed at the prompt, oldest first
   int outputError = 0;              // errno of the current command's failed output
+  std::string lastSet;              // the variable setVariable set last, while it is env's last entry
   // The console as CTTY moved it: the device, its descriptor for input and
   // output, and a count of the moves that runLine follows. lineIn and lineOut
   // are the console of the line running; original* what CTTY CON gives back.
@@ -102,7 +103,7 @@ void setVariable(std::string_view name, std::string_view cp437Value);
 
 // Runs a whole line (pipes, redirections) and one command of it. `call` runs
 // a batch file as CALL does, returning afterwards.
-void runLine(const Text& line);
+void runLine(Text line);
 void runCommand(const Text& command, bool call = false);
 
 // The internal commands. `tail` is what follows the command's name.
