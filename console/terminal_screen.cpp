@@ -370,7 +370,6 @@ ScreenWriter::ScreenWriter(const TerminalCaps& caps, bool brightBackgrounds) : c
         r.blink = blink;
         if (caps_.depth == ColourDepth::Eight) r.bold = r.fg >= 8;
       }
-      sgrFull_[m][a] = "\x1b[" + paramsOf(r) + "m";
     }
   }
   setTerminalSize(SCREENCOLS, SCREENROWS);
@@ -452,13 +451,19 @@ std::string ScreenWriter::paramsOf(const Rendition& r) const {
   return s;
 }
 
-std::string ScreenWriter::sgrFor(uint8_t attr, bool monochrome) const { return sgrFull_[monochrome][attr]; }
+const std::string& ScreenWriter::fullSgr(bool mono, uint8_t attr) const {
+  std::string& full = sgrFull_[mono][attr];
+  if (full.empty()) full = "\x1b[" + paramsOf(rend_[mono][attr]) + "m";
+  return full;
+}
+
+std::string ScreenWriter::sgrFor(uint8_t attr, bool monochrome) const { return fullSgr(monochrome, attr); }
 
 // The SGR from the rendition of `from` (-1 unknown) to that of `to`: only
 // what differs, or a reset and all of it when that is shorter or the
 // terminal cannot turn single attributes off.
 std::string ScreenWriter::sgrDelta(int from, uint8_t to, bool mono) const {
-  const std::string& full = sgrFull_[mono][to];
+  const std::string& full = fullSgr(mono, to);
   if (from < 0) return full;
   const Rendition& a = rend_[mono][from];
   const Rendition& b = rend_[mono][to];

@@ -116,7 +116,11 @@ class ScreenWriter {
   std::vector<std::string> cufCache_, cubCache_, cudCache_, cuuCache_, hpaCache_;
   std::vector<std::string> ilCache_, dlCache_, indnCache_, rinCache_, ichCache_, dchCache_;
   Rendition rend_[2][256];
-  std::string sgrFull_[2][256];
+  // The full SGR of each rendition, made when it is first written: most
+  // frames use a few attributes, and making all 512 took a tenth of the
+  // start of a program.
+  mutable std::string sgrFull_[2][256];
+  const std::string& fullSgr(bool mono, uint8_t attr) const;
   Shown shown_;
   bool valid_ = false;
   bool shownMono_ = false;

@@ -1,6 +1,5 @@
 #include "shell/hello.h"
 
-#include <cmath>
 #include <string>
 
 #include "console/crt.h"
@@ -26,8 +25,10 @@ std::string INNERLINE(char LEFT, char FILL, char RIGHT) {
 }
 
 // A size in bytes as whole units of 1024, at least three characters wide.
+// Rounded by adding a half (a size is never negative), not by llround: that
+// call alone made VORNAX map the maths library at every start.
 std::string KILOBYTES(double BYTES) {
-  std::string text = std::to_string(static_cast<long long>(std::llround(BYTES / 1024.0)));
+  std::string text = std::to_string(static_cast<long long>(BYTES / 1024.0 + 0.5));
   if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
   return text + " K";
 }
