@@ -12,6 +12,7 @@
 #include "editor/editcheck.h"
 #include "editor/vxedit.h"
 #include "toolkit/dosshell.h"
+#include "toolkit/pulldowns.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxscrn.h"
@@ -272,16 +273,10 @@ void LOADBATCHFILE(std::string_view NAME) {
 }
 
 void EDITMENU(uint8_t CHR) {
-  WORDS[1] = " Edit file in editor            ";
-  WORDS[2] = " Load a batch file for editing  ";
-  WORDS[3] = " Pick batch file for editing    ";
-  WORDS[4] = " Begin editing a new batch file ";
-  WORDS[5] = " Delete a batch file            ";
-  WORDS[6] = " Run a batch file               ";
-  WORDS[7] = " Print a batch file             ";
-  WORDS[8] = std::string(" Save file in editor       ") + (FILEMODIFIED ? "SAVE " : "     ");
+  FILLPULLDOWN(SLOTEDIT);
+  WORDS[8] += FILEMODIFIED ? "SAVE " : "     ";
   SHOWCOLOR(COLORPULLTEXT);
-  switch (GENMENU(22, 3, WORDS, CHR, SLOTEDIT, 8)) {
+  switch (PULLDOWNMENU(SLOTEDIT, CHR)) {
     case 1: EDITFROMBAR(); break;
     case 2: LOADBATCH(); break;
     case 3: PICKBATCH(); break;

@@ -7,6 +7,7 @@
 #include "console/crt.h"
 #include "console/mouse.h"
 #include "help/helptexts.h"
+#include "toolkit/pulldowns.h"
 #include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
 
@@ -158,6 +159,8 @@ void HELPDISPLAY(int16_t TOPICCODE) {
 }
 
 void CALLHELPSCREEN(int16_t LINENO, int16_t MENUNO) {
-  CODE = int16_t(LINENO + 10 * MENUNO);
+  const bool item = MENUNO >= 1 && MENUNO < int16_t(PULLDOWNS.size()) && LINENO >= 1 &&
+                    LINENO <= PULLDOWNS[size_t(MENUNO)].COUNT;
+  CODE = item ? PULLDOWNS[size_t(MENUNO)].ITEMS[size_t(LINENO - 1)].HELP : int16_t(LINENO + 10 * MENUNO);
   HELPDISPLAY(CODE);
 }

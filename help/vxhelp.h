@@ -16,6 +16,7 @@ extern int16_t CODE;
 // caller saves the display before and puts it back afterwards: help draws
 // over it and never restores it. Help inside help (F1 in a topic) nests.
 void HELPDISPLAY(int16_t TOPICCODE);
-// CODE := LINENO + 10 * MENUNO, then HELPDISPLAY(CODE): with MENUNO 0 the
-// overview of pull-down LINENO, else the topic of its line LINENO.
+// CODE := the help code of line LINENO of pull-down MENUNO (LINENO + 10 *
+// MENUNO, from the pull-downs' table), then HELPDISPLAY(CODE): with MENUNO 0
+// the overview of pull-down LINENO.
 void CALLHELPSCREEN(int16_t LINENO, int16_t MENUNO);

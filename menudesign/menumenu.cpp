@@ -3,18 +3,15 @@
 #include "menudesign/menucheck.h"
 #include "menudesign/menuentry.h"
 #include "menudesign/menuitems.h"
+#include "toolkit/pulldowns.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxvars.h"
 
 void MENUMENU(uint8_t CHR) {
-  WORDS[1] = " Enter data for menu   ";
-  WORDS[2] = " Run personalized menu ";
-  WORDS[3] = " Check menu batch file ";
-  WORDS[4] = " Print menu data       ";
-  WORDS[5] = " Menu text height      ";
-  switch (GENMENU(35, 3, WORDS, CHR, SLOTMENU, 5)) {
+  FILLPULLDOWN(SLOTMENU);
+  switch (PULLDOWNMENU(SLOTMENU, CHR)) {
     case 1: ENTERMENUDATA(); break;
     case 2: RUNMENU(); break;
     case 3: CHECKMENUBATCH(); break;

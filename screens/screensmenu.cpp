@@ -10,6 +10,7 @@
 #include "screens/vxscrgen.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
+#include "toolkit/pulldowns.h"
 #include "toolkit/vxvars.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"
@@ -237,12 +238,8 @@ void COPYSCREEN() {
 }  // namespace
 
 void SCREENSMENU(uint8_t CHR) {
-  WORDS[1] = " Add a new screen to the file        ";
-  WORDS[2] = " Edit an existing screen in the file ";
-  WORDS[3] = " Delete a screen in the file         ";
-  WORDS[4] = " View all screens in the file        ";
-  WORDS[5] = " Copy a screen between files         ";
-  switch (GENMENU(8, 3, WORDS, CHR, SLOTSCREENS, 5)) {
+  FILLPULLDOWN(SLOTSCREENS);
+  switch (PULLDOWNMENU(SLOTSCREENS, CHR)) {
     case 1: ADDSCREEN(); break;
     case 2: EDITEXISTING(); break;
     case 3: DELETESCREEN(); break;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <string>
-#include <utility>
 
 #include "console/crt.h"
 #include "console/mouse.h"
@@ -11,6 +10,7 @@
 #include "toolkit/vxscrn.h"
 #include "shell/hello.h"
 #include "toolkit/int24.h"
+#include "toolkit/pulldowns.h"
 #include "editor/editmenu.h"
 #include "screens/screensmenu.h"
 #include "shell/vxfile.h"
@@ -38,45 +38,12 @@ constexpr std::array<BARTITLE, 6> BAR = {{
     {BARPLACE::E, "Options", " Options "},
 }};
 
-// A pull-down as the preview draws it: its frame, the column x of the item
-// texts (a blank goes in x - 1) and the texts.
-struct PREVIEW {
-  int LEFT, TOP, RIGHT, BOTTOM;
-  int X;
-  int COUNT;
-  std::array<std::string_view, 8> ITEMS;
-};
-
-const std::array<PREVIEW, 6> PREVIEWS = {{
-    {},
-    {1, 2, 14, 11, 3, 8,
-     {"Load       ", "Pick       ", "New file   ", "Write to   ", "Directory  ", "Change dir ",
-      "Os shell   ", "Quit       "}},
-    {7, 2, 45, 8, 9, 5,
-     {"Add a new screen to the file        ", "Edit an existing screen in the file ",
-      "Delete a screen in the file         ", "View all screens in the file        ",
-      "Copy a screen between files         "}},
-    {21, 2, 54, 11, 23, 8,
-     {"Edit file in editor            ", "Load a batch file for editing  ",
-      "Pick batch file for editing    ", "Begin editing a new batch file ",
-      "Delete a batch file            ", "Run a batch file               ",
-      "Print a batch file             ", "Save file in editor       "}},
-    {34, 2, 58, 8, 36, 5,
-     {"Enter menu data       ", "Run personalized menu ", "Check menu batch file ",
-      "Print menu data       ", "Menu text height      "}},
-    {41, 2, 69, 9, 43, 6,
-     {"Editor window mode   ", "Auto-backup          ", "Generate pick file   ",
-      "Warning sound        ", "Colors                    ", "Save set up               "}},
-}};
-
 int16_t MENUOFTITLE(std::string_view INSTRING) {
   for (int16_t n = 1; n <= 5; ++n) {
     if (BAR[n].TITLE == INSTRING) return n;
   }
   return 0;
 }
-
-std::string_view ONOFF(bool SETTING) { return SETTING ? "  ON " : " OFF "; }
 
 void WRITEBARTEXTS(bool TRAILINGBLANK) {
   for (int16_t n = 1; n <= 5; ++n) {
@@ -88,33 +55,31 @@ void WRITEBARTEXTS(bool TRAILINGBLANK) {
 
 // Draws pull-down n over the plain bar of slot 10.
 void DRAWPREVIEW(int16_t n) {
-  const PREVIEW& p = PREVIEWS[n];
+  const PULLDOWN& p = PULLDOWNS[size_t(n)];
   SHOWSCREEN(SLOTDESKTOP);
   SHOWCOLOR(COLORBARSELECT);
   POSWRITE(BAR[n].PLACE, 1, BAR[n].TITLE);
   SHOWCOLOR(COLORPULLFRAME);
   FRAME(p.LEFT, p.TOP, p.RIGHT, p.BOTTOM);
-  if (n == 2) {
+  if (n == SLOTSCREENS) {
     for (int row = p.TOP; row <= p.BOTTOM; ++row) POSWRITE(p.LEFT - 1, row, " ");
   }
   for (int k = 1; k <= p.COUNT; ++k) {
     const int row = k + 2;
+    const std::string_view text = p.ITEMS[size_t(k - 1)].PREVIEWTEXT();
     if (LINE[n] == k) {
       SHOWCOLOR(COLORPULLSELECT);
       POSWRITE(p.X - 1, row, " ");
-      WRITE(p.ITEMS[k - 1]);
+      WRITE(text);
     } else {
       SHOWCOLOR(COLORPULLTEXT);
       POSWRITE(p.X - 1, row, " ");
-      FIRSTONE(p.X, row, p.ITEMS[k - 1], 0);
+      FIRSTONE(p.X, row, text, 0);
     }
     // Options 1-4 show their setting in the colour their line ended with.
-    if (n == 5 && k <= 4) {
-      const bool settings[4] = {EDWIN, MAKEBACKUP, SAVEPICK, WARNSOUND};
-      WRITE(ONOFF(settings[k - 1]));
-    }
+    if (n == SLOTOPTIONS && k <= OPTIONSETTINGS) WRITE(ONOFF(*OPTIONSETTING(int16_t(k))));
   }
-  if (n == 3) {
+  if (n == SLOTEDIT) {
     SHOWCOLOR(COLORPULLTEXT);
     WRITE(FILEMODIFIED ? "SAVE " : "     ");
   }
@@ -153,7 +118,7 @@ uint8_t BARCLICK() {
     return NULL_;
   }
   const int16_t n = MENUOF(PLACE);
-  const PREVIEW& p = PREVIEWS[n];
+  const PULLDOWN& p = PULLDOWNS[size_t(n)];
   const int k = e.ROW - 2;
   if (k < 1 || k > p.COUNT || e.COL <= p.LEFT || e.COL >= p.RIGHT) return NULL_;
   LINE[n] = int16_t(k);
@@ -301,14 +266,9 @@ void BOTTOMLINE() {
   WRITE(drive);
   WRITE(":NONAME.BAT");
   GOTOXY(1, 25);
-  const std::array<std::pair<int16_t, std::string_view>, 6> legend = {{
-      {15, "ESC"}, {4, "-Cancel selection"}, {15, "  F10"}, {4, "-Statistics"},
-      {15, "  F1, ALT-F1, CTRL-F1"}, {4, "-Help"},
-  }};
-  for (const auto& [colour, text] : legend) {
-    SHOWCOLOR(colour);
-    WRITE(text);
-  }
+  constexpr LEGENDPAIR legend[] = {
+      {"ESC", "-Cancel selection"}, {"  F10", "-Statistics"}, {"  F1, ALT-F1, CTRL-F1", "-Help"}};
+  LEGEND(legend, COLORHIGHLIGHT, COLORPULLTEXT);
   CLREOL();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/crt.h"
+#include "toolkit/pulldowns.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxvars.h"
 #include "toolkit/vxutil.h"
@@ -39,13 +40,6 @@ constexpr std::array<std::string_view, COLORENTRIES + 1> ENTRYNAMES = {
     " Menu's highlight letter      ",
 };
 
-constexpr std::array<std::string_view, 7> EDITITEMS = {
-    "Edit file in editor            ", "Load a batch file for editing  ",
-    "Pick batch file for editing    ", "Start editing a new batch file ",
-    "Delete a batch file            ", "Run a batch file               ",
-    "Print a batch file             ",
-};
-
 void MENUBARMOCKUP() {
   SHOWCOLOR(COLORBARSELECT);
   POSWRITE(40, 9, " File ");
@@ -55,20 +49,22 @@ void MENUBARMOCKUP() {
   FIRSTONE(62, 9, " Edit", 1);
 }
 
-// The pull-down, its highlight on row HIGHROW.
+// The Edit pull-down's first seven items, its highlight on row HIGHROW.
 void PULLDOWNMOCKUP(int HIGHROW) {
+  constexpr int MOCKUPITEMS = 7;
   SHOWCOLOR(COLORPULLFRAME);
   THINFRAME(44, 10, 77, 18);
-  for (int k = 0; k < int(EDITITEMS.size()); ++k) {
+  for (int k = 0; k < MOCKUPITEMS; ++k) {
     const int row = 11 + k;
+    const std::string_view text = PULLDOWNS[SLOTEDIT].ITEMS[size_t(k)].MOCKUPTEXT();
     if (row == HIGHROW) {
       SHOWCOLOR(COLORPULLSELECT);
       POSWRITE(45, row, " ");
-      WRITE(EDITITEMS[size_t(k)]);
+      WRITE(text);
     } else {
       SHOWCOLOR(COLORPULLTEXT);
       POSWRITE(45, row, " ");
-      FIRSTONE(46, row, EDITITEMS[size_t(k)], 0);
+      FIRSTONE(46, row, text, 0);
     }
   }
 }
@@ -157,14 +153,9 @@ void CHANGECOLORS() {
   LOWVIDEO();
   FRAME(1, 7, 80, 24);
   GOTOXY(1, 25);
-  constexpr std::array<std::string_view, 8> legend = {
-      "  f,F & b,B", "-change color   ", "ENTER", "-accept color    ",
-      "UP,DOWN",     "-change item   ",  "ESC",   "-quit"};
-  for (size_t i = 0; i < legend.size(); ++i) {
-    if (i % 2 == 0) HIGHVIDEO();
-    else LOWVIDEO();
-    WRITE(legend[i]);
-  }
+  constexpr LEGENDPAIR legend[] = {
+      {"  f,F & b,B", "-change color   "}, {"ENTER", "-accept color    "}, {"UP,DOWN", "-change item   "}, {"ESC", "-quit"}};
+  LEGEND(legend);
   HIGHVIDEO();
   CENTER(7, "         Customize Colors ");
   for (;;) {

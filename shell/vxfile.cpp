@@ -9,6 +9,7 @@
 #include "toolkit/vxscrn.h"
 #include "toolkit/dosshell.h"
 #include "toolkit/int24.h"
+#include "toolkit/pulldowns.h"
 #include "shell/menubar.h"
 #include "shell/showdir.h"
 #include "toolkit/vxhooks.h"
@@ -242,15 +243,8 @@ void OSSHELL() {
 }  // namespace
 
 void FILEMENU(uint8_t CHR) {
-  WORDS[1] = " Load       ";
-  WORDS[2] = " Pick       ";
-  WORDS[3] = " New file   ";
-  WORDS[4] = " Write to   ";
-  WORDS[5] = " Directory  ";
-  WORDS[6] = " Change dir ";
-  WORDS[7] = " Os shell   ";
-  WORDS[8] = " Quit       ";
-  switch (GENMENU(2, 3, WORDS, CHR, SLOTFILE, 8)) {
+  FILLPULLDOWN(SLOTFILE);
+  switch (PULLDOWNMENU(SLOTFILE, CHR)) {
     case 1: LOADFILE(3, 4, 60, 6, 1); break;
     case 2: PICKFROMLIST(); break;
     case 3: NEWFILE(); break;

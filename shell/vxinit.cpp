@@ -10,6 +10,7 @@
 #include "dos/replacefile.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
+#include "toolkit/pulldowns.h"
 #include "shell/recordfile.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxmsg.h"
@@ -89,8 +90,6 @@ bool WRITTEN(std::string_view NAME, uint16_t CODE) {
              ", hit any key to continue. ");
   return false;
 }
-
-std::string_view ONOFF(bool SETTING) { return SETTING ? "  ON " : " OFF "; }
 
 }  // namespace
 
@@ -223,17 +222,17 @@ bool CLOSEDOWN() {
 
 // ==== The Options pull-down ====
 
+bool* OPTIONSETTING(int16_t K) {
+  static bool* const SETTINGS[OPTIONSETTINGS] = {&EDWIN, &MAKEBACKUP, &SAVEPICK, &WARNSOUND};
+  return SETTINGS[K - 1];
+}
+
 void OPTIONSMENU(uint8_t CHR) {
-  WORDS[1] = std::string(" Editor window mode   ") += ONOFF(EDWIN);
-  WORDS[2] = std::string(" Auto back-up         ") += ONOFF(MAKEBACKUP);
-  WORDS[3] = std::string(" Generate pick file   ") += ONOFF(SAVEPICK);
-  WORDS[4] = std::string(" Warning sound        ") += ONOFF(WARNSOUND);
-  WORDS[5] = " Colors                    ";
-  WORDS[6] = " Save set up               ";
-  const int16_t item = GENMENU(42, 3, WORDS, CHR, SLOTOPTIONS, 6);
-  if (item >= 1 && item <= 4) {
-    bool* const settings[4] = {&EDWIN, &MAKEBACKUP, &SAVEPICK, &WARNSOUND};
-    bool& setting = *settings[item - 1];
+  FILLPULLDOWN(SLOTOPTIONS);
+  for (int16_t k = 1; k <= OPTIONSETTINGS; ++k) WORDS[size_t(k)] += ONOFF(*OPTIONSETTING(k));
+  const int16_t item = PULLDOWNMENU(SLOTOPTIONS, CHR);
+  if (item >= 1 && item <= OPTIONSETTINGS) {
+    bool& setting = *OPTIONSETTING(item);
     setting = !setting;
     SHOWCOLOR(COLORPULLSELECT);
     POSWRITE(64, 2 + item, ONOFF(setting));

@@ -16,6 +16,10 @@ void GLOBALINITIALIZATION();
 // when SAVEPICK is on; leaves a cleared screen. False, with nothing else
 // done, when the text could not be saved: the program goes on.
 bool CLOSEDOWN();
+// The Options pull-down's lines 1-4 and the settings they switch: EDWIN,
+// MAKEBACKUP, SAVEPICK, WARNSOUND.
+constexpr int16_t OPTIONSETTINGS = 4;
+bool* OPTIONSETTING(int16_t K);
 // The Options pull-down, opened with key CHR: toggles the four settings,
 // opens the colour screen, or saves the settings to "VORNAX.DTA".
 void OPTIONSMENU(uint8_t CHR);

@@ -137,6 +137,19 @@ void SHOWCOLOR(int16_t ITM) noexcept {
   TEXTBACKGROUND(COLORARRAY[ITM].BACK);
 }
 
+void LEGEND(std::span<const LEGENDPAIR> PAIRS, int16_t KEYCOLOR, int16_t MEANINGCOLOR) noexcept {
+  for (const LEGENDPAIR& pair : PAIRS) {
+    if (KEYCOLOR == 0) HIGHVIDEO();
+    else SHOWCOLOR(KEYCOLOR);
+    WRITE(pair.KEY);
+    if (MEANINGCOLOR == 0) LOWVIDEO();
+    else SHOWCOLOR(MEANINGCOLOR);
+    WRITE(pair.MEANING);
+  }
+}
+
+std::string_view ONOFF(bool SETTING) noexcept { return SETTING ? "  ON " : " OFF "; }
+
 void SETCURSOR(uint8_t TOPLINE, uint8_t BOTTOMLINE) noexcept { SETCURSORSHAPE(TOPLINE, BOTTOMLINE); }
 void CURSON() noexcept { SETCURSOR(6, 6); }
 void CURSOFF() noexcept { SETCURSOR(20, 1); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,18 @@ void NORMAL() noexcept;
 // A menu item: with INNUM 1 the whole text in colour entry 2; otherwise the
 // first character in entry 15 and the rest in entry 4. The colours stay set.
 void FIRSTONE(int X, int Y, std::string_view INSTRING, int INNUM) noexcept;
+
+// A key of a row-25 legend and what it does.
+struct LEGENDPAIR {
+  std::string_view KEY, MEANING;
+};
+// Writes the legend from the cursor on: each key in colour entry KEYCOLOR,
+// its meaning in MEANINGCOLOR; with 0 for both, in the current colours with
+// the keys in high and the meanings in low intensity.
+void LEGEND(std::span<const LEGENDPAIR> PAIRS, int16_t KEYCOLOR = 0, int16_t MEANINGCOLOR = 0) noexcept;
+
+// A setting as a pull-down shows it after its item: "  ON " or " OFF ".
+std::string_view ONOFF(bool SETTING) noexcept;
 
 // MENU's and PICKMENU's answers that are no line: Esc, F1.
 constexpr int MENUESCAPED = 40, MENUHELP = 50;
