@@ -1,22 +1,29 @@
 // QNT over large files: a View search for the last contact, a List of all to
 // a file, a Purge and a Delete, beside a sequential read of the same files
-// in large blocks. Each runs for several file sizes so that the growth shows. Purge and
+// in large blocks; and each change of one contact or message (Add, Change,
+// Take message, message delete, Delete of the second or the last contact)
+// at 100 and at 10,000 contacts, its commits to the disk included. Each runs for several file sizes so that the growth shows. Purge and
 // Delete of 10,000 contacts and 900 messages also run with the commits to
 // the disk left out, so their ratio shows what the fsyncs of a change add.
 // ListFloor and PurgeFloor are what the same reads and writes cost with no
 // work between them, the floors of a List and of a Purge without commits:
 //   ninja -C build qnt_bench && build/bench/qnt_bench
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "console/headless.h"
 #include "dos/dos.h"
 #include "dos/dospath.h"
+#include "qnt/config.h"
+#include "qnt/contacts.h"
 #include "qnt/files.h"
+#include "qnt/messages.h"
 #include "qnt/qnt.h"
 #include "tests/support/tempdir.h"
 
@@ -72,6 +79,9 @@ class Files {
     dir_.write("QNT1.DBF", data_.contacts);
     dir_.write("QNT2.DBF", data_.heads);
     dir_.write("QNT3.DBF", data_.messages);
+    // On the disk before a change is timed, whose commits would write
+    // these bytes too.
+    sync();
   }
 
  private:
@@ -237,6 +247,89 @@ void DeleteContact(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+// ==== One change at 100 and at 10,000 contacts, with its commits ====
+// Each should cost what it changes: the figures at 10,000 within 1.5x of
+// those at 100.
+
+// Runs a piece of QNT on the headless back-end with the keys.
+void RunPiece(benchmark::State& state, const std::string& keys, const std::function<void()>& body) {
+  hl::start();
+  hl::keys(keys, 0);
+  const hl::RunResult r = hl::run([&] {
+    LoadConfig();
+    body();
+  });
+  if (!r.failure.empty()) state.SkipWithError(r.failure.c_str());
+}
+
+// Contact k of the files made current, as a search would leave it.
+void MakeCurrent(int k) {
+  UnpackContact(RecordIn(FileText("QNT1.DBF"), ContactSize, k));
+  CurrentRecord = k;
+}
+
+void AddOne(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  for (auto _ : state)
+    RunPiece(state, "", [] {
+      for (std::string& f : Current) f.clear();
+      Current[Company] = "Newco";
+      CurrentRecord = 0;
+      SaveContact();
+    });
+  state.SetComplexityN(state.range(0));
+}
+
+void ChangeOne(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Files files(n);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MakeCurrent(n / 2);
+    Current[Product] = "Product " + std::to_string(++round);
+    state.ResumeTiming();
+    RunPiece(state, "", [] { SaveContact(); });
+  }
+}
+
+void TakeOneMessage(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.Restore();
+    MakeCurrent(1);
+    state.ResumeTiming();
+    RunPiece(state, "Bob\rCall back\r\r\r\r\rN", [] { TakeMessage(); });
+  }
+}
+
+void DeleteOneMessage(benchmark::State& state) {
+  Files files(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.Restore();
+    MakeCurrent(1);
+    state.ResumeTiming();
+    RunPiece(state, "D\rE", [] { BrowseMessages(); });
+  }
+}
+
+// The contact deleted: the second (the records after it move down), or
+// the last.
+void DeleteOne(benchmark::State& state, bool last) {
+  const int n = int(state.range(0));
+  Files files(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.Restore();
+    state.ResumeTiming();
+    RunKeys(state, "D" + CompanyName(last ? n : 2) + "\rYYE");
+  }
+}
+void DeleteSecondContact(benchmark::State& state) { DeleteOne(state, false); }
+void DeleteLastContact(benchmark::State& state) { DeleteOne(state, true); }
+
 // Purge and Delete with fsync left out.
 void PurgeWithoutCommits(benchmark::State& state) {
   SkipCommit = true;
@@ -262,4 +355,12 @@ BENCHMARK(ListFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PurgeFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Purge)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteContact)->RangeMultiplier(2)->Range(1250, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(AddOne)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeOne)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TakeOneMessage)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteOneMessage)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteSecondContact)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteLastContact)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListFloor)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListAllToFile)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

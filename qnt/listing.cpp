@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "console/bios.h"
+#include "console/shutdown.h"
 #include "dos/dos.h"
 #include "dos/replacefile.h"
 #include "qnt/contacts.h"
@@ -133,6 +134,14 @@ bool TypeName(int row, int col, int width, std::string& name) {
 
 enum class Pass { Again, Done };
 
+// The listing's new file, not complete: closed and erased.
+void EraseUnfinishedListing() {
+  SETSHUTDOWNHOOK(nullptr);
+  CloseFile(DeviceFile);
+  ERASE(DeviceFile);
+  IORESULT();
+}
+
 // The listing after the device is open: the search texts, the messages
 // question and the contacts. False when the user left it.
 bool WriteListing(Listing& l) {
@@ -255,10 +264,12 @@ Pass ListPass() {
     return Pass::Done;
   }
   // The listing goes to a new file that takes the name in one step once it
-  // is complete, so an existing file stays whole until then.
+  // is complete, so an existing file stays whole until then. Should QNT be
+  // ended meanwhile (a hang-up, SIGTERM), the new file goes on the way out.
   ASSIGN(DeviceFile, UNUSEDNAME(name + ".NEW"));
   REWRITETEXT(DeviceFile);
   Check(513);
+  SETSHUTDOWNHOOK(EraseUnfinishedListing);
   l.device = &DeviceFile;
   try {
     if (WriteListing(l)) {
@@ -266,17 +277,14 @@ Pass ListPass() {
       Check(523);
       REPLACEFILE(DeviceFile, name);
       Check(524);
+      SETSHUTDOWNHOOK(nullptr);
       return Pass::Done;
     }
-  } catch (const Fault&) {
-    CloseFile(DeviceFile);
-    ERASE(DeviceFile);
-    IORESULT();
+  } catch (...) {
+    EraseUnfinishedListing();
     throw;
   }
-  CloseFile(DeviceFile);
-  ERASE(DeviceFile);
-  IORESULT();
+  EraseUnfinishedListing();
   return Pass::Done;
 }
 

@@ -1,6 +1,8 @@
 // build/qnt in a pseudo-terminal: start, add a contact, view it, exit.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "tests/support/pty_screen.h"
 #include "tests/support/tempdir.h"
 
@@ -42,6 +44,26 @@ TEST(QntEndToEnd, AddViewExit) {
   EXPECT_FALSE(s.altScreen());
   EXPECT_EQ(s.rowText(1).substr(0, 34), "Thank you for using QNT (Parlomet)") << s.screenText();
   EXPECT_EQ(s.rowText(3).substr(0, 50), "For help or questions please read the QNT.DOC file");
+}
+
+// A hang-up while List writes its file (here at the first question after
+// the file was begun) removes the new file on the way out; the old file of
+// that name stays whole.
+TEST(QntEndToEnd, AHangUpDuringAListingRemovesItsNewFile) {
+  testsupport::TempDir dir;
+  dir.write("out.txt", "keep me");
+  testsupport::PtyScreen s(testsupport::buildDir() / "qnt",
+                           {.args = {}, .env = {{"DOS_CLOCK", "1990-03-15 10:30:00"}}, .cwd = dir.path()});
+  ASSERT_TRUE(s.waitForText("M E N U"));
+  s.send("lfout.txt\r");
+  ASSERT_TRUE(s.waitForText("already exists, replace it ? (Y/N) : "));
+  s.send("y\r");
+  ASSERT_TRUE(s.waitForText("Enter start of search condition"));
+  ASSERT_TRUE(dir.exists("out.txt.NEW"));
+  s.signal(SIGHUP);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_FALSE(dir.exists("out.txt.NEW"));
+  EXPECT_EQ(dir.read("out.txt"), "keep me");
 }
 
 }  // namespace
