@@ -8,6 +8,8 @@ void (*volatile gHook)() = nullptr;
 
 void SETSHUTDOWNHOOK(void (*hook)()) noexcept { gHook = hook; }
 
+void (*SHUTDOWNHOOK() noexcept)() { return gHook; }
+
 bool SHUTDOWNHOOKSET() noexcept { return gHook != nullptr; }
 
 void RUNSHUTDOWNHOOK() noexcept {

@@ -5,6 +5,9 @@
 
 // Replaces the hook; null removes it.
 void SETSHUTDOWNHOOK(void (*hook)()) noexcept;
+// The hook set now (null for none), for a part that puts its own in front
+// for a while and calls this one from it.
+void (*SHUTDOWNHOOK() noexcept)();
 // Whether a hook is set; safe to ask from a signal handler.
 bool SHUTDOWNHOOKSET() noexcept;
 // Runs the hook once (later calls do nothing until a hook is set again).

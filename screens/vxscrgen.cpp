@@ -2,11 +2,13 @@
 // menus, the colour table and the statistics panel, and saving the design.
 #include "screens/vxscrgen.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "console/crt.h"
 #include "console/mouse.h"
+#include "console/shutdown.h"
 #include "dos/dos.h"
 #include "screens/scrnfiles.h"
 #include "toolkit/vxscrn.h"
@@ -36,6 +38,9 @@ constexpr std::array<BOXSHAPE, 6> BOXSHAPES = {{{'W', 0xDA, 0xC9},
 
 constexpr uint8_t CTRLY = 25, CTRLT = 20;
 
+// How many rescue names there are (RSC, RS1 ... RS9, R10 ... R99).
+constexpr int RESCUENAMES = 100;
+
 // The generator's state for one call of EDITSCREEN.
 struct DESIGN {
   int16_t NUM;
@@ -46,7 +51,76 @@ struct DESIGN {
   bool BOXDRAW = false;
   bool SINGLE = true;
   bool FINISHED = false;
+  // The design as last saved, or as shown at the start: a design unlike it
+  // has changes that quitting asks about.
+  SCREENREC SAVED{};
+  // The command menu is open: slot 6 holds the design, not the display.
+  bool MENUOPEN = false;
 };
+
+// The design of the generator that runs, for the rescue, and the hook that
+// was set before it.
+DESIGN* gActive = nullptr;
+void (*gOuterHook)() = nullptr;
+
+SCREENREC DISPLAYED() noexcept {
+  SCREENREC r;
+  std::copy(DISPLAYMEMORY(), DISPLAYMEMORY() + r.size(), r.begin());
+  return r;
+}
+
+// The design as it stands, wherever it is kept now.
+SCREENREC CURRENTDESIGN(const DESIGN& D) noexcept { return D.MENUOPEN ? SCREEN[SLOTWORK] : DISPLAYED(); }
+
+// Ended from outside: a design with changes goes to a rescue screen file of
+// a new name beside the file in use (created exclusively, so never over a
+// file), record 0 the file's template, record 1 the design; then the hook
+// that was there before runs (the editor's rescue).
+void RESCUEDESIGN() noexcept {
+  if (gActive) {
+    const SCREENREC design = CURRENTDESIGN(*gActive);
+    if (design != gActive->SAVED) {
+      SCREENREC model = design;
+      std::string name, saved;
+      if (ENTERFILEDIRECTORY(INUSE, name, saved)) {
+        DOSFILE in;
+        ASSIGN(in, name);
+        RESET(in, 1);
+        uint16_t done = 0;
+        if (IORESULT() == 0) {
+          BLOCKREAD(in, model.data(), uint16_t(model.size()), &done);
+          CLOSE(in);
+        }
+        if (IORESULT() != 0 || done != model.size()) model = design;
+        DOSFILE out;
+        ASSIGN(out, RESCUESCREENNAME(name));
+        CREATENEW(out, 1, name);
+        if (IORESULT() == 0) {
+          BLOCKWRITE(out, model.data(), uint16_t(model.size()));
+          BLOCKWRITE(out, design.data(), uint16_t(design.size()));
+          CLOSE(out);
+        }
+        IORESULT();
+      }
+      LEAVEFILEDIRECTORY(saved);
+    }
+  }
+  if (gOuterHook) gOuterHook();
+}
+
+// "Screen not saved, save it? (Y/N)" in a box: 'Y', 'N' or ESC.
+uint8_t ASKTOSAVE() {
+  constexpr std::string_view QUESTION = "Screen not saved, save it? (Y/N)";
+  SHOWCOLOR(COLORMSGFRAME);
+  FRAME(20, 10, 24 + int(QUESTION.size()), 12);
+  SHOWCOLOR(COLORMSGTEXT);
+  POSWRITE(22, 11, QUESTION);
+  for (;;) {
+    uint8_t k = GETKEY();
+    if (k >= 'a' && k <= 'z') k = uint8_t(k - 'a' + 'A');
+    if (k == 'Y' || k == 'N' || k == ESC) return k;
+  }
+}
 
 // Characters go straight into their cell: a character in column 80 of row 25
 // does not scroll the design away, and control codes are stored as glyphs.
@@ -142,6 +216,7 @@ void LOADTEMPLATE() {
 void COMMANDMENU(DESIGN& D) {
   const int16_t MENULINE = 1;
   SAVESCREEN(SLOTWORK);
+  D.MENUOPEN = true;
   SHOWCOLOR(COLORPICKFRAME);
   FRAME(1, 1, 27, 12);
   int16_t CHOICE = 0;
@@ -172,15 +247,31 @@ void COMMANDMENU(DESIGN& D) {
         break;
       case 8: D.SINGLE = !D.SINGLE; break;
       case 9: STATISTICS(D); break;
-      case 10:
-        D.FINISHED = true;
+      case 10: {
         CHOICE = MENUESCAPED;
+        if (SCREEN[SLOTWORK] == D.SAVED) {
+          D.FINISHED = true;
+          break;
+        }
+        // Changes are not thrown away unasked: Y saves them as "Save this
+        // screen" does (a failed save stays in the generator), Esc goes back
+        // to the design.
+        const uint8_t answer = ASKTOSAVE();
+        SHOWSCREEN(SLOTWORK);
+        if (answer == 'Y') {
+          if (SAVEGENERATORSSCREEN(D.NUM)) D.SAVED = SCREEN[SLOTWORK];
+          D.FINISHED = D.SAVED == SCREEN[SLOTWORK];
+        } else {
+          D.FINISHED = answer == 'N';
+        }
         break;
+      }
       default: break;
     }
   } while (CHOICE != MENUESCAPED && CHOICE != 5);
   SHOWSCREEN(SLOTWORK);
-  if (CHOICE == 5) SAVEGENERATORSSCREEN(D.NUM);
+  D.MENUOPEN = false;
+  if (CHOICE == 5 && SAVEGENERATORSSCREEN(D.NUM)) D.SAVED = DISPLAYED();
 }
 
 // One key of the design loop, the colours already set.
@@ -234,6 +325,22 @@ int16_t COLORMENU() {
 
 void EDITSCREEN(int16_t NUM) {
   DESIGN D{NUM};
+  D.SAVED = DISPLAYED();
+  // The rescue stands in front of the hook there was while the generator
+  // runs, however it ends.
+  struct RESCUE {
+    explicit RESCUE(DESIGN& D) {
+      gActive = &D;
+      gOuterHook = SHUTDOWNHOOK();
+      SETSHUTDOWNHOOK(RESCUEDESIGN);
+    }
+    ~RESCUE() {
+      SETSHUTDOWNHOOK(gOuterHook);
+      gActive = nullptr;
+    }
+    RESCUE(const RESCUE&) = delete;
+    RESCUE& operator=(const RESCUE&) = delete;
+  } rescue(D);
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
   while (!D.FINISHED) {
     SETCURSOR(12, 13);
@@ -254,7 +361,7 @@ void EDITSCREEN(int16_t NUM) {
   }
 }
 
-void SAVEGENERATORSSCREEN(int16_t& NUM) {
+bool SAVEGENERATORSSCREEN(int16_t& NUM) {
   std::string name, saved;
   bool written = false;
   bool full = false;
@@ -275,7 +382,7 @@ void SAVEGENERATORSSCREEN(int16_t& NUM) {
     }
   }
   LEAVEFILEDIRECTORY(saved);
-  if (written) return;
+  if (written) return true;
   if (full) {
     ANSWERBOX(10, 10, FILEFULLTEXT);
   } else if (failure != 0 && failure != 2 && failure != 3) {
@@ -288,4 +395,16 @@ void SAVEGENERATORSSCREEN(int16_t& NUM) {
     GETKEY();
   }
   SHOWSCREEN(SLOTWORK);
+  return false;
+}
+
+std::string RESCUESCREENNAME(std::string_view IN) {
+  const size_t cut = IN.find_last_of(".\\:");
+  const std::string stem(cut != std::string_view::npos && IN[cut] == '.' ? IN.substr(0, cut) : IN);
+  for (int k = 0; k < RESCUENAMES; ++k) {
+    const std::string ext = k == 0 ? "RSC" : k < 10 ? "RS" + std::to_string(k) : "R" + std::to_string(k);
+    const std::string name = stem + "." + ext;
+    if (!EXISTS(name)) return name;
+  }
+  return stem + ".RSC";
 }

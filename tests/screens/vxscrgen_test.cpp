@@ -41,6 +41,12 @@ class Generator : public ScreensScenario {
     hl::keys(quit ? keys + QUIT : keys);
     return hl::run([&] { EDITSCREEN(num); });
   }
+  // The same for a design with changes: the quit's question answered N.
+  hl::RunResult generateUnsaved(const std::string& keys, int16_t num = 0) {
+    EXPECT_EQ(hl::keysLeft(), 0u) << "keys left over from the run before";
+    hl::keys(keys + QUIT + "n");
+    return hl::run([&] { EDITSCREEN(num); });
+  }
   void useFile(const std::string& name, const std::string& bytes) {
     dir.write(name, bytes);
     INUSE = "C:\\" + name;
@@ -94,7 +100,7 @@ TEST_F(Generator, AClickPutsTheCursorOnTheCellAndATypedA84hStaysAGlyph) {
 
 TEST_F(Generator, KeysAreTypedInTheCurrentColoursExtendedOnesAsScanCodePlus128) {
   BLANK();
-  auto r = generate("Hi<F1><Ins><Esc><Ctrl-G><BS><BS>z");
+  auto r = generateUnsaved("Hi<F1><Ins><Esc><Ctrl-G><BS><BS>z");
   EXPECT_EQ(r.failure, "");
   const uint8_t want[] = {'H', 'i', 0xBB, 0xD2, 'z', 7};
   for (int i = 0; i < 6; ++i) {
@@ -107,7 +113,7 @@ TEST_F(Generator, KeysAreTypedInTheCurrentColoursExtendedOnesAsScanCodePlus128) 
 
 TEST_F(Generator, CharacterInTheLastCellDoesNotScroll) {
   BLANK();
-  auto r = generate("a<PgDn><End>Z");
+  auto r = generateUnsaved("a<PgDn><End>Z");
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(hl::charAt(1, 1), 'a');
   EXPECT_EQ(hl::charAt(80, 25), 'Z');
@@ -120,7 +126,7 @@ TEST_F(Generator, CtrlYAndCtrlTClearInTheCurrentColours) {
   GOTOXY(1, 2);
   WRITE("ghijkl");
   // Background Blue (line 2) so the cleared cells show the current colours.
-  auto r = generate(COMMAND(2) + "<Down><Enter><Esc><Right><Right><Ctrl-T><Enter><Right><Ctrl-Y>");
+  auto r = generateUnsaved(COMMAND(2) + "<Down><Enter><Esc><Right><Right><Ctrl-T><Enter><Right><Ctrl-Y>");
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(hl::text(1, 1, 4), "ab  ");
   EXPECT_EQ(hl::attrAt(1, 1), 0x1E);
@@ -164,7 +170,7 @@ TEST_F(Generator, BoxModeDrawsLinesAndSwallowsOtherKeys) {
 
   // Toggling box mode off again types letters once more.
   BLANK();
-  r = generate(COMMAND(7) + "<Esc>" + COMMAND(7) + "<Esc><Home>R");
+  r = generateUnsaved(COMMAND(7) + "<Esc>" + COMMAND(7) + "<Esc><Home>R");
   EXPECT_EQ(hl::charAt(1, 1), 'R');
 }
 
@@ -250,7 +256,7 @@ TEST_F(Generator, GetColorNamesAndOthersEmpty) {
 
 TEST_F(Generator, AbandonClearsTheDesignWhiteOnBlack) {
   BLANK(0x1E);
-  auto r = generate(COMMAND(6) + "<Esc>");
+  auto r = generateUnsaved(COMMAND(6) + "<Esc>");
   EXPECT_EQ(r.failure, "");
   for (int row : {1, 13, 25}) EXPECT_EQ(hl::rowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(hl::attrAt(1, 1), 0x0F);
@@ -313,15 +319,38 @@ TEST_F(Generator, SaveWorksInTheFilesDirectoryAndComesBack) {
 
 TEST_F(Generator, QuitSavesNothing) {
   useFile("MY.SCR", FILEOF(2));
-  auto r = generate("typed");
+  auto r = generateUnsaved("typed");
   EXPECT_EQ(r.failure, "");
   EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(2)));
+}
+
+// Quitting with changes asks; Y saves as "Save this screen" does, N quits
+// without saving, Esc goes back to the design. Without changes, or after a
+// save, quitting asks nothing.
+TEST_F(Generator, QuitWithChangesAsksAboutThem) {
+  useFile("MY.SCR", FILEOF(2));
+  BLANK();
+  hl::keys("typed" + QUIT, 0);
+  EXPECT_NE(hl::run([] { EDITSCREEN(0); }).failure, "");
+  EXPECT_EQ(hl::text(22, 11, 32), "Screen not saved, save it? (Y/N)");
+  BLANK();
+  EXPECT_EQ(generateUnsaved("typed" + QUIT + "<Esc>more").failure, "");
+  EXPECT_EQ(hl::text(1, 1, 9), "typedmore") << "Esc went back to the design";
+  EXPECT_TRUE(SAMEBYTES(dir.read("MY.SCR"), FILEOF(2)));
+  BLANK();
+  hl::keys("typed" + QUIT + "y", 0);
+  EXPECT_EQ(hl::run([] { EDITSCREEN(0); }).failure, "");
+  const std::string saved = dir.read("MY.SCR");
+  ASSERT_EQ(saved.size(), 3u * 4000u) << "appended as a new screen";
+  EXPECT_EQ(saved.substr(2 * 4000, 10), "t\x0Fy\x0Fp\x0F" "e\x0F" "d\x0F");
+  BLANK();
+  EXPECT_EQ(generate("again" + COMMAND(5)).failure, "") << "saved: no question";
 }
 
 TEST_F(Generator, LoadingAMissingTemplateKeepsTheDesign) {
   useFile("EMPTY.SCR", "");
   BLANK();
-  auto r = generate("keep" + COMMAND(4));
+  auto r = generateUnsaved("keep" + COMMAND(4));
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(hl::text(1, 1, 4), "keep");
 }
