@@ -64,6 +64,13 @@ TEST_F(SystemCommands, CttyMovesTheConsoleUntilCttyCon) {
       {"an unknown device", {}, "CTTY LPT9", "", "Invalid device\r\n", {}, 0},
   };
   check(cases);
+  // CTTY COM1 sends the console where DOS_COM1 says: here a file.
+  setenv("DOS_COM1", (dir.path() / "port.txt").c_str(), 1);
+  put("port.txt", "");
+  put("C.BAT", bat({"@ECHO OFF", "CTTY COM1", "ECHO to the port", "NOSUCH", "CTTY CON", "ECHO back"}));
+  EXPECT_EQ(run("C", ""), "back\r\n");
+  EXPECT_EQ(dir.read("port.txt"), "to the port\r\nBad command or file name\r\n");
+  unsetenv("DOS_COM1");
 }
 
 TEST_F(SystemCommands, SwitchesCodePageVolumeAndNames) {
