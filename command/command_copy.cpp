@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "command/command_internal.h"
 #include "console/cp437.h"
+#include "console/terminal_owner.h"
 #include "dos/dospath.h"
 #include "dos/exec.h"
 #include "dos/openfile.h"
@@ -486,13 +486,8 @@ bool copyFile(const Source& s, const std::string& target, const std::string& tar
 bool readConsoleText(int fd, std::string& text) {
   // A terminal stays in line mode with its echo, but ^Z is a character
   // there rather than a stop of this program.
-  termios saved {};
-  const bool tty = ::tcgetattr(fd, &saved) == 0;
-  if (tty) {
-    termios t = saved;
-    t.c_cc[VSUSP] = _POSIX_VDISABLE;
-    ::tcsetattr(fd, TCSANOW, &t);
-  }
+  const console::owner::TextInputMode mode(fd);
+  const bool tty = mode.set();
   bool ok = true;
   char buf[4096];
   for (;;) {
@@ -513,10 +508,7 @@ bool readConsoleText(int fd, std::string& text) {
     }
     if (eof != std::string_view::npos) break;
   }
-  if (tty) {
-    ::tcsetattr(fd, TCSANOW, &saved);
-    text = console::utf8ToCp437(text);
-  }
+  if (tty) text = console::utf8ToCp437(text);
   return ok;
 }
 

@@ -350,6 +350,77 @@ KeyReadMode::~KeyReadMode() {
   if (set_) ::tcsetattr(fd_, TCSANOW, &saved_);
 }
 
+TextInputMode::TextInputMode(int fd) : fd_(fd) {
+  if (::tcgetattr(fd, &saved_) != 0) return;
+  struct termios t = saved_;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  ::tcsetattr(fd, TCSANOW, &t);
+  set_ = true;
+}
+
+TextInputMode::~TextInputMode() {
+  if (set_) ::tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+namespace {
+
+// The line mode in force: its terminal, the modes it replaced and its own,
+// for the handler that ends the program during it.
+volatile sig_atomic_t gLineFd = -1;
+struct termios gLineSaved {}, gLineModes {};
+
+extern "C" void restoreLineAndEnd(int sig) {
+  if (gLineFd >= 0) ::tcsetattr(gLineFd, TCSANOW, &gLineSaved);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);
+}
+
+}  // namespace
+
+LineEditMode::LineEditMode(int fd) {
+  struct termios saved {};
+  if (::tcgetattr(fd, &saved) != 0) return;
+  set_ = true;
+  gLineSaved = saved;
+  gLineModes = saved;
+  gLineModes.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+  gLineModes.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
+  gLineModes.c_cc[VMIN] = 1;
+  gLineModes.c_cc[VTIME] = 0;
+  gLineFd = fd;
+  // A program that ends by the signal's default action would leave the
+  // terminal in this mode: such a signal puts it back first.
+  struct sigaction ours {};
+  ours.sa_handler = restoreLineAndEnd;
+  sigemptyset(&ours.sa_mask);
+  ours.sa_flags = SA_NODEFER;
+  ::sigaction(SIGTERM, nullptr, &oldTerm_);
+  ::sigaction(SIGHUP, nullptr, &oldHup_);
+  term_ = oldTerm_.sa_handler == SIG_DFL;
+  hup_ = oldHup_.sa_handler == SIG_DFL;
+  if (term_) ::sigaction(SIGTERM, &ours, nullptr);
+  if (hup_) ::sigaction(SIGHUP, &ours, nullptr);
+  ::tcsetattr(fd, TCSANOW, &gLineModes);
+}
+
+LineEditMode::~LineEditMode() {
+  if (!set_) return;
+  ::tcsetattr(gLineFd, TCSANOW, &gLineSaved);
+  if (term_) ::sigaction(SIGTERM, &oldTerm_, nullptr);
+  if (hup_) ::sigaction(SIGHUP, &oldHup_, nullptr);
+  gLineFd = -1;
+}
+
+void LineEditMode::endIfSignalled() {
+  if (!set_) return ENDIFSIGNALLED();
+  ::tcsetattr(gLineFd, TCSANOW, &gLineSaved);
+  ENDIFSIGNALLED();
+  ::tcsetattr(gLineFd, TCSANOW, &gLineModes);
+}
+
 // ==== Signals ====
 
 int wakeFd() noexcept { return gWakePipe[0]; }

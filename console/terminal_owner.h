@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -60,6 +61,50 @@ class KeyReadMode {
   int fd_;
   bool set_ = false;
   struct termios saved_ {};
+};
+
+// The mode of text typed to a program's input (COPY CON): the terminal's
+// own line editing and echo, with ^Z a character (the end of the text)
+// rather than a stop of the program. Kept while the object lives; nothing
+// when FD is no terminal.
+class TextInputMode {
+ public:
+  explicit TextInputMode(int fd);
+  ~TextInputMode();
+  TextInputMode(const TextInputMode&) = delete;
+  TextInputMode& operator=(const TextInputMode&) = delete;
+
+  bool set() const noexcept { return set_; }
+
+ private:
+  int fd_;
+  bool set_ = false;
+  struct termios saved_ {};
+};
+
+// The mode of a line typed at a prompt on a terminal that is not taken (the
+// interpreter's own line editing): every key reaches the program as typed,
+// nothing echoed, ^C ^Z ^S ^Q keys, output still translated (a line feed
+// starts a new line). While it is kept, a SIGTERM or SIGHUP whose action is
+// the default puts the terminal's modes back before it ends the program.
+// Kept while the object lives; nothing when FD is no terminal.
+class LineEditMode {
+ public:
+  explicit LineEditMode(int fd);
+  ~LineEditMode();
+  LineEditMode(const LineEditMode&) = delete;
+  LineEditMode& operator=(const LineEditMode&) = delete;
+
+  bool set() const noexcept { return set_; }
+  // Carries out a SIGTERM or SIGHUP that the program's own handler holds for
+  // a safe point (ENDIFSIGNALLED), the terminal's modes put back first; the
+  // line mode again when the program goes on.
+  void endIfSignalled();
+
+ private:
+  bool set_ = false;
+  bool term_ = false, hup_ = false;  // our handler installed for SIGTERM, SIGHUP
+  struct sigaction oldTerm_ {}, oldHup_ {};
 };
 
 // ==== Signals ====

@@ -62,8 +62,6 @@ int dosErrorForErrno(int e) {
   }
 }
 
-void writeAll(int fd, std::string_view s) { console::writeAll(fd, s.data(), s.size()); }
-
 // The next byte of a key's sequence, if it comes within the escape delay.
 int nextKeyByte(int fd) {
   struct pollfd p = {fd, POLLIN, 0};
@@ -232,7 +230,7 @@ ChildResult runProgram(const std::string& hostPath, const std::vector<std::strin
 
 void consoleWrite(int fd, std::string_view cp437) {
   if (!isatty(fd)) {
-    writeAll(fd, cp437);
+    console::writeAll(fd, cp437.data(), cp437.size());
     return;
   }
   static const console::Charset charset = console::charsetFromEnvironment();
@@ -243,7 +241,7 @@ void consoleWrite(int fd, std::string_view cp437) {
     if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) shown += c;
     else console::appendGlyph(shown, b, charset);
   }
-  writeAll(fd, shown);
+  console::writeAll(fd, shown.data(), shown.size());
 }
 
 KeyMode::KeyMode(int fd) : mode_(fd) {}
@@ -305,7 +303,7 @@ bool consoleKeyFromTerminal() {
 }
 
 void consoleClear(int fd) {
-  if (isatty(fd)) writeAll(fd, "\x1b[H\x1b[2J");
+  if (constexpr std::string_view clear = "\x1b[H\x1b[2J"; isatty(fd)) console::writeAll(fd, clear.data(), clear.size());
 }
 
 long availableMemoryK() {

@@ -4,14 +4,12 @@
 #include "dos/lineinput.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "console/cp437.h"
-#include "console/shutdown.h"
+#include "console/terminal_owner.h"
 #include "dos/exec.h"
 
 namespace dos {
@@ -29,19 +27,8 @@ constexpr int kSequenceGapMs = 25;
 // The keys of an escape sequence that the line understands.
 enum Key { NONE, F1, F3, UP, DOWN, LEFT, RIGHT, DEL, ESC };
 
-// The terminal's modes before the read, for a signal handler that ends the
-// program during it.
-termios gSaved;
-int gSavedFd = -1;
-
-extern "C" void restoreAndEnd(int sig) {
-  if (gSavedFd >= 0) ::tcsetattr(gSavedFd, TCSANOW, &gSaved);
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  ::raise(sig);
-}
+// The line mode of the read in progress.
+console::owner::LineEditMode* gMode = nullptr;
 
 // One byte from `fd` within `timeoutMs` (-1: no limit): the byte, -1 at the
 // end of input, -2 when the time passed. A SIGTERM or SIGHUP that a program's
@@ -62,11 +49,7 @@ int readByte(int fd, int timeoutMs) {
     if (ready == 0) return -2;
     if (ready < 0) {
       if (errno != EINTR) return -1;
-      termios raw {};
-      ::tcgetattr(fd, &raw);
-      ::tcsetattr(fd, TCSANOW, &gSaved);
-      ENDIFSIGNALLED();
-      ::tcsetattr(fd, TCSANOW, &raw);
+      gMode->endIfSignalled();
       continue;
     }
     unsigned char c = 0;
@@ -172,12 +155,6 @@ struct Editor {
 
 LineEnd readFromTerminal(int in, int out, std::string_view prompt, std::string& line,
                          const std::vector<std::string>& history) {
-  termios raw = gSaved;
-  raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(in, TCSANOW, &raw);
   consoleWrite(out, prompt);
   Editor e{out, line, history.empty() ? std::string() : history.back()};
   size_t back = history.size();  // the history line shown; size() is the line being typed
@@ -253,27 +230,14 @@ LineEnd readFromStream(int in, int out, std::string& line) {
 LineEnd readConsoleLine(int in, int out, std::string_view prompt, std::string& line, const std::vector<std::string>& history) {
   line.clear();
   gPending = -1;
-  if (::tcgetattr(in, &gSaved) != 0) {
+  console::owner::LineEditMode mode(in);
+  if (!mode.set()) {
     consoleWrite(out, prompt);
     return readFromStream(in, out, line);
   }
-  // A program that ends by the signal's default action would leave the
-  // terminal raw: while the line is read, such a signal puts it back first.
-  gSavedFd = in;
-  struct sigaction ours {}, oldTerm {}, oldHup {};
-  ours.sa_handler = restoreAndEnd;
-  sigemptyset(&ours.sa_mask);
-  ours.sa_flags = SA_NODEFER;
-  ::sigaction(SIGTERM, nullptr, &oldTerm);
-  ::sigaction(SIGHUP, nullptr, &oldHup);
-  const bool termDefault = oldTerm.sa_handler == SIG_DFL, hupDefault = oldHup.sa_handler == SIG_DFL;
-  if (termDefault) ::sigaction(SIGTERM, &ours, nullptr);
-  if (hupDefault) ::sigaction(SIGHUP, &ours, nullptr);
+  gMode = &mode;
   const LineEnd end = readFromTerminal(in, out, prompt, line, history);
-  ::tcsetattr(in, TCSANOW, &gSaved);
-  if (termDefault) ::sigaction(SIGTERM, &oldTerm, nullptr);
-  if (hupDefault) ::sigaction(SIGHUP, &oldHup, nullptr);
-  gSavedFd = -1;
+  gMode = nullptr;
   return end;
 }
 
