@@ -224,10 +224,12 @@ class TerminalBackend final : public Backend {
   static inline const std::string kPasteOff = "\x1b[?2004l";
 
   // What giving the terminal back writes: the base, then AFTER (the cursor
-  // put back where the main screen had it).
+  // put back where the main screen had it), then the cursor shown once more:
+  // a terminal whose alternate screen shares the saved cursor of the
+  // writer's saves brings back, on leaving, the visibility of the last save.
   void setRestore(const std::string& after) {
     restoreAfter_ = after;
-    owner::setRestore(restoreBase_ + after);
+    owner::setRestore(restoreBase_ + after + caps_.cursor.show);
   }
 
   // Some terminals keep one saved cursor for both the alternate screen's

@@ -81,8 +81,7 @@ TEST(VornaxEndToEnd, WorksInATerminalOfTwentyFourRows) {
   s.send("\x1bq");
   ASSERT_TRUE(s.waitForExit()) << s.screenText();
   EXPECT_EQ(s.exitCode(), 0);
-  EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.ttyModes().canonical && s.ttyModes().echo);
+  EXPECT_EQ(testsupport::notGivenBack(s), "");
 }
 
 TEST(VornaxEndToEnd, MonochromeShowsTheMdaRendition) {
