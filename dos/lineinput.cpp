@@ -16,6 +16,7 @@ namespace dos {
 namespace {
 
 constexpr int kCtrlC = 3;
+constexpr int kCtrlD = 4;
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
@@ -168,6 +169,10 @@ LineEnd readFromTerminal(int in, int out, std::string_view prompt, std::string& 
     } else if (c == kEnter || c == '\n') {
       consoleWrite(out, "\r\n");
       return LineEnd::ENTER;
+    } else if (c == kCtrlD && line.empty()) {
+      // On an empty line, the end of the input, as a Linux shell takes it.
+      consoleWrite(out, "\r\n");
+      return LineEnd::END;
     } else if (c == kCtrlC) {
       consoleWrite(out, "^C\r\n");
       return LineEnd::BREAK;

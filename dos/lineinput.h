@@ -2,7 +2,8 @@
 // characters are echoed, Backspace and Left take one back, F1 and Right
 // copy one character of the template (the line typed before), F3 copies the
 // rest of it, Del skips one of it, Esc clears the line; Up and Down go
-// through the lines typed before. Ctrl-C cancels the line.
+// through the lines typed before. Ctrl-C cancels the line; Ctrl-D on an
+// empty line ends the input.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 // parameters, COMSPEC and COMMAND /C, and the DOS prompt on a real terminal
 // with PROMPT, the template keys, the history, Ctrl-C and EXIT.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -111,4 +112,23 @@ TEST(Vxcmd, ThePromptTakesTheDosLineKeys) {
   s.send("EXIT 5\r");
   ASSERT_TRUE(s.waitForExit());
   EXPECT_EQ(s.exitCode(), 5);
+}
+
+TEST(Vxcmd, CtrlDOnAnEmptyLineLeavesWithTheLastErrorlevel) {
+  testsupport::TempDir dir;
+  dir.write("ex", "#!/bin/sh\nexit 3\n");
+  chmod((dir.path() / "ex").c_str(), 0755);
+  PtyOptions o;
+  o.cwd = dir.path();
+  PtyScreen s(vxcmd(), o);
+  ASSERT_TRUE(s.waitForText(">"));
+  s.send("ex\r");
+  // The prompt again, after the program, below the line typed.
+  ASSERT_TRUE(s.waitUntil([&] {
+    const std::string last = trimmed(s.rowText(lastTextRow(s)));
+    return lastTextRow(s) > 1 && !last.empty() && last.back() == '>';
+  })) << s.screenText();
+  s.send("\x04");
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.exitCode(), 3);
 }
