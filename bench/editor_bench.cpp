@@ -1,8 +1,8 @@
 // The editor engine: typing into a large text and paging through it (time per
-// key, for texts of two sizes, so that growth with the text shows), loading
-// and saving a text of the buffer's full size, and the bytes sent to a
-// pseudo-terminal per typed character and per PgDn, beside joe run the same
-// way when it is installed.
+// key, for texts from 5 KB to 16 MB, so that growth with the text shows),
+// loading and saving a text of the DOS buffer's full size, and the bytes sent
+// to a pseudo-terminal per typed character (in texts of 5 KB and 16 MB) and
+// per PgDn, beside joe run the same way when it is installed.
 //   ninja -C build editor_bench vornax && build/bench/editor_bench
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,10 @@ namespace {
 
 namespace hl = console::headless;
 
+// The editor's text limit in VORNAX (16 MB), and the text sizes measured.
+constexpr uint32_t BIGTEXT = 16u << 20;
+constexpr int64_t SMALL = 5 << 10, MEDIUM = 1 << 20, LARGE = BIGTEXT - (64 << 10);
+
 // A headless editor on a text in a temporary drive D:.
 struct Editor {
   testsupport::TempDir dir;
@@ -33,7 +37,7 @@ struct Editor {
     dos::resetDosState();
     CHDIR("D:\\");
     IORESULT();
-    INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+    INITBINARYEDITOR(0, ed, WORKSTORAGE + BIGTEXT, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
                      EXITCOMMANDS, nullptr, init);
     dir.write("X.BAT", text);
     READFILEBINARYEDITOR(ed, "X.BAT");
@@ -56,14 +60,32 @@ void BM_TypeTenThousandCharacters(benchmark::State& state) {
   for (int i = 1; i <= 10000; ++i) keys += (i % 50 == 0) ? std::string("<Enter>") : std::string(1, char('a' + i % 26));
   for (auto _ : state) {
     Editor e(TEXTOF(size_t(state.range(0))));
-    e.ed.CURSORPOS = uint16_t(e.ed.EOTEXT / 2);
+    e.ed.CURSORPOS = e.ed.EOTEXT / 2;
     state.SetIterationTime(e.run(keys));
   }
   state.counters["us_per_key"] =
       benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                          benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_TypeTenThousandCharacters)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeTenThousandCharacters)
+    ->Arg(SMALL)->Arg(MEDIUM)->Arg(LARGE)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 10,000 characters typed on one line after another without a line break
+// (the cursor line is edited in its own buffer; a line is stored when the
+// cursor leaves it), in the middle of the text.
+void BM_TypeOnLines(benchmark::State& state) {
+  std::string keys;
+  for (int i = 1; i <= 10000; ++i) keys += (i % 50 == 0) ? std::string("<Down><Home>") : std::string(1, char('a' + i % 26));
+  for (auto _ : state) {
+    Editor e(TEXTOF(size_t(state.range(0))));
+    e.ed.CURSORPOS = e.ed.EOTEXT / 2;
+    state.SetIterationTime(e.run(keys));
+  }
+  state.counters["us_per_key"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_TypeOnLines)->Arg(SMALL)->Arg(MEDIUM)->Arg(LARGE)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Seven pages down from the top (each one a real move in both texts) and
 // back to the top, over and over, in the middle of the text.
@@ -75,14 +97,14 @@ void BM_PageDown(benchmark::State& state) {
   }
   for (auto _ : state) {
     Editor e(TEXTOF(size_t(state.range(0))));
-    e.ed.CURSORPOS = uint16_t(e.ed.EOTEXT / 3);
+    e.ed.CURSORPOS = e.ed.EOTEXT / 3;
     state.SetIterationTime(e.run(keys));
   }
   state.counters["us_per_key"] =
       benchmark::Counter(100 * 14, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                          benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_PageDown)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDown)->Arg(SMALL)->Arg(MEDIUM)->Arg(LARGE)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullBuffer(benchmark::State& state) {
   Editor e("");
@@ -143,13 +165,15 @@ void TYPEANDCOUNT(benchmark::State& state, testsupport::PtyScreen& s, int row) {
   state.counters["bytes_per_key"] = double(s.bytesWritten() - startBytes) / double(keys);
 }
 
+// In an empty NONAME.BAT (0), and at the top of texts of 5 KB and 16 MB.
 void BM_VornaxBytesPerTypedCharacter(benchmark::State& state) {
   testsupport::TempDir dir;
+  if (state.range(0) > 0) dir.write("NONAME.BAT", TEXTOF(size_t(state.range(0))));
   testsupport::PtyScreen s(testsupport::buildDir() / "vornax", OPTIONS(dir));
   if (!INEDITOR(s)) return state.SkipWithError("no editor");
   TYPEANDCOUNT(state, s, 3);
 }
-BENCHMARK(BM_VornaxBytesPerTypedCharacter)->Iterations(500);
+BENCHMARK(BM_VornaxBytesPerTypedCharacter)->Arg(0)->Arg(SMALL)->Arg(LARGE)->Iterations(500);
 
 // PgDn through a text of 900 lines; each key is done when the new page shows
 // from its top row to its bottom row (`rows` text rows).

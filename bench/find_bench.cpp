@@ -1,5 +1,5 @@
 // Find and replace: replacing every match of a one-character pattern without
-// questions in texts of three sizes up to 57000 bytes, forwards and
+// questions in texts of five sizes from 14,250 bytes to 16 MB, forwards and
 // backwards (the time per text byte stays flat when the work is linear), and
 // the bytes VORNAX sends to a pseudo-terminal per confirmed replacement.
 //   ninja -C build find_bench vornax && build/bench/find_bench
@@ -33,7 +33,7 @@ double REPLACEALL(size_t bytes, const std::string& options, size_t& matches) {
   IORESULT();
   EDCB ed;
   bool init = false;
-  INITBINARYEDITOR(0, ed, MAXFILESIZE, 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
+  INITBINARYEDITOR(0, ed, WORKSTORAGE + (16u << 20), 1, 2, 80, 24, true, EDOPTINSERT + EDOPTINDENT, ".BAT",
                    EXITCOMMANDS, nullptr, init);
   const std::string text = TEXTOF(bytes);
   matches = size_t(std::count(text.begin(), text.end(), '.'));
@@ -65,10 +65,12 @@ void REPLACEBENCH(benchmark::State& state, const std::string& options) {
 }
 
 void BM_ReplaceAllForward(benchmark::State& state) { REPLACEBENCH(state, "GN"); }
-BENCHMARK(BM_ReplaceAllForward)->Arg(14250)->Arg(28500)->Arg(57000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllForward)
+    ->Arg(14250)->Arg(57000)->Arg(1 << 20)->Arg(4 << 20)->Arg(16000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceAllBackward(benchmark::State& state) { REPLACEBENCH(state, "BGN"); }
-BENCHMARK(BM_ReplaceAllBackward)->Arg(14250)->Arg(28500)->Arg(57000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllBackward)
+    ->Arg(14250)->Arg(57000)->Arg(1 << 20)->Arg(4 << 20)->Arg(16000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ==== Bytes to the terminal ====
 

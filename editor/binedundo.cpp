@@ -38,6 +38,15 @@ size_t commonSuffix(const uint8_t* a, size_t na, const uint8_t* b, size_t nb, si
   return k;
 }
 
+// Puts `to` in place of `oldLength` bytes at `at` of the copy, moving its
+// tail once.
+void replaceInCopy(WORK& w, size_t at, size_t oldLength, const std::string& to) {
+  auto place = w.SHADOW.begin() + long(at);
+  if (to.size() > oldLength) w.SHADOW.insert(place + long(oldLength), to.size() - oldLength, 0);
+  else w.SHADOW.erase(place + long(to.size()), place + long(oldLength));
+  std::copy(to.begin(), to.end(), w.SHADOW.begin() + long(at));
+}
+
 void copyText(WORK& w) { w.SHADOW.assign(w.TEXT.begin(), w.TEXT.begin() + w.END + 1); }
 
 bool shadowMatches(const WORK& w) {
@@ -66,8 +75,7 @@ void followSaved(WORK& w) {
 // False when the text has no room for it (said, nothing changed).
 bool apply(WORK& w, uint32_t at, const std::string& from, const std::string& to, bool toEnd) {
   if (!REPLACETEXT(w, at, uint32_t(from.size()), to)) return false;
-  w.SHADOW.erase(w.SHADOW.begin() + at, w.SHADOW.begin() + at + long(from.size()));
-  w.SHADOW.insert(w.SHADOW.begin() + at, to.begin(), to.end());
+  replaceInCopy(w, at, from.size(), to);
   w.TEXTTOUCHED = false;
   w.LOADED = false;
   w.PARTIAL = false;
@@ -107,8 +115,7 @@ void UNDOCLOSE(WORK& w) {
   step.AT = uint32_t(prefix);
   step.OLD.assign(reinterpret_cast<const char*>(a) + prefix, na - suffix - prefix);
   step.NEW.assign(reinterpret_cast<const char*>(b) + prefix, nb - suffix - prefix);
-  w.SHADOW.erase(w.SHADOW.begin() + long(prefix), w.SHADOW.begin() + long(na - suffix));
-  w.SHADOW.insert(w.SHADOW.begin() + long(prefix), step.NEW.begin(), step.NEW.end());
+  replaceInCopy(w, prefix, na - suffix - prefix, step.NEW);
   // An insertion or deletion can be seen at several places ("t" typed in
   // front of "two"); the leftmost on its line is where the cursor was. The
   // bytes in front of the step are the same in the text and its copy.
