@@ -261,13 +261,14 @@ int consoleReadKeyWithin(int fd, int timeoutMs) {
   const console::owner::KeyReadMode keyMode(fd);
   int result = -1;
   // Ctrl-C stays blocked from the look at its flag until the wait has begun
-  // (ppoll takes it then), so one typed just before the wait still ends it.
+  // (ppoll takes it then), so one typed just before the wait still ends it;
+  // so do SIGTERM and SIGHUP, and one that came before is carried out here.
   // Other signals (a resize) only shorten the wait.
   sigset_t breaks, waitMask;
   sigemptyset(&breaks);
-  sigaddset(&breaks, SIGINT);
-  sigaddset(&breaks, SIGQUIT);
+  for (const int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&breaks, sig);
   pthread_sigmask(SIG_BLOCK, &breaks, &waitMask);
+  ENDIFSIGNALLED();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   while (!gInterrupted) {
     struct timespec wait {}, *limit = nullptr;
