@@ -77,7 +77,10 @@ Target openTarget(const Redirect& r) {
   if (name == "NUL" || (input && isPrinterName(name))) {
     t.fd = ::open("/dev/null", (input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
   } else if (name == "CON") {
-    t.fd = ::fcntl(input ? gStreams.in : gStreams.out, F_DUPFD_CLOEXEC, 3);
+    // The console, where CTTY may have moved it.
+    const Session& s = session();
+    const int con = s.consoleMoved ? (input ? s.consoleIn : s.consoleOut) : (input ? gStreams.in : gStreams.out);
+    t.fd = ::fcntl(con, F_DUPFD_CLOEXEC, 3);
   } else if (isPrinterName(name)) {
     t.printer = openPrinterOutput();
     if (t.printer) t.fd = t.printer->fd;

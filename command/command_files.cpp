@@ -191,7 +191,17 @@ void cmdType(const Text& tail) {
 }
 
 void cmdDel(const Text& tail) {
-  const std::vector<std::string> w = words(tail);
+  // DEL name [/P]: /P asks for each file, wherever it stands ("A.TXT/P" too).
+  std::vector<std::string> w, switches;
+  splitSwitches(tail, "P", w, switches);
+  bool ask = false;
+  for (const std::string& sw : switches) {
+    if (upper(sw) == "/P") ask = true;
+    else {
+      message("Invalid switch - " + sw);
+      return;
+    }
+  }
   if (w.empty()) {
     message("Required parameter missing");
     return;
@@ -203,7 +213,7 @@ void cmdDel(const Text& tail) {
   }
   std::string dir, mask;
   splitPattern(pattern, dir, mask);
-  if ((mask == "*.*" || mask == "*") &&
+  if ((mask == "*.*" || mask == "*") && !ask &&
       !askYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false)) {
     return;
   }
@@ -213,6 +223,7 @@ void cmdDel(const Text& tail) {
     return;
   }
   for (const Match& m : found) {
+    if (ask && !askYesNo(joinPattern(dir, m.name) + ",    Delete (Y/N)?", false)) continue;
     // A file without write permission is read-only to DOS (the listing marks
     // it so, even for root), and DEL leaves it.
     if (dos::readOnlyEntry(m.hostPath) || ::unlink(m.hostPath.c_str()) != 0) {

@@ -24,6 +24,8 @@ TEST_F(Interpreter, PrintsWhatDosPrints) {
       {"an echoed line keeps its indent", {{"I.BAT", bat({"  ECHO indented"})}}, "I", "",
        "\r\nD:\\>  ECHO indented\r\nindented\r\n", {}, 0},
       {"an unknown drive", {}, "Q:", "", "Invalid drive specification\r\n", {}, 0},
+      {"DEL /P asks for each file, glued to the name too", {{"A.TXT", "a"}, {"B.TXT", "b"}}, "DEL *.TXT/P", "ny",
+       "A.TXT,    Delete (Y/N)?N\r\nB.TXT,    Delete (Y/N)?Y\r\n", {{"A.TXT", "a"}, {"B.TXT", std::nullopt}}, 0},
   };
   check(cases);
 }
