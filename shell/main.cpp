@@ -45,6 +45,7 @@ constexpr const char* USAGE =
     "                                     programs are found, Os shell, pipes\n"
     "  DOS_GRAPHICS, TERM_PROGRAM         how VXMENU shows the personal menu\n"
     "  DOS_ANSI                           the form of VXSHOW's ANSI files\n"
+    "  VORNAX_TEXT_LIMIT                  the editor's largest text (16M)\n"
     "\n"
     "Exit status: 0 (a file error is reported and VORNAX goes on), 1 without\n"
     "a terminal, 2 for a wrong command line. See vornax(1).\n";

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -160,7 +162,7 @@ TEST(Package, HelpListsEveryEnvironmentSetting) {
   const std::vector<Settings> table = {
       {"vornax",
        {"COLORTERM", "COMSPEC", "PATH", "SHELL", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_ANSI", "ESCDELAY",
-        "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE", "DOS_BLINK"}},
+        "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE", "DOS_BLINK", "VORNAX_TEXT_LIMIT"}},
       {"vxshow", {"DOS_ANSI", "DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_CLOCK", "DOS_BLINK"}},
       {"vxmenu", {"COLORTERM", "COMSPEC", "PATH", "TMPDIR", "DOS_GRAPHICS", "TERM_PROGRAM", "DOS_TERMINAL_TIMEOUT"}},
       {"qnt", {"COLORTERM", "ESCDELAY", "DOS_TERMINAL_TIMEOUT", "DOS_MOUSE", "DOS_BLINK"}},
@@ -176,6 +178,31 @@ TEST(Package, HelpListsEveryEnvironmentSetting) {
     if (row.program != "vxshow") names.insert(names.end(), host.begin(), host.end());
     for (const std::string& name : names) EXPECT_NE(help.out.find(name), std::string::npos) << name;
   }
+}
+
+// Every setting the programs' sources read by name is in some program's
+// --help: a setting added to the code without a word in --help fails here.
+TEST(Package, EverySettingTheSourcesReadIsInAHelp) {
+  std::string helps;
+  for (const std::string& name : programs()) {
+    helps += testsupport::runProgram(testsupport::buildDir() / name, {"--help"}, testsupport::buildDir()).out;
+  }
+  const std::regex read(R"re((getenv|GETENV|envMs)\("([A-Z][A-Z0-9_]*)")re");
+  int names = 0;
+  for (const char* folder : {"console", "dos", "command", "graphics", "toolkit", "shell", "screens", "editor",
+                             "menudesign", "help", "vxshow", "vxmenu", "qnt", "vxcmd"}) {
+    const fs::path dir = testsupport::sourceDir() / folder;
+    if (!fs::exists(dir)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      if (e.path().extension() != ".cpp") continue;
+      std::ifstream in(e.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (auto m = std::sregex_iterator(text.begin(), text.end(), read); m != std::sregex_iterator(); ++m, ++names) {
+        EXPECT_NE(helps.find((*m)[2].str()), std::string::npos) << (*m)[2] << " (" << e.path().filename() << ")";
+      }
+    }
+  }
+  EXPECT_GT(names, 10);
 }
 
 TEST(Package, AnAnswerThatCannotBeWrittenEndsWithExitCode1) {
