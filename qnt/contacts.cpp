@@ -8,7 +8,13 @@
 #include "qnt/journal.h"
 #include "qnt/screen.h"
 
-const int FieldWidths[ContactFields + 1] = {0, 50, 50, 50, 50, 50, 50, 50, 26, 26, 14, 10, 14, 10, 14};
+// The record is its fields, end to end.
+static_assert([] {
+  int sum = 0;
+  for (int n = 1; n <= ContactFields; ++n) sum += FieldWidths[n];
+  return sum;
+}() == ContactSize);
+
 const char* const FieldLabels[ContactFields + 1] = {
     "",          "Company",       "Product",       "Contact", "Comment 1", "Comment 2",
     "Street Addr 1", "Street Addr 2", "City",    "State",   "Zip",       "Phone 1",

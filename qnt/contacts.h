@@ -16,7 +16,7 @@ enum ContactFieldNumber {
 constexpr int ContactFields = 14;
 
 // Widths and labels of the fields, entry n for field n.
-extern const int FieldWidths[ContactFields + 1];
+constexpr int FieldWidths[ContactFields + 1] = {0, 50, 50, 50, 50, 50, 50, 50, 26, 26, 14, 10, 14, 10, 14};
 extern const char* const FieldLabels[ContactFields + 1];
 // Offset of field n in the record.
 int FieldOffset(int n);

@@ -4,7 +4,15 @@
 
 #include "qnt/files.h"
 
-MessageField MsgLine(int i) { return {MsgLine1.offset + (i - 1) * 50, 50}; }
+// The record is its fields, end to end.
+static_assert(MsgTime.offset == MsgDate.offset + MsgDate.width && MsgLine1.offset == MsgTime.offset + MsgTime.width &&
+              TalkedTo.offset == MsgLine1.offset + MessageLines * MsgLine1.width &&
+              CallBackDate.offset == TalkedTo.offset + TalkedTo.width &&
+              CallBackTime.offset == CallBackDate.offset + CallBackDate.width &&
+              NextMessage.offset == CallBackTime.offset + CallBackTime.width &&
+              NextMessage.offset + NextMessage.width == MessageSize);
+
+MessageField MsgLine(int i) { return {MsgLine1.offset + (i - 1) * MsgLine1.width, MsgLine1.width}; }
 
 std::string MessageText(const std::string& record, MessageField f) {
   return Pad(record, MessageSize).substr(size_t(f.offset), size_t(f.width));

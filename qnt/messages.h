@@ -11,6 +11,7 @@ struct MessageField {
 };
 constexpr MessageField MsgDate{0, 6}, MsgTime{6, 4}, MsgLine1{10, 50}, TalkedTo{260, 50},
     CallBackDate{310, 6}, CallBackTime{316, 4}, NextMessage{320, 3};
+constexpr int MessageLines = 5;  // of MsgLine1's width, from MsgLine1 on
 // Message line i (1-5).
 MessageField MsgLine(int i);
 std::string MessageText(const std::string& record, MessageField f);

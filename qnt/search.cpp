@@ -15,6 +15,22 @@ namespace {
 
 constexpr int SearchableFields = 8;
 
+// The steps of the search and of Delete, as a failure names them ("Error in
+// line 600").
+enum SearchStep {
+  SearchOpen = 600,     // QNT1.DBF opened
+  SearchSize = 601,     // its size taken
+  SearchEmpty = 602,    // an empty QNT1.DBF erased
+  SearchCount = 603,    // its records counted
+  SearchRead = 604,     // a record read
+  SearchLock = 605,     // the shared lock of the data files
+  DeleteContacts = 700,  // the contact found again, QNT1.DBF read
+  DeleteHeads = 701,    // QNT2.DBF read
+  DeleteMessages = 702,  // QNT3.DBF read
+  DeleteCommit = 710,   // the change committed
+  DeleteLock = 711,     // the exclusive lock
+};
+
 enum class Outcome { Found, NotFound, Empty, MainMenu };
 
 // The field and the text to match, typed by the user; false on Escape.
@@ -57,18 +73,18 @@ Outcome Scan(int n, const std::string& text) {
     bool empty = false;
     int k = from, contacts = 0;
     std::string record;
-    WithDataLock(DataAccess::Read, 605, [&] {
-      OpenContacts(600);
-      empty = FileBytes(ContactFile, 601) < 2;
-      contacts = empty ? 0 : Records(ContactFile, 603);
+    WithDataLock(DataAccess::Read, SearchLock, [&] {
+      OpenContacts(SearchOpen);
+      empty = FileBytes(ContactFile, SearchSize) < 2;
+      contacts = empty ? 0 : Records(ContactFile, SearchCount);
       for (; k <= contacts; ++k) {
-        record = ReadRecord(ContactFile, k, 604);
+        record = ReadRecord(ContactFile, k, SearchRead);
         if (Matches(record, n, text)) break;
       }
       CloseFile(ContactFile);
     });
     if (empty) {
-      EraseIfShort("QNT1.DBF", 2, 602);
+      EraseIfShort("QNT1.DBF", 2, SearchEmpty);
       return Outcome::Empty;
     }
     if (k > contacts) return Outcome::NotFound;
@@ -92,11 +108,11 @@ Outcome Scan(int n, const std::string& text) {
 // its own): their records are free space until QNT3.DBF is compacted.
 // Under the exclusive lock.
 void DeleteLocked() {
-  const Whereabouts found = FindCurrent(700);
-  if (found != Whereabouts::Same && found != Whereabouts::Moved) ChangedByOtherUser(700);
-  const std::string contacts = ReadData("QNT1.DBF", ContactSize, 700);
-  const std::string heads = ReadData("QNT2.DBF", HeadSize, 701);
-  const std::string messages = ReadData("QNT3.DBF", MessageSize, 702);
+  const Whereabouts found = FindCurrent(DeleteContacts);
+  if (found != Whereabouts::Same && found != Whereabouts::Moved) ChangedByOtherUser(DeleteContacts);
+  const std::string contacts = ReadData("QNT1.DBF", ContactSize, DeleteContacts);
+  const std::string heads = ReadData("QNT2.DBF", HeadSize, DeleteHeads);
+  const std::string messages = ReadData("QNT3.DBF", MessageSize, DeleteMessages);
   const int gone = CurrentRecord;
   const int count = int(messages.size() / MessageSize);
   const std::vector<bool> kept = ReachedByOthers(heads, messages, gone);
@@ -112,7 +128,7 @@ void DeleteLocked() {
     if (bytes->size() >= size * size_t(gone)) bytes->erase(size * size_t(gone - 1), size);
   DataEdits edits{EditOf("QNT2.DBF", heads, newHeads), EditOf("QNT1.DBF", contacts, newContacts)};
   if (!dates.writes.empty()) edits.insert(edits.begin(), dates);
-  CommitEdits(edits, 710);
+  CommitEdits(edits, DeleteCommit);
 }
 
 }  // namespace
@@ -163,7 +179,7 @@ void DeleteContact() {
   WriteAt(11, 22, std::string(50, ' '));
   WriteAt(11, 22, "Deleteing record");
   try {
-    WithDataLock(DataAccess::Change, 711, DeleteLocked);
+    WithDataLock(DataAccess::Change, DeleteLock, DeleteLocked);
   } catch (const ChangedByOther&) {
     ChangedByOtherNotice();
     return;

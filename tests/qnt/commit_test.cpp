@@ -71,8 +71,10 @@ TEST_F(QntCommit, AnAddThatFailsInItsWritesStoresTheContactOnce) {
     Qnt(keys);
     EXPECT_TRUE(OnScreen("The data files could not be written (error")) << failing.size();
     // Undone at once; or, when the undo failed too, by the next start.
-    if (failing.size() == 2) EXPECT_TRUE(dir.exists("QNT.DBF.JOURNAL"));
-    if (failing.size() == 2) EXPECT_EQ(Qnt("E").failure, "");
+    if (failing.size() == 2) {
+      EXPECT_TRUE(dir.exists("QNT.DBF.JOURNAL"));
+      EXPECT_EQ(Qnt("E").failure, "");
+    }
     EXPECT_EQ(dir.read("QNT1.DBF").size(), 2u * 464) << failing.size();
     ExpectNoJournal();
     FailCommit(failing);

@@ -174,8 +174,11 @@ class QntFaults : public QntTest {
     }
     // A record no list reaches is free space: a deleted message, its date
     // blank.
-    for (size_t m = 1; m <= messages; ++m)
-      if (!reached.count(int(m))) EXPECT_EQ(RecordOf(f.messages, 323, int(m)).substr(0, 6), "      ") << what << ": message " << m << " in no list";
+    for (size_t m = 1; m <= messages; ++m) {
+      if (!reached.count(int(m))) {
+        EXPECT_EQ(RecordOf(f.messages, 323, int(m)).substr(0, 6), "      ") << what << ": message " << m << " in no list";
+      }
+    }
   }
 
   // The files the operation makes when nothing goes wrong.
