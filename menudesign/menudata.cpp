@@ -8,6 +8,8 @@ namespace {
 constexpr size_t FIELDSIZE = 81;
 constexpr size_t FIELDTEXTMAX = 80;
 constexpr size_t HEIGHTOFFSET = FIELDSIZE * MENUFIELDS;
+constexpr size_t HEIGHTSIZE = 2;
+static_assert(FIELDSIZE == FIELDTEXTMAX + 1 && HEIGHTOFFSET + HEIGHTSIZE == MENUDATASIZE);
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// The highest colour number an entry can hold; stepping past it wraps to 0.
-constexpr int16_t MAXCOLOR = 17;
+#include "toolkit/vxvars.h"
+
 // One step of a colour number: +1 or -1, wrapping between 0 and MAXCOLOR.
 int16_t STEPCOLOR(int16_t VALUE, int STEP) noexcept;
 

@@ -22,9 +22,18 @@ namespace {
 constexpr std::string_view DATANAME = "VORNAX.DTA";
 constexpr std::string_view PICKNAME = "VORNAX.PCK";
 
-// Layout of "VORNAX.PCK".
-constexpr size_t RECENTAT = 0, RECENTSIZE = 81, PICKAT = 810, RECBATSAT = 812, RECBATSSIZE = 256,
-                 RECBATSCOUNTAT = 3372;
+// Layout of "VORNAX.PCK": ten screen files, their count, ten batch files,
+// their count, end to end.
+constexpr size_t RECENTAT = 0, RECENTSIZE = STRING80LEN + 1, PICKAT = 810, RECBATSAT = 812,
+                 RECBATSSIZE = STRING255LEN + 1, RECBATSCOUNTAT = 3372, COUNTSIZE = 2;
+static_assert(PICKAT == RECENTAT + PICKENTRIES * RECENTSIZE && RECBATSAT == PICKAT + COUNTSIZE &&
+              RECBATSCOUNTAT == RECBATSAT + PICKENTRIES * RECBATSSIZE &&
+              RECBATSCOUNTAT + COUNTSIZE == PICKRECSIZE);
+
+// Layout of "VORNAX.DTA": the four settings, a byte each, then the fifteen
+// colour entries (foreground and background, a word each); the rest zero.
+constexpr size_t SETTINGSAT = 0, COLORSAT = SETTINGSAT + 4, COLORSIZE = 4;
+static_assert(COLORSAT + COLORENTRIES * COLORSIZE <= DATARECORDSIZE);
 
 constexpr COLORTYPE MONOCOLORS[16] = {
     {0, 0}, {8, 7}, {7, 7}, {8, 7}, {7, 7}, {9, 7}, {9, 7}, {7, 7},
@@ -100,25 +109,25 @@ void DEFAULTCOLORS(bool MONO) {
 }
 
 void ENCODESETTINGS(DATARECORDTYPE& REC) {
-  REC[0] = SAVEPICK;
-  REC[1] = MAKEBACKUP;
-  REC[2] = EDWIN;
-  REC[3] = WARNSOUND;
-  for (int i = 1; i <= 15; ++i) {
-    PUTWORD(&REC[4 + 4 * (i - 1)], COLORARRAY[i].FORE);
-    PUTWORD(&REC[6 + 4 * (i - 1)], COLORARRAY[i].BACK);
+  REC[SETTINGSAT] = SAVEPICK;
+  REC[SETTINGSAT + 1] = MAKEBACKUP;
+  REC[SETTINGSAT + 2] = EDWIN;
+  REC[SETTINGSAT + 3] = WARNSOUND;
+  for (size_t i = 1; i <= COLORENTRIES; ++i) {
+    PUTWORD(&REC[COLORSAT + COLORSIZE * (i - 1)], COLORARRAY[i].FORE);
+    PUTWORD(&REC[COLORSAT + COLORSIZE * (i - 1) + 2], COLORARRAY[i].BACK);
   }
 }
 
 void DECODESETTINGS(const DATARECORDTYPE& REC) {
-  SAVEPICK = REC[0] != 0;
-  MAKEBACKUP = REC[1] != 0;
-  EDWIN = REC[2] != 0;
-  WARNSOUND = REC[3] != 0;
+  SAVEPICK = REC[SETTINGSAT] != 0;
+  MAKEBACKUP = REC[SETTINGSAT + 1] != 0;
+  EDWIN = REC[SETTINGSAT + 2] != 0;
+  WARNSOUND = REC[SETTINGSAT + 3] != 0;
   // Colour numbers run 0-17; a damaged file cannot put others in the table.
-  for (int i = 1; i <= 15; ++i) {
-    COLORARRAY[i].FORE = std::clamp<int16_t>(GETWORD(&REC[4 + 4 * (i - 1)]), 0, 17);
-    COLORARRAY[i].BACK = std::clamp<int16_t>(GETWORD(&REC[6 + 4 * (i - 1)]), 0, 17);
+  for (size_t i = 1; i <= COLORENTRIES; ++i) {
+    COLORARRAY[i].FORE = std::clamp<int16_t>(GETWORD(&REC[COLORSAT + COLORSIZE * (i - 1)]), 0, MAXCOLOR);
+    COLORARRAY[i].BACK = std::clamp<int16_t>(GETWORD(&REC[COLORSAT + COLORSIZE * (i - 1) + 2]), 0, MAXCOLOR);
   }
 }
 

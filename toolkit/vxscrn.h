@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/crt.h"
 #include "toolkit/vxvars.h"
 
 constexpr uint16_t SCREENRECSIZE = 4000;
+static_assert(SCREENRECSIZE == SCREENBYTES && SCREENRECSIZE == sizeof(SCREENREC));
 
 // The segment of the display buffer as the equipment word gives it (B000h
 // monochrome, else B800h); worked out anew by every transfer.

@@ -52,7 +52,9 @@ using CONVOLUTEDARRAY = std::array<std::string, 24>;
 
 // ==== Colours ====
 
-// A colour pair: foreground and background, each 0-17.
+// The highest colour number an entry can hold; stepping past it wraps to 0.
+constexpr int16_t MAXCOLOR = 17;
+// A colour pair: foreground and background, each 0 to MAXCOLOR.
 struct COLORTYPE {
   int16_t FORE = 0;
   int16_t BACK = 0;
