@@ -6,6 +6,7 @@
 //   ninja -C build editor_bench vornax && build/bench/editor_bench
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -174,6 +175,35 @@ void BM_VornaxBytesPerTypedCharacter(benchmark::State& state) {
   TYPEANDCOUNT(state, s, 3);
 }
 BENCHMARK(BM_VornaxBytesPerTypedCharacter)->Arg(0)->Arg(SMALL)->Arg(LARGE)->Iterations(500);
+
+// A paste of 1 MB (18-byte indented lines) into an empty text, in bracketed
+// paste mode: from the paste's first byte sent until the status line shows
+// the cursor behind its last line.
+void BM_VornaxOneMegabytePaste(benchmark::State& state) {
+  std::string pasted;
+  int lines = 0;
+  while (pasted.size() < (1u << 20)) {
+    pasted += "    ECHO " + std::to_string(100000 + lines) + "\n";
+    ++lines;
+  }
+  for (auto _ : state) {
+    testsupport::TempDir dir;
+    testsupport::PtyScreen s(testsupport::buildDir() / "vornax", OPTIONS(dir));
+    if (!INEDITOR(s)) return state.SkipWithError("no editor");
+    const std::string done = "Line " + std::to_string(lines + 1);
+    const auto start = std::chrono::steady_clock::now();
+    s.send("\x1b[200~" + pasted + "\x1b[201~");
+    const auto shown = [&] {
+      const std::string row = s.rowText(2);
+      const size_t at = row.find(done);
+      return at != std::string::npos && !std::isdigit(static_cast<unsigned char>(row[at + done.size()]));
+    };
+    if (!s.waitUntil(shown, testsupport::Deadline{60000}))
+      return state.SkipWithError("the paste did not arrive");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_VornaxOneMegabytePaste)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // PgDn through a text of 900 lines; each key is done when the new page shows
 // from its top row to its bottom row (`rows` text rows).
