@@ -87,12 +87,6 @@ struct TerminalPixels {
   int sixelWidth = 0, sixelHeight = 0;  // the largest sixel image it draws
 };
 std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, const TerminalPixels& terminal);
-
-// The frame as one image in a pixel protocol, encoded by libchafa, fitted
-// into cols x rows cells of cellWidth x cellHeight pixels, kept in proportion,
-// at the device's pixels (lines stay bright however far it is shrunk).
-std::string ENCODEFRAME(const FrameBuffer& frame, PixelProtocol protocol, int cols, int rows, int cellWidth,
-                        int cellHeight);
 // Writes the frame as a PNG file, replacing FILE in one step; false on failure.
 bool WRITEPNG(const FrameBuffer& frame, const std::string& file);
 

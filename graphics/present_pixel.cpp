@@ -9,6 +9,7 @@
 
 #include "console/backend.h"
 #include "graphics/present.h"
+#include "graphics/raster.h"
 #include "graphics/tty.h"
 
 namespace graphics {
@@ -31,40 +32,6 @@ ChafaPixelMode chafaMode(PixelProtocol protocol) {
     case PixelProtocol::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
   }
   return CHAFA_PIXEL_MODE_SIXELS;
-}
-
-// The frame at WIDTH x HEIGHT device pixels, as RGBA. Each device pixel
-// takes the brightest colour of the frame's pixels it covers, so that a
-// line one frame pixel wide stays a full-white line of at least one device
-// pixel however far the frame is shrunk (averaging would grey it away); a
-// larger window repeats pixels, keeping edges sharp.
-std::vector<uint8_t> resampled(const FrameBuffer& frame, int width, int height) {
-  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-  int brightness[16];
-  for (int c = 0; c < 16; ++c) {
-    const uint32_t rgb = PALETTERGB(c);
-    brightness[c] = int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF);
-  }
-  for (int y = 0; y < height; ++y) {
-    const int y0 = y * FRAMEHEIGHT / height, y1 = std::max(y0 + 1, (y + 1) * FRAMEHEIGHT / height);
-    for (int x = 0; x < width; ++x) {
-      const int x0 = x * FRAMEWIDTH / width, x1 = std::max(x0 + 1, (x + 1) * FRAMEWIDTH / width);
-      uint8_t best = frame.at(x0, y0);
-      for (int sy = y0; sy < y1; ++sy) {
-        for (int sx = x0; sx < x1; ++sx) {
-          const uint8_t c = frame.at(sx, sy);
-          if (brightness[c & 15] > brightness[best & 15]) best = c;
-        }
-      }
-      const uint32_t rgb = PALETTERGB(best);
-      uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-      p[0] = uint8_t(rgb >> 16);
-      p[1] = uint8_t(rgb >> 8);
-      p[2] = uint8_t(rgb);
-      p[3] = 0xFF;
-    }
-  }
-  return rgba;
 }
 
 // Where the frame goes: WIDE x HIGH cells of CELLWIDTH x CELLHEIGHT device
@@ -166,7 +133,7 @@ class PixelPresentation final : public Presentation {
     const bool whole = !shownWhole_ || !(fit == shownFit_) || cols != shownCols_ || rows != shownRows_;
     int firstRow = 0, endRow = fit.high;
     if (!whole && !changedRows(*scene.frame, fit, firstRow, endRow)) return true;
-    const std::vector<uint8_t> rgba = resampled(*scene.frame, fit.width(), fit.height());
+    const std::vector<uint8_t> rgba = RASTERIZE(scene, fit.width(), fit.height());
     std::string out;
     if (whole) {
       if (protocol_ == PixelProtocol::Kitty) out += kDeleteKittyImages;
@@ -251,12 +218,6 @@ class PixelPresentation final : public Presentation {
 };
 
 }  // namespace
-
-std::string ENCODEFRAME(const FrameBuffer& frame, PixelProtocol protocol, int cols, int rows, int cellWidth,
-                        int cellHeight) {
-  const Fit fit = fitOf(protocol, cols, rows, cellWidth, cellHeight);
-  return encode(resampled(frame, fit.width(), fit.height()).data(), protocol, fit, fit.high);
-}
 
 std::unique_ptr<Presentation> PIXELPRESENTATION(PixelProtocol protocol, const TerminalPixels& terminal) {
   return std::make_unique<PixelPresentation>(protocol, terminal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/raster.h"
 #include "graphics/strokefont.h"
 
 namespace graphics {
@@ -30,6 +31,19 @@ const StrokeGlyph& glyphFor(const StrokeFontData& data, unsigned char c) {
   return data.glyphs[c >= 0x20 && c < 0x7F ? c - 0x20 : 0];
 }
 
+// The two surfaces a text is drawn on: the 640x480 frame, whose points are
+// whole pixels, and a raster at a device's resolution, which scales them.
+void plotAt(FrameBuffer& f, double x, double y, uint8_t c) { f.plot(int(std::lround(x)), int(std::lround(y)), c); }
+void lineAt(FrameBuffer& f, double x0, double y0, double x1, double y1, uint8_t c) {
+  f.line(int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)), int(std::lround(y1)), c);
+}
+void plotAt(Raster& r, double x, double y, uint8_t c) { r.plotUnit(x, y, c); }
+// A point OFFSET frame pixels from BASE: on the frame a whole pixel, on a
+// raster where it falls.
+double coord(const FrameBuffer&, int base, double offset) { return base + double(std::lround(offset)); }
+double coord(const Raster&, int base, double offset) { return base + offset; }
+void lineAt(Raster& r, double x0, double y0, double x1, double y1, uint8_t c) { r.line(x0, y0, x1, y1, c); }
+
 }  // namespace
 
 int TEXTWIDTHPX(const TextStyle& style, std::string_view text) {
@@ -48,7 +62,10 @@ int TEXTHEIGHTPX(const TextStyle& style) {
   return int(std::lround((STROKEBASELINE - STROKECAPTOP) * scale(style)));
 }
 
-void DRAWTEXT(FrameBuffer& frame, const TextStyle& style, int x, int y, std::string_view text) {
+namespace {
+
+template <class Surface>
+void drawText(Surface& frame, const TextStyle& style, int x, int y, std::string_view text) {
   const int width = TEXTWIDTHPX(style, text);
   const int height = TEXTHEIGHTPX(style);
   if (style.horizontal == CENTERTEXT) x -= width / 2;
@@ -65,7 +82,7 @@ void DRAWTEXT(FrameBuffer& frame, const TextStyle& style, int x, int y, std::str
         for (int col = 0; col < 8; ++col) {
           if (!(rows[row] & (0x80 >> col))) continue;
           for (int dy = 0; dy < s; ++dy) {
-            for (int dx = 0; dx < s; ++dx) frame.plot(x + col * s + dx, y + row * s + dy, style.colour);
+            for (int dx = 0; dx < s; ++dx) plotAt(frame, x + col * s + dx, y + row * s + dy, style.colour);
           }
         }
       }
@@ -82,16 +99,16 @@ void DRAWTEXT(FrameBuffer& frame, const TextStyle& style, int x, int y, std::str
     const StrokeGlyph& g = glyphFor(*data, uint8_t(c));
     const int8_t* p = data->points + g.offset;
     bool down = false;
-    int lastX = 0, lastY = 0;
+    double lastX = 0, lastY = 0;
     for (int i = 0; i < g.count; ++i, p += 2) {
       if (p[0] == -128) {
         down = false;
         continue;
       }
-      const int px = x + int(std::lround((penUnits + p[0] - g.left) * k));
-      const int py = y + int(std::lround((p[1] - STROKECAPTOP) * k));
-      if (down) frame.line(lastX, lastY, px, py, style.colour);
-      else frame.plot(px, py, style.colour);
+      const double px = coord(frame, x, (penUnits + p[0] - g.left) * k);
+      const double py = coord(frame, y, (p[1] - STROKECAPTOP) * k);
+      if (down) lineAt(frame, lastX, lastY, px, py, style.colour);
+      else plotAt(frame, px, py, style.colour);
       lastX = px;
       lastY = py;
       down = true;
@@ -100,7 +117,8 @@ void DRAWTEXT(FrameBuffer& frame, const TextStyle& style, int x, int y, std::str
   }
 }
 
-void DRAWTEXTWITHIN(FrameBuffer& frame, const TextStyle& style, int x, int y, std::string_view text) {
+template <class Surface>
+void drawTextWithin(Surface& frame, const TextStyle& style, int x, int y, std::string_view text) {
   constexpr int kMargin = 4;
   const int maxX = FRAMEWIDTH - 1;
   const int room = style.horizontal == CENTERTEXT  ? 2 * std::min(x, maxX - x) - 2 * kMargin
@@ -110,11 +128,26 @@ void DRAWTEXTWITHIN(FrameBuffer& frame, const TextStyle& style, int x, int y, st
   for (;;) {
     size_t n = text.size();
     while (n > 1 && TEXTWIDTHPX(style, text.substr(0, n)) > room) --n;
-    DRAWTEXT(frame, style, x, y, text.substr(0, n));
+    drawText(frame, style, x, y, text.substr(0, n));
     text.remove_prefix(n);
     if (text.empty()) return;
     y += step;
   }
+}
+
+}  // namespace
+
+void DRAWTEXT(FrameBuffer& frame, const TextStyle& style, int x, int y, std::string_view text) {
+  drawText(frame, style, x, y, text);
+}
+void DRAWTEXT(Raster& raster, const TextStyle& style, int x, int y, std::string_view text) {
+  drawText(raster, style, x, y, text);
+}
+void DRAWTEXTWITHIN(FrameBuffer& frame, const TextStyle& style, int x, int y, std::string_view text) {
+  drawTextWithin(frame, style, x, y, text);
+}
+void DRAWTEXTWITHIN(Raster& raster, const TextStyle& style, int x, int y, std::string_view text) {
+  drawTextWithin(raster, style, x, y, text);
 }
 
 }  // namespace graphics
