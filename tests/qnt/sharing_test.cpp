@@ -42,7 +42,9 @@ void ExpectSound(const testsupport::TempDir& dir) {
   }
   // A record no list reaches is free space: a deleted message, its date blank.
   for (size_t m = 1; m <= messages.size() / 323; ++m)
-    if (!reached.count(int(m))) EXPECT_EQ(RecordOf(messages, 323, int(m)).substr(0, 6), "      ") << "message " << m;
+    if (!reached.count(int(m))) {
+      EXPECT_EQ(RecordOf(messages, 323, int(m)).substr(0, 6), "      ") << "message " << m;
+    }
   for (const char* name : {"QNT.DBF.JOURNAL", "QNT1.DBF.NEW", "QNT2.DBF.NEW", "QNT3.DBF.NEW"})
     EXPECT_FALSE(dir.exists(name)) << name;
 }
