@@ -173,7 +173,7 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
     w.STATUSDRAWN = false;
     WINDOW(EDDATA.X1 + 1, EDDATA.Y1 + 1, EDDATA.X1 + w.WIDTH + 1, EDDATA.Y1 + w.ROWS + 1);
     GOTOOFFSET(w, EDDATA.CURSORPOS);
-    if (EDDATA.OPTIONS & EDOPTERRORJUMP) RUNCOMMAND(w, 20);
+    if (EDDATA.OPTIONS & EDOPTERRORJUMP) RUNCOMMAND(w, NEXTERROR);
   }
   for (;;) {
     ENSURELINE(w);
@@ -201,7 +201,7 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
         if (leave(w)) return key.VALUE;
         break;
       case KEYRESULT::COMMAND:
-        if (key.VALUE == 50) {
+        if (key.VALUE == ENDEDIT) {
           if (leave(w)) return EDEXITOWN;
           break;
         }

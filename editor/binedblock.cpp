@@ -17,11 +17,6 @@ namespace bined {
 
 namespace {
 
-enum : uint16_t {
-  WORDRIGHT = 4, BEGINBLOCK = 35, ENDBLOCK, MARKWORD, HIDEBLOCK, COPYBLOCK = 43,
-  MOVEBLOCK, DELETEBLOCK, READBLOCK, WRITEBLOCK, PRINTBLOCK = 49
-};
-
 bool shown(const WORK& w) { return w.ED->OPTIONS & EDOPTBLOCK; }
 void show(WORK& w) {
   w.ED->OPTIONS |= EDOPTBLOCK;

@@ -51,6 +51,15 @@ constexpr uint8_t CONTROLKEYS[] = {
     2, 0x11, 0x01,  1, 0x0C,        1, 0x10,        1, 0x15,        1, 0xFF,        // 60-64
     0};
 
+// The entries of a key table up to its closing 0.
+constexpr int tableEntries(const uint8_t* table) {
+  int n = 0;
+  for (; *table != 0; table += *table + 1) ++n;
+  return n;
+}
+// Entry n of each table is command n.
+static_assert(tableEntries(EXTENDEDKEYS) == EDCOMMANDS && tableEntries(CONTROLKEYS) == EDCOMMANDS);
+
 }  // namespace
 
 const EDINSSTRUCT INSTALLEDKEYS{EXTENDEDKEYS, CONTROLKEYS};

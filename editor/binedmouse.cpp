@@ -12,7 +12,6 @@ namespace bined {
 namespace {
 
 // The commands the mouse stands for.
-enum : uint16_t { SCROLLUP = 7, SCROLLDOWN = 8, BEGINBLOCK = 35, ENDBLOCK = 36, MARKWORD = 37 };
 
 // Lines the wheel scrolls a step, as desktop editors do.
 constexpr int WHEELLINES = 3;

@@ -13,11 +13,9 @@ namespace {
 
 constexpr uint8_t CTRLU = 0x15;
 
-// Commands that act at a prompt.
-enum : uint16_t {
-  ACCEPT = 0, ERASELAST = 1, NEXTCHAR = 2, ERASEALL = 3, ALLBACK = 4, ALLBACKR = 9,
-  BACKSPACE = 34, BEGINBLOCK = 35, LITERALNEXT = 62
-};
+// The commands that act at a prompt, by what they do there.
+constexpr uint16_t ACCEPT = NEWLINE, ERASELAST = CHARLEFT, NEXTCHAR = CHARRIGHT, ERASEALL = WORDLEFT,
+                   ALLBACK = WORDRIGHT, ALLBACKR = PAGEUP, BACKSPACE = DELETELEFT, LITERALNEXT = LITERAL;
 
 void showInput(WORK& w, const std::string& head, const std::string& input) {
   BLANKSTATUS(w, w.ATTR.TEXT);

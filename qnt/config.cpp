@@ -28,20 +28,38 @@ void DefaultConfig() {
   DataPath = "";
 }
 
+namespace {
+
+// The fields of the 100-byte QNT.CFG record; bytes 36-53 and 55-59 are blanks.
+struct ConfigField {
+  size_t offset, width;
+};
+constexpr ConfigField CfgPort{0, 1}, CfgBaud{1, 4}, CfgInit{5, 20}, CfgDial{25, 2}, CfgArea{27, 3},
+    CfgPrefix{30, 6}, CfgRemap{54, 1}, CfgPath{60, DataPathWidth};
+static_assert(CfgBaud.offset == CfgPort.offset + CfgPort.width && CfgInit.offset == CfgBaud.offset + CfgBaud.width &&
+              CfgDial.offset == CfgInit.offset + CfgInit.width && CfgArea.offset == CfgDial.offset + CfgDial.width &&
+              CfgPrefix.offset == CfgArea.offset + CfgArea.width &&
+              CfgRemap.offset >= CfgPrefix.offset + CfgPrefix.width && CfgPath.offset > CfgRemap.offset &&
+              CfgPath.offset + CfgPath.width == ConfigSize);
+
+std::string FieldOf(const std::string& record, ConfigField f) { return record.substr(f.offset, f.width); }
+
+}  // namespace
+
 bool SplitConfig(const std::string& record) {
   const std::string r = Pad(record, ConfigSize);
-  ComPort = r.substr(0, 1);
-  BaudRate = r.substr(1, 4);
-  ModemInit = TrimRight(r.substr(5, 20));
-  DialCommand = r.substr(25, 2);
-  AreaCode = r.substr(27, 3);
-  DialPrefix = TrimRight(r.substr(30, 6));
+  ComPort = FieldOf(r, CfgPort);
+  BaudRate = FieldOf(r, CfgBaud);
+  ModemInit = TrimRight(FieldOf(r, CfgInit));
+  DialCommand = FieldOf(r, CfgDial);
+  AreaCode = FieldOf(r, CfgArea);
+  DialPrefix = TrimRight(FieldOf(r, CfgPrefix));
   // A path stored without its separator (one of 40 characters, where it did
   // not fit) still names the directory, not a prefix of the file names.
-  DataPath = NormalizePath(TrimRight(r.substr(60, 40)));
+  DataPath = NormalizePath(TrimRight(FieldOf(r, CfgPath)));
   DataPathRefused = !PathCharactersValid(DataPath);
   if (DataPathRefused) DataPath.clear();
-  return r[54] != ' ';
+  return r[CfgRemap.offset] != ' ';
 }
 
 bool PathCharactersValid(std::string_view path) {
@@ -110,10 +128,10 @@ std::string BuildConfigRecord(const std::string& port, const std::string& baud,
                               const std::string& init, const std::string& tone,
                               const std::string& area, const std::string& prefix,
                               const std::string& path) {
-  std::string r = Pad(port, 1) + Pad(baud, 4) + Pad(init, 20) + "D" + Pad(tone, 1) + Pad(area, 3) +
-                  Pad(prefix, 6);
-  r = Pad(r, 60) + Pad(path, 40);
+  std::string r = Pad(port, CfgPort.width) + Pad(baud, CfgBaud.width) + Pad(init, CfgInit.width) + "D" +
+                  Pad(tone, CfgDial.width - 1) + Pad(area, CfgArea.width) + Pad(prefix, CfgPrefix.width);
+  r = Pad(r, CfgPath.offset) + Pad(path, CfgPath.width);
   r = Pad(r, ConfigSize);
-  if (!port.empty() && port[0] > '2') r[54] = 'X';
+  if (!port.empty() && port[0] > '2') r[CfgRemap.offset] = 'X';
   return r;
 }
