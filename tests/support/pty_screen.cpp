@@ -245,6 +245,7 @@ bool PtyScreen::readSome(int timeoutMs) {
     char buf[8192];
     const ssize_t r = ::read(master_, buf, sizeof buf);
     if (r > 0) {
+      lastOutputTime_ = std::chrono::steady_clock::now();
       output_.append(buf, size_t(r));
       vterm_input_write(vt_, buf, size_t(r));
       return true;

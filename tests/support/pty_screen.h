@@ -133,6 +133,9 @@ class PtyScreen {
   // The answers to its questions sent to the program so far.
   int answersSent() const { return answersSent_; }
   size_t bytesWritten() const { return output_.size(); }
+  // When the last output was read (the program's latest write, as near as
+  // the reader's wake-up tells it).
+  std::chrono::steady_clock::time_point lastOutputTime() const { return lastOutputTime_; }
   TtyModes ttyModes() const;
   int pid() const { return pid_; }
 
@@ -160,6 +163,7 @@ class PtyScreen {
   int bells_ = 0;
   int answersSent_ = 0;
   std::string output_;
+  std::chrono::steady_clock::time_point lastOutputTime_{};
   PtyOptions options_;
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> dueAnswers_;
 };
