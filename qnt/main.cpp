@@ -15,6 +15,7 @@ void ShowClosingLines() { std::fputs(ClosingLines.c_str(), stdout); }
 
 constexpr const char* Usage =
     "Usage: qnt [-h | --help | --version]\n"
+    "       qnt [--data DIR] --export-vcard FILE|- | --export-csv FILE|- | --import FILE\n"
     "\n"
     "QNT, a contact manager: contacts with addresses and two phone numbers,\n"
     "phone messages with call-back dates, a call list, modem dialing, lists to\n"
