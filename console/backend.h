@@ -67,8 +67,14 @@ int adapterFromEnvironment();
 
 // Called by back-ends with each key that arrives.
 void pushKey(uint16_t biosKey);
+// Empties the keyboard buffer (a back-end installed).
+void resetKeyboard();
 // Presents the current display through the back-end.
 void presentDisplay();
+// The display was presented or a wait ended just now; the milliseconds of
+// the back-end's clock since then.
+void markShown();
+uint64_t msSinceShown();
 // The BIOS word for an ASCII byte as the PC keyboard would deliver it
 // (Enter 1C0Dh, 'a' 1E61h, ...).
 uint16_t biosKeyForAscii(uint8_t ascii) noexcept;

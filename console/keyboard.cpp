@@ -1,25 +1,19 @@
-// The keyboard buffer, the speaker and time, and the current back-end.
-#include <cstdio>
-#include <cstdlib>
+// The keyboard buffer: READKEY's two reads, BIOSREADKEY, a paste, and the
+// BIOS words of ASCII keys.
 #include <deque>
 #include <string>
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/bios.h"
 #include "console/crt.h"
-#include "console/mouse.h"
-#include "console/video.h"
 
 namespace console {
 namespace {
 
-std::unique_ptr<Backend> gBackend;
 std::deque<uint16_t> gKeys;
 int gPendingScan = -1;  // the second half of an extended key READKEY owes
-// When the display was last presented or a wait ended; KEYPRESSED presents
-// once the program has been busy longer than kBusyMs since then.
-uint64_t gLastShownMs = 0;
+// KEYPRESSED presents the display once the program has been busy longer than
+// this since it was last presented or a wait ended.
 constexpr uint64_t kBusyMs = 100;
 
 // US keyboard scan codes of the printable ASCII characters from 20h on.
@@ -32,44 +26,20 @@ constexpr uint8_t kScan[0x60] = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
 };
 
-Backend& requireBackend() {
-  if (!gBackend) {
-    std::fputs("console: no back-end installed\n", stderr);
-    std::abort();
-  }
-  return *gBackend;
-}
-
 void waitForKey() {
   presentDisplay();
-  while (gKeys.empty()) requireBackend().pollKeys(-1);
-  gLastShownMs = requireBackend().elapsedMs();
+  while (gKeys.empty()) backend().pollKeys(-1);
+  markShown();
 }
 
 }  // namespace
 
-void installBackend(std::unique_ptr<Backend> backend) {
-  gBackend = std::move(backend);
+void resetKeyboard() {
   gKeys.clear();
   gPendingScan = -1;
-  gLastShownMs = 0;
-  resetMouse();
-  resetVideo();
-  setAdapter(gBackend->hasColour());
 }
-
-Backend& backend() { return requireBackend(); }
-bool hasBackend() noexcept { return gBackend != nullptr; }
-void removeBackend() { gBackend.reset(); }
 
 void pushKey(uint16_t biosKey) { gKeys.push_back(biosKey); }
-
-void presentDisplay() {
-  if (!gBackend) return;
-  Frame f{DISPLAYMEMORY(), cursor().col, cursor().row, cursorVisible(), cursorBlock(), MONOCHROMEADAPTER()};
-  gBackend->present(f);
-  gLastShownMs = gBackend->elapsedMs();
-}
 
 uint16_t biosKeyForAscii(uint8_t ascii) noexcept {
   uint8_t scan = 0;
@@ -102,7 +72,7 @@ using console::gPendingScan;
 bool KEYPRESSED() {
   if (gPendingScan >= 0) return true;
   if (!console::hasBackend()) return false;
-  if (console::backend().elapsedMs() - console::gLastShownMs > console::kBusyMs) console::presentDisplay();
+  if (console::msSinceShown() > console::kBusyMs) console::presentDisplay();
   if (gKeys.empty()) console::backend().pollKeys(0);
   return !gKeys.empty();
 }
@@ -120,7 +90,7 @@ bool KEYWAIT(unsigned ms) {
     }
     console::backend().pollKeys(int(until - now));
   }
-  console::gLastShownMs = console::backend().elapsedMs();
+  console::markShown();
   return !gKeys.empty();
 }
 
@@ -174,43 +144,3 @@ std::string PASTEDLINE(std::string_view pasted) {
 }
 
 uint8_t BIOSSHIFTSTATE() noexcept { return 0; }
-
-void SOUND(unsigned hz) {
-  if (hz <= 18 || !console::hasBackend()) return;
-  console::backend().sound(hz);
-}
-
-void NOSOUND() {
-  if (console::hasBackend()) console::backend().noSound();
-}
-
-void DELAY(unsigned ms) {
-  if (!console::hasBackend()) return;
-  console::presentDisplay();
-  console::backend().delay(ms);
-  console::gLastShownMs = console::backend().elapsedMs();
-}
-
-void HALT(int code) {
-  if (console::hasBackend()) {
-    console::presentDisplay();
-    console::backend().halt(code);
-  }
-  std::fflush(stdout);
-  std::exit(code);
-}
-
-int console::adapterFromEnvironment() {
-  if (const char* d = std::getenv("DOS_DISPLAY")) {
-    std::string_view v(d);
-    if (v == "mono") return 0;
-    if (v == "color" || v == "colour") return 1;
-  }
-  if (const char* n = std::getenv("NO_COLOR"); n && *n) return 0;
-  return -1;
-}
-
-bool console::colourFromEnvironment(int terminalColours) {
-  const int decided = adapterFromEnvironment();
-  return decided >= 0 ? decided == 1 : terminalColours >= 8;
-}
