@@ -68,7 +68,8 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint32_t DATALEN, uint8_t 
     std::unique_ptr<WORK, WORKDELETER> work(new (std::nothrow) WORK);
     if (!work) return 1;
     try {
-      work->TEXT.assign(size_t(bufsize) + 2, 0);
+      work->TEXT.resize(size_t(bufsize) + 2);
+      work->TEXT[0] = 0;
     } catch (const std::bad_alloc&) {
       return 1;
     }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "dos/dos.h"
@@ -61,6 +63,28 @@ struct KEYRESULT {
   uint16_t VALUE = 0;
 };
 
+// An allocator whose elements start with no value: a text buffer of many
+// megabytes is then only address space until the text fills it, so the
+// program starts as fast and as small as with the DOS buffer.
+template <typename T>
+struct UNINITIALIZED : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UNINITIALIZED<U>;
+  };
+  UNINITIALIZED() = default;
+  template <typename U>
+  explicit UNINITIALIZED(const UNINITIALIZED<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... ARGS>
+  void construct(U* p, ARGS&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<ARGS>(args)...);
+  }
+};
+
 struct WORK {
   // The blocks the control block points at.
   // The file name gets room for any path the host takes (4096 bytes and the
@@ -76,7 +100,7 @@ struct WORK {
 
   // The text buffer: BUFSIZE bytes of text and room for the line end that a
   // run appends. During a run END is the offset of the final LF.
-  std::vector<uint8_t> TEXT;
+  std::vector<uint8_t, UNINITIALIZED<uint8_t>> TEXT;
   uint32_t END = 0;
   // The text's lines end in LF alone: lines are stored and saved that way,
   // and the save adds no 1Ah.
