@@ -51,6 +51,12 @@ void endHandover();
 
 // Whether a Ctrl-C arrived since the last call; clears it.
 bool takeInterrupt() noexcept;
+// For the console of a handed-over terminal: whether a hand-over is in
+// force, whether a real terminal was handed over (not the tests' headless
+// back-end), whether a Ctrl-C waits to be taken.
+bool handoverActive() noexcept;
+bool terminalHandedOver() noexcept;
+bool interruptPending() noexcept;
 
 // The console while the terminal is handed over. Writes CP437 text to `fd`,
 // shown through the display's glyph table when `fd` is a terminal (CR, LF, BS,
