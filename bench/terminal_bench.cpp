@@ -125,8 +125,110 @@ void BM_FullChangeRoundTrip(benchmark::State& state) {
   roundTrips(state, [](unsigned) { return std::string("\x1b" "f"); }, "bytes_per_frame");
 }
 
+// ==== An editor's frames ====
+
+// An editor's screen over a text of varied lines: the bar, the status line
+// with the cursor's line and column, 22 rows of text on blue, the key row.
+struct EditorScreen {
+  std::vector<std::string> lines;
+  std::vector<uint8_t> cells = std::vector<uint8_t>(SCREENBYTES);
+  int top = 0, cursorRow = 12, cursorCol = 0;
+
+  EditorScreen() {
+    static const char* kWords[] = {"copy", "del", "echo", "if", "exist", "goto", "set", "rem", "%1", "*.bak",
+                                   "c:\\tools", "errorlevel", "not", "report.txt", ">", "nul", "pause"};
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 4000; ++i) {
+      std::string line = next(8) == 0 ? "" : next(6) == 0 ? ":label" + std::to_string(next(100)) : "";
+      if (line.empty() && next(7) != 0) {
+        for (uint32_t w = 0, n = 1 + next(9); w < n && line.size() < 66; ++w) {
+          line += (w ? " " : "") + std::string(kWords[next(sizeof kWords / sizeof *kWords)]);
+        }
+      }
+      lines.push_back(line);
+    }
+  }
+  void put(int col, int row, const std::string& text, uint8_t attr, int width = SCREENCOLS) {
+    for (int c = 0; c < width && col + c < SCREENCOLS; ++c) {
+      uint8_t* cell = &cells[size_t((row * SCREENCOLS + col + c) * 2)];
+      cell[0] = size_t(c) < text.size() ? uint8_t(text[size_t(c)]) : ' ';
+      cell[1] = attr;
+    }
+  }
+  Frame draw() {
+    if (size_t(top) + 22 > lines.size()) top = 0;
+    put(0, 0, "  File  Edit  Search  Run  Options  Help", 0x70);
+    put(0, 1, " NONAME.BAT   Line " + std::to_string(top + cursorRow - 1) + "   Col " + std::to_string(cursorCol + 1),
+        0x1E);
+    for (int r = 2; r < 24; ++r) put(0, r, lines[size_t(top + r - 2)], 0x17);
+    put(0, 24, "F1 Help  F2 Save  F10 Menu", 0x30);
+    return Frame{cells.data(), cursorCol, cursorRow, true, false, false};
+  }
+};
+
+const char* const kTerms[] = {"xterm-256color", "screen-256color", "linux"};
+
+// The writer's time and bytes per frame of an editing action on the editor
+// screen, at each of the three TERMs: each step changes the text and draws.
+void presentEditing(benchmark::State& state, void (*step)(EditorScreen&, int)) {
+  const char* term = kTerms[state.range(0)];
+  state.SetLabel(term);
+  console::terminal::TerminalCaps caps = console::terminal::loadTerminalCaps(-1, term);
+  caps.depth = ColourDepth::Sixteen;
+  ScreenWriter w(caps);
+  EditorScreen e;
+  std::string out;
+  w.render(e.draw(), out);
+  size_t bytes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    step(e, n++);
+    out.clear();
+    w.render(e.draw(), out);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = double(bytes) / double(n ? n : 1);
+}
+
+void BM_EditorPageDown(benchmark::State& state) {
+  presentEditing(state, [](EditorScreen& e, int) { e.top += 21; });
+}
+void BM_EditorScrollOne(benchmark::State& state) {
+  presentEditing(state, [](EditorScreen& e, int) { e.top += 1; });
+}
+void BM_EditorDeleteLine(benchmark::State& state) {
+  presentEditing(state, [](EditorScreen& e, int) {
+    // The line goes to the end of the text, so that the text stays as long.
+    const auto at = e.lines.begin() + e.top + e.cursorRow - 2;
+    std::string line = *at;
+    e.lines.erase(at);
+    e.lines.push_back(line);
+  });
+}
+// A character typed at a line's end, then taken back.
+void BM_EditorTypedAtEnd(benchmark::State& state) {
+  presentEditing(state, [](EditorScreen& e, int n) {
+    std::string& line = e.lines[size_t(e.top + e.cursorRow - 2)];
+    if (n % 2 == 0) {
+      line += 'x';
+    } else if (!line.empty()) {
+      line.pop_back();
+    }
+    e.cursorCol = int(line.size());
+  });
+}
+
 }  // namespace
 
+BENCHMARK(BM_EditorPageDown)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorScrollOne)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorDeleteLine)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorTypedAtEnd)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentUnchanged)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_PresentOneCell)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_PresentAttributeOnly)->Arg(0)->Arg(1)->Arg(2);

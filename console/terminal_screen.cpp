@@ -23,6 +23,9 @@ constexpr int kMaxMoves = 3;
 // cells rewritten instead of moving over them.
 constexpr int kMaxShift = 8;
 constexpr int kMaxGap = 8;
+// The output, in bytes, up to which a frame is planned a second way, with
+// the cursor saved first.
+constexpr size_t kSmallFrame = 2 * SCREENCOLS;
 
 constexpr uint32_t kCga[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -709,8 +712,9 @@ void ScreenWriter::shiftRow(Emitter& e, int r, int col, int k) {
 // order, or (rotate) starting where the terminal's cursor is and wrapping
 // round, saving the cursor when the output passes the place it must end at,
 // so that a typed character and its status line cost one restore instead of
-// a move back.
-void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string& out) {
+// a move back. A trial stops once its output has passed `limit` bytes,
+// leaving `s` part way.
+void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string& out, size_t limit) {
   Emitter e{*this, s, f, out};
   struct Segment {
     int row, c0, c1;
@@ -764,20 +768,22 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   saveIfThere(0);
   for (int k = 0; k < count; ++k) {
     if (dirty[segs[k].row]) e.row(segs[k].row, segs[k].c0, segs[k].c1);
+    if (out.size() > limit) return;
     saveIfThere(k + 1);
   }
   if (!cursorShown) return;
   e.moveTo(f.cursorCol, f.cursorRow);
 }
 
-// The bytes the cells and the cursor would take from `s`: the shorter order.
-size_t ScreenWriter::cellCost(const Shown& s, const Frame& f) {
+// The bytes the cells and the cursor would take from `s`: the shorter order;
+// SIZE_MAX when both take more than `limit`.
+size_t ScreenWriter::cellCost(const Shown& s, const Frame& f, size_t limit) {
   size_t best = SIZE_MAX;
   for (bool rotate : {false, true}) {
     Shown trial = s;
     std::string o;
-    emitCells(trial, f, rotate, o);
-    best = std::min(best, o.size());
+    emitCells(trial, f, rotate, o, std::min(limit, best));
+    if (o.size() <= limit) best = std::min(best, o.size());
   }
   return best;
 }
@@ -788,23 +794,23 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
   for (int step = 0; step < kMaxMoves; ++step) {
     const std::vector<Move> moves = moveCandidates(s, f);
     if (moves.empty()) break;
-    size_t bestCost = cellCost(s, f);
+    // The moves first: the best of them bounds each trial that follows, and
+    // the frame without a move, which is often the longest to write.
+    size_t bestCost = SIZE_MAX;
     Shown best{};
     std::string bestBytes;
-    bool found = false;
     for (const Move& m : moves) {
       Shown trial = s;
       std::string bytes;
-      if (!applyMove(trial, m, f, bytes)) continue;
-      const size_t cost = bytes.size() + cellCost(trial, f);
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = trial;
-        bestBytes = std::move(bytes);
-        found = true;
-      }
+      if (!applyMove(trial, m, f, bytes) || bytes.size() >= bestCost) continue;
+      const size_t cells = cellCost(trial, f, bestCost - bytes.size() - 1);
+      if (cells == SIZE_MAX) continue;
+      bestCost = bytes.size() + cells;
+      best = trial;
+      bestBytes = std::move(bytes);
     }
-    if (!found) break;
+    // A move must cost less than writing the cells where they are.
+    if (bestCost == SIZE_MAX || cellCost(s, f, bestCost) <= bestCost) break;
     s = best;
     out += bestBytes;
   }
@@ -812,7 +818,7 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
   Shown rotated = s;
   std::string a, b;
   emitCells(s, f, false, a);
-  emitCells(rotated, f, true, b);
+  emitCells(rotated, f, true, b, a.empty() ? 0 : a.size() - 1);
   if (b.size() < a.size()) {
     s = rotated;
     out += b;
@@ -857,8 +863,11 @@ void ScreenWriter::renderFrame(const Frame& frame, std::string& out) {
     std::string viaA;
     plan(a, frame, viaA);
     // When the cursor already stands where it must end, saving it first lets
-    // one restore bring back both it and the rendition.
-    if (frame.cursorVisible && !str_.sc.empty() && !str_.rc.empty() && shown_.col == frame.cursorCol &&
+    // one restore bring back both it and the rendition. That saves a few
+    // bytes of a move, which only a small frame notices; planning a large
+    // one twice would double its time.
+    if (viaA.size() <= kSmallFrame && frame.cursorVisible && !str_.sc.empty() && !str_.rc.empty() &&
+        shown_.col == frame.cursorCol &&
         shown_.row == frame.cursorRow) {
       Shown b = shown_;
       std::string viaB;

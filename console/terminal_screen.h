@@ -97,8 +97,8 @@ class ScreenWriter {
   // Row moves: the candidates, applying one, and the cost of the cells after.
   std::vector<Move> moveCandidates(const Shown& s, const Frame& f) const;
   bool applyMove(Shown& s, const Move& m, const Frame& f, std::string& out);
-  void emitCells(Shown& s, const Frame& f, bool rotate, std::string& out);
-  size_t cellCost(const Shown& s, const Frame& f);
+  void emitCells(Shown& s, const Frame& f, bool rotate, std::string& out, size_t limit = SIZE_MAX);
+  size_t cellCost(const Shown& s, const Frame& f, size_t limit = SIZE_MAX);
   void plan(Shown& s, const Frame& f, std::string& out);
   void planRowShifts(Shown& s, const Frame& f, std::string& out);
   void shiftRow(Emitter& e, int row, int col, int k);
