@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "command/command_internal.h"
 #include "dos/dospath.h"
+#include "dos/exec.h"
 
 namespace command::cmd {
 namespace {
@@ -44,6 +46,9 @@ bool mayOverwrite(const std::string& dosName, bool& ask) {
 
 struct Xcopy {
   bool sub = false, empty = false, prompt = false, ask = true;
+  bool archived = false;    // /A and /M: only files whose archive attribute is set
+  bool clearArchive = false;  // /M: and clear it once copied
+  time_t since = -1;        // /D:date: only files changed on or after it
   int copied = 0, matched = 0;
   bool failed = false;
   bool toFile = false;     // every file goes to the one file `target`
@@ -55,7 +60,15 @@ struct Xcopy {
 void xcopyTree(Xcopy& x, const std::string& srcHost, const std::string& srcShown, const std::string& dstHost,
                const std::string& dstDos) {
   Session& s = session();
-  const std::vector<Match> files = findMatches(joinPattern(dos::hostPathToDos(srcHost), x.mask), false);
+  std::vector<Match> files = findMatches(joinPattern(dos::hostPathToDos(srcHost), x.mask), false);
+  x.matched += int(files.size());
+  std::erase_if(files, [&](const Match& f) {
+    if (x.archived && !attributesOf(f.hostPath).archive) return true;
+    struct stat st {};
+    return x.since >= 0 && (::stat(f.hostPath.c_str(), &st) != 0 || st.st_mtime < x.since);
+  });
+  // A directory is made only for what is copied into it (and with /E for
+  // an empty one).
   if (!files.empty() || x.empty) {
     if (!x.toFile && !isDirectory(dstHost)) {
       std::error_code ec;
@@ -67,7 +80,6 @@ void xcopyTree(Xcopy& x, const std::string& srcHost, const std::string& srcShown
       }
     }
   }
-  x.matched += int(files.size());
   for (const Match& f : files) {
     if (s.interrupted || s.exiting) return;
     const std::string shown = srcShown + f.name;
@@ -77,8 +89,12 @@ void xcopyTree(Xcopy& x, const std::string& srcHost, const std::string& srcShown
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !mayOverwrite(targetDos, x.ask)) continue;
     if (!x.prompt) say(shown + "\r\n");
-    if (copyWholeFile(f.hostPath, f.name, target, targetDos)) ++x.copied;
-    else x.failed = true;
+    if (copyWholeFile(f.hostPath, f.name, target, targetDos)) {
+      ++x.copied;
+      if (x.clearArchive) setArchive(f.hostPath, false);
+    } else {
+      x.failed = true;
+    }
   }
   if (!x.sub) return;
   for (const Match& d : findMatches(joinPattern(dos::hostPathToDos(srcHost), "*.*"), true)) {
@@ -90,18 +106,55 @@ void xcopyTree(Xcopy& x, const std::string& srcHost, const std::string& srcShown
   }
 }
 
+// The start of the local day "mm-dd-yy" or "mm-dd-yyyy" names ("/" and "."
+// also separate); -1 when it is no date.
+time_t dayOf(std::string_view text) {
+  unsigned n[3] = {0, 0, 0};
+  size_t part = 0, digits = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9' && digits < 4) {
+      n[part] = n[part] * 10 + unsigned(c - '0');
+      ++digits;
+    } else if ((c == '-' || c == '/' || c == '.') && digits && part < 2) {
+      ++part;
+      digits = 0;
+    } else {
+      return -1;
+    }
+  }
+  if (part != 2 || !digits || n[0] < 1 || n[0] > 12 || n[1] < 1 || n[1] > 31) return -1;
+  unsigned year = n[2] < 80 ? n[2] + 2000 : n[2] < 100 ? n[2] + 1900 : n[2];
+  struct tm tm {};
+  tm.tm_year = int(year) - 1900;
+  tm.tm_mon = int(n[0]) - 1;
+  tm.tm_mday = int(n[1]);
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
 }  // namespace
 
-// XCOPY source [destination] [/P] [/S [/E]] [/V] [/Y|/-Y] [/I]
+// XCOPY source [destination] [/A | /M] [/D:date] [/P] [/S [/E]] [/V] [/W]
+// [/Y|/-Y] [/I]
 void cmdXcopy(const Text& tail) {
   Session& s = session();
   std::vector<std::string> names, switches;
-  splitSwitches(tail, "PSEVYI", names, switches);
+  splitSwitches(tail, "PSEVYIAMWD", names, switches);
   Xcopy x;
-  bool assumeDir = false;
+  bool assumeDir = false, waitFirst = false;
   for (const std::string& sw : switches) {
     const std::string u = upper(sw);
-    if (u == "/S") x.sub = true;
+    if (u.rfind("/D", 0) == 0 && u.size() > 2) {
+      x.since = dayOf(u.substr(u[2] == ':' ? 3 : 2));
+      if (x.since < 0) {
+        message("Invalid date");
+        s.errorlevel = kXcopyInit;
+        return;
+      }
+    } else if (u == "/A") x.archived = true;
+    else if (u == "/M") x.archived = x.clearArchive = true;
+    else if (u == "/W") waitFirst = true;
+    else if (u == "/S") x.sub = true;
     else if (u == "/E") x.empty = true;
     else if (u == "/P") x.prompt = true;
     else if (u == "/I") assumeDir = true;
@@ -175,6 +228,16 @@ void cmdXcopy(const Text& tail) {
     }
   }
   const std::string destDos = to.exists ? dos::hostPathToDos(to.hostPath) : dest;
+  if (waitFirst) {
+    const dos::KeyMode keyMode(s.in);
+    say("Press any key to begin copying file(s)");
+    if (dos::consoleReadKey(s.in) < 0 && dos::takeInterrupt()) s.interrupted = true;
+    say("\r\n");
+    if (s.interrupted) {
+      s.errorlevel = kXcopyBreak;
+      return;
+    }
+  }
   if (!x.prompt) say("Reading source file(s)...\r\n");
   xcopyTree(x, from.hostPath, srcDir, to.hostPath, destDos);
   if (s.interrupted) {

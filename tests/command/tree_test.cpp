@@ -31,6 +31,18 @@ TEST_F(Interpreter, XcopyCopiesTrees) {
       {"/P asks for each file", kTree, "XCOPY SRC DST /I /P", "ny", "SRC\\A.TXT (Y/N)?N\r\n        0 File(s) copied\r\n",
        {{"DST/A.TXT", std::nullopt}}, 1},
       {"a tree into itself", kTree, "XCOPY SRC SRC\\SUB /S", "", "Cannot perform a cyclic copy\r\n", {}, 4},
+      {"/M copies the files to be archived and clears their attribute; /A leaves it",
+       {{"SRC/A.TXT", "a"}, {"SRC/B.TXT", "b"},
+        {"M.BAT", bat({"@ECHO OFF", "ATTRIB -A SRC\\B.TXT", "XCOPY SRC ONE /M /I", "XCOPY SRC TWO /M /I > NUL",
+                       "ATTRIB +A SRC\\A.TXT", "XCOPY SRC THREE /A /I > NUL", "XCOPY SRC FOUR /A /I > NUL"})}},
+       "M", "", "Reading source file(s)...\r\nSRC\\A.TXT\r\n        1 File(s) copied\r\n",
+       {{"ONE/A.TXT", "a"}, {"ONE/B.TXT", std::nullopt}, {"TWO", std::nullopt}, {"THREE/A.TXT", "a"}, {"FOUR/A.TXT", "a"}},
+       0},
+      {"/D: files changed on or after the date; /W waits for a key first", {{"SRC/A.TXT", "a"}},
+       "FOR %D IN (01-01-80 12-31-2098) DO XCOPY SRC\\*.* D%D\\ /D:%D /W", "xx",
+       "Press any key to begin copying file(s)\r\nReading source file(s)...\r\nSRC\\A.TXT\r\n        1 File(s) copied\r\n"
+       "Press any key to begin copying file(s)\r\nReading source file(s)...\r\n        0 File(s) copied\r\n",
+       {{"D01-01-80/A.TXT", "a"}}, 1},
       {"nothing to copy", kTree, "XCOPY SRC\\*.BAT DST\\", "",
        "Reading source file(s)...\r\nFile not found - SRC\\*.BAT\r\n        0 File(s) copied\r\n", {}, 1},
   };
