@@ -15,6 +15,7 @@
 #include "toolkit/pulldowns.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxmsg.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"

@@ -6,6 +6,7 @@
 #include "console/crt.h"
 #include "dos/dos.h"
 #include "editor/editcheck.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxhooks.h"
 #include "toolkit/vxtools.h"

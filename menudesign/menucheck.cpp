@@ -8,6 +8,7 @@
 #include "menudesign/valinteger.h"
 #include "toolkit/int24.h"
 #include "toolkit/vxmsg.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxutil.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "console/crt.h"
 #include "menudesign/menufile.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/vxmsg.h"
 #include "toolkit/vxtools.h"

@@ -5,6 +5,7 @@
 
 #include "dos/dos.h"
 #include "dos/replacefile.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
 #include "toolkit/vxmsg.h"

@@ -7,6 +7,7 @@
 #include "dos/dos.h"
 #include "menudesign/menufile.h"
 #include "menudesign/valinteger.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/dosshell.h"
 #include "toolkit/int24.h"

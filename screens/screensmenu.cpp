@@ -8,6 +8,7 @@
 #include "console/readln.h"
 #include "screens/scrnfiles.h"
 #include "screens/vxscrgen.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
 #include "toolkit/pulldowns.h"

@@ -5,6 +5,7 @@
 #include "dos/dos.h"
 #include "toolkit/int24.h"
 #include "toolkit/vxmsg.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxtools.h"
 #include "toolkit/vxutil.h"
 

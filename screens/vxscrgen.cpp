@@ -11,6 +11,7 @@
 #include "console/shutdown.h"
 #include "dos/dos.h"
 #include "screens/scrnfiles.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
 #include "toolkit/vxvars.h"

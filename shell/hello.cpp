@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/crt.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
 #include "toolkit/vxvars.h"

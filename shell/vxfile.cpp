@@ -6,6 +6,7 @@
 
 #include "console/crt.h"
 #include "dos/dos.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "toolkit/dosshell.h"
 #include "toolkit/int24.h"

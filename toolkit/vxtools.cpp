@@ -8,6 +8,7 @@
 #include "toolkit/vxscrn.h"
 #include "toolkit/int24.h"
 #include "toolkit/vxhooks.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxutil.h"
 
 // ==== String entry and prompts ====
@@ -277,34 +278,7 @@ int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, i
   }
 }
 
-// ==== Names and the screen-file dialog ====
-
-void GETEXTENSION(std::string& F) {
-  const int len = int(F.size());
-  for (int pos = len - 1; pos >= len - 4; --pos) {
-    if (pos >= 1 && F[size_t(pos - 1)] == '.') return;
-  }
-  F += ".bat";
-}
-
-std::string JOINPATH(std::string_view DIR, std::string_view NAME) {
-  std::string path(DIR);
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += NAME;
-  return path;
-}
-
-std::string CURRENTDIR() {
-  std::string dir;
-  GETDIR(0, dir);
-  EDINT24RESULT();
-  return dir;
-}
-
-void RETURNTO(const std::string& DIR) {
-  CHDIR(DIR);
-  EDINT24RESULT();
-}
+// ==== The screen-file dialog ====
 
 void LOGDRIVE(int X1, int Y1, std::string_view NEWPATH, int16_t& CHOICE) {
   CHOICE = 0;

@@ -45,9 +45,6 @@ int16_t GENMENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, uint8_t CHR, int16_t
 // Esc.
 int PICKMENU(const std::array<std::string, 16>& LIST, int COUNT, int X, int Y, int LINE, int16_t WHICH);
 
-// Appends ".bat" unless a "." is among the four characters before the last.
-void GETEXTENSION(std::string& F);
-
 // Makes NEWPATH (drive and directory) current. CHOICE is 0 on success; on
 // failure it is 1, a message box at (X1, Y1) has been answered with a key and
 // the previous directory is current again.
@@ -58,10 +55,3 @@ void LOGDRIVE(int X1, int Y1, std::string_view NEWPATH, int16_t& CHOICE);
 // every attempt. INUSE is empty when the user gave up.
 void LOADFILE(int X1, int Y1, int X2, int Y2, int16_t SCRN);
 
-// Joins a directory and a name with one "\", none after a root ("C:\").
-std::string JOINPATH(std::string_view DIR, std::string_view NAME);
-
-// The current directory of the current drive ("C:\" for a root), and the way
-// back to one that was current a moment ago; both clear the I/O result.
-std::string CURRENTDIR();
-void RETURNTO(const std::string& DIR);

@@ -80,17 +80,3 @@ constexpr int MENUESCAPED = 40, MENUHELP = 50;
 // wheel moves. Draws no frame; afterwards NORMAL and the full-screen window.
 int MENU(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int LN);
 
-// Splits a path at its last "\" after a drive ("C:\BAT\X.SCR" gives "C:\BAT"
-// and "X.SCR", "C:\X.SCR" gives "C:" and "X.SCR", "C:X.SCR" gives "C:" and
-// "X.SCR"); a path without a drive stays one name with an empty directory.
-void SEP(std::string_view FILENAME, std::string& DIR, std::string& FNAME);
-// Whether a file (read-only, hidden and system ones included, directories
-// not) of the whole name FILENAME exists; a pattern never does.
-bool EXISTS(std::string_view FILENAME);
-// A name as it is shown in WIDTH columns: whole when it fits, else "..." and
-// its end (a long path keeps its file name in view); control codes as "?"
-// (SHOWABLENAME).
-std::string SHORTENED(std::string_view TEXT, size_t WIDTH);
-// Size and free space in bytes of drive letter DRIVE (below "A": the current
-// drive); both 0 when DOS reports the drive invalid.
-void DISKFREE(char DRIVE, double& TOTSPACE, double& TOTFREE) noexcept;

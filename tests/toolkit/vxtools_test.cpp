@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxscrn.h"
 #include "shell/menubar.h"
 #include "tests/shell/vxfixture.h"

@@ -6,6 +6,7 @@
 
 #include "tests/shell/vxfixture.h"
 #include "console/mouse.h"
+#include "toolkit/vxpaths.h"
 #include "toolkit/vxutil.h"
 
 namespace hl = console::headless;
