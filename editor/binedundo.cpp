@@ -79,8 +79,12 @@ bool apply(WORK& w, uint32_t at, const std::string& from, const std::string& to,
   w.TEXTTOUCHED = false;
   w.LOADED = false;
   w.PARTIAL = false;
-  w.POS[PTOP] = LINESTART(w, std::min(w.POS[PTOP], w.END));
-  w.POS[PCURLINE] = LINESTART(w, std::min(w.POS[PCURLINE], w.END));
+  // A step can take in the line end that closes the text (a line break
+  // typed into an empty text and undone): no marker may stay behind the
+  // text's new end, where a block move or the display would read past it.
+  for (uint32_t& pos : w.POS) pos = std::min(pos, TEXTEND(w));
+  w.POS[PTOP] = LINESTART(w, w.POS[PTOP]);
+  w.POS[PCURLINE] = LINESTART(w, w.POS[PCURLINE]);
   MARKALL(w);
   GOTOOFFSET(w, at + (toEnd ? uint32_t(to.size()) : 0));
   return true;

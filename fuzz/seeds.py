@@ -101,6 +101,9 @@ def editor():
     seed("empty", b"", b"@ECHO OFF\rECHO hi\r\x0bs\x0bd")
     # Found by this target: a block move right after the edited line shrank.
     seed("move-after-editing", b"", b"p" + ext(0x42) + b"\x0b" + ext(0x7F) + b"\x0bV")
+    # Found by fuzz_editor_loop: a line break undone in an empty text left the
+    # block's end past the text, and the block move read beyond it.
+    seed("undo-line-break", b"", b"\r\x0b\x0b\x15V\x0bV")
 
 
 def qnt():

@@ -254,3 +254,14 @@ TEST_F(BlockTest, PrintBlock) {
 }
 
 }  // namespace
+
+// Undoing a line break typed into an empty text takes the text's closing line
+// end with it: the block's end, marked on the new line, stays inside the
+// text (a move of the block read and wrote past its end).
+TEST_F(BlockTest, AnUndoneLineBreakLeavesNoMarkerPastTheEnd) {
+  load("");
+  edit("<Enter>^K^K^UV^KV<F10>");
+  EXPECT_EQ(text(), "V");
+  EXPECT_LE(ed.BLOCKEND, ed.EOTEXT);
+  EXPECT_LE(ed.BLOCKSTART, ed.BLOCKEND);
+}
