@@ -56,6 +56,11 @@ constexpr const char* HELP =
 
 int main(int argc, char** argv) {
   if (const int done = STANDARDOPTION(argc, argv, "vxcmd", HELP); done >= 0) return done;
+  // "/?" is how DOS users ask a command for its help.
+  if (argc == 2 && std::string_view(argv[1]) == "/?") {
+    const char* argvHelp[] = {argv[0], "--help"};
+    return STANDARDOPTION(2, argvHelp, "vxcmd", HELP);
+  }
   mallopt(M_TRIM_THRESHOLD, kHeapKept);
   mallopt(M_TOP_PAD, kHeapPad);
   if (argc >= 2 && ::strcasecmp(argv[1], "/CHECK") == 0) {

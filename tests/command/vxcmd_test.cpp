@@ -66,6 +66,10 @@ TEST(Vxcmd, RunsALineOrABatchFileAndEndsWithItsErrorlevel) {
     EXPECT_EQ(r.out, l.out);
     EXPECT_EQ(r.exitCode, l.status);
   }
+  // "/?" is DOS's way to ask for the help.
+  const testsupport::ProgramResult help = testsupport::runProgram(vxcmd(), {"/?"}, dir.path());
+  EXPECT_EQ(help.out.rfind("Usage: vxcmd", 0), 0u) << help.out;
+  EXPECT_EQ(help.exitCode, 0);
   const testsupport::ProgramResult missing = testsupport::runProgram(vxcmd(), {"NOSUCH.BAT"}, dir.path());
   EXPECT_EQ(missing.err, "Bad command or file name\r\n");
   EXPECT_EQ(missing.exitCode, 1);
