@@ -10,12 +10,14 @@ namespace console {
 
 // What the back-end needs to show one frame.
 struct Frame {
-  const uint8_t* cells;   // 4000 bytes of display memory
+  const uint8_t* cells;   // cols x rows cells of (character, attribute), row by row
   int cursorCol;          // 0-based screen column of the hardware cursor
   int cursorRow;          // 0-based screen row
   bool cursorVisible;
   bool cursorBlock;       // block shape, else underline
   bool monochrome;        // MDA rendition instead of CGA colours
+  int cols = 80;          // the text mode's size: 80x25, or larger (textmode.h)
+  int rows = 25;
 };
 
 class Backend {
@@ -48,6 +50,9 @@ class Backend {
   // Whether a real terminal stands behind the back-end, for suspend to hand
   // to a child program (the tests' headless one has none).
   virtual bool hasTerminal() const = 0;
+  // The terminal's size in cells, for a larger text mode (textmode.h); the
+  // default leaves 80x25.
+  virtual void terminalSize(int& cols, int& rows) { (void)cols, (void)rows; }
 };
 
 // Makes the back-end current and resets the console: display cleared to 07h,

@@ -1,11 +1,13 @@
 // The current back-end, and the display presented through it.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/bios.h"
 #include "console/crt.h"
 #include "console/mouse.h"
+#include "console/textmode.h"
 #include "console/video.h"
 
 namespace console {
@@ -41,6 +43,21 @@ void removeBackend() { gBackend.reset(); }
 void presentDisplay() {
   if (!gBackend) return;
   Frame f{DISPLAYMEMORY(), cursor().col, cursor().row, cursorVisible(), cursorBlock(), MONOCHROMEADAPTER()};
+  if (TEXTCOLS() != SCREENCOLS || TEXTROWS() != SCREENROWS) {
+    // A larger text mode: its cells row by row, the top-left 80x25 from
+    // display memory.
+    static std::vector<uint8_t> whole;
+    f.cols = TEXTCOLS();
+    f.rows = TEXTROWS();
+    whole.resize(size_t(f.cols) * size_t(f.rows) * 2);
+    for (int r = 0; r < f.rows; ++r)
+      for (int c = 0; c < f.cols; ++c) {
+        const uint8_t* cell = TEXTCELL(c, r);
+        whole[(size_t(r) * size_t(f.cols) + size_t(c)) * 2] = cell[0];
+        whole[(size_t(r) * size_t(f.cols) + size_t(c)) * 2 + 1] = cell[1];
+      }
+    f.cells = whole.data();
+  }
   gBackend->present(f);
   gLastShownMs = gBackend->elapsedMs();
 }

@@ -5,6 +5,7 @@
 #include "console/backend.h"
 #include "console/bios.h"
 #include "console/crt.h"
+#include "console/textmode.h"
 #include "console/video.h"
 
 uint8_t TEXTATTR = 0x07;
@@ -62,32 +63,38 @@ bool cursorVisible() noexcept { return gCursor.start <= gCursor.end && !(gCursor
 bool cursorBlock() noexcept { return gCursor.end - gCursor.start >= 2; }
 
 void putCell(int col, int row, uint8_t ch, uint8_t attr) noexcept {
-  if (col < 0 || col >= SCREENCOLS || row < 0 || row >= SCREENROWS) return;
-  uint8_t* p = gCells + (row * SCREENCOLS + col) * 2;
+  uint8_t* p = TEXTCELL(col, row);
+  if (!p) return;
   p[0] = ch;
   p[1] = attr;
 }
 
 void scrollRect(int col1, int row1, int col2, int row2, int lines, uint8_t attr) noexcept {
-  col1 = std::clamp(col1, 0, SCREENCOLS - 1);
-  col2 = std::clamp(col2, 0, SCREENCOLS - 1);
-  row1 = std::clamp(row1, 0, SCREENROWS - 1);
-  row2 = std::clamp(row2, 0, SCREENROWS - 1);
+  col1 = std::clamp(col1, 0, TEXTCOLS() - 1);
+  col2 = std::clamp(col2, 0, TEXTCOLS() - 1);
+  row1 = std::clamp(row1, 0, TEXTROWS() - 1);
+  row2 = std::clamp(row2, 0, TEXTROWS() - 1);
   if (col1 > col2 || row1 > row2) return;
   const int height = row2 - row1 + 1;
-  const size_t width = size_t(col2 - col1 + 1) * 2;
-  auto rowPtr = [&](int r) { return gCells + (r * SCREENCOLS + col1) * 2; };
+  // A row of a larger text mode may lie partly in display memory, so rows
+  // are copied cell by cell.
+  auto copyRow = [&](int to, int from) {
+    for (int c = col1; c <= col2; ++c) {
+      const uint8_t* f = TEXTCELL(c, from);
+      putCell(c, to, f[0], f[1]);
+    }
+  };
   auto blank = [&](int r) {
     for (int c = col1; c <= col2; ++c) putCell(c, r, ' ', attr);
   };
   if (lines == 0 || lines >= height || -lines >= height) {
     for (int r = row1; r <= row2; ++r) blank(r);
   } else if (lines > 0) {
-    for (int r = row1; r <= row2 - lines; ++r) std::memmove(rowPtr(r), rowPtr(r + lines), width);
+    for (int r = row1; r <= row2 - lines; ++r) copyRow(r, r + lines);
     for (int r = row2 - lines + 1; r <= row2; ++r) blank(r);
   } else {
     const int n = -lines;
-    for (int r = row2; r >= row1 + n; --r) std::memmove(rowPtr(r), rowPtr(r - n), width);
+    for (int r = row2; r >= row1 + n; --r) copyRow(r, r - n);
     for (int r = row1; r < row1 + n; ++r) blank(r);
   }
 }
@@ -100,6 +107,7 @@ void beep() {
 }
 
 void resetVideo() noexcept {
+  SETTEXTMODE(SCREENCOLS, SCREENROWS);
   for (int i = 0; i < SCREENBYTES; i += 2) {
     gCells[i] = ' ';
     gCells[i + 1] = 0x07;
@@ -120,7 +128,7 @@ uint8_t* DISPLAYMEMORY() noexcept { return gCells; }
 uint16_t DISPLAYSEGMENT() noexcept { return MONOCHROMEADAPTER() ? 0xB000 : 0xB800; }
 
 void WINDOW(int x1, int y1, int x2, int y2) noexcept {
-  if (x1 < 1 || y1 < 1 || x2 > SCREENCOLS || y2 > SCREENROWS || x1 > x2 || y1 > y2) return;
+  if (x1 < 1 || y1 < 1 || x2 > TEXTCOLS() || y2 > TEXTROWS() || x1 > x2 || y1 > y2) return;
   WINDMIN = uint16_t(((y1 - 1) << 8) | (x1 - 1));
   WINDMAX = uint16_t(((y2 - 1) << 8) | (x2 - 1));
   GOTOXY(1, 1);

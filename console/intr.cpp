@@ -2,6 +2,7 @@
 // INTR serves the printer and DOS itself and hands these two on.
 #include "console/bios.h"
 #include "console/crt.h"
+#include "console/textmode.h"
 #include "console/video.h"
 
 namespace console {
@@ -17,7 +18,7 @@ void video(REGISTERS& r) {
       SETCURSORSHAPE(r.CH(), r.CL());
       break;
     case 0x02:
-      if (r.DL() < SCREENCOLS && r.DH() < SCREENROWS) {
+      if (r.DL() < TEXTCOLS() && r.DH() < TEXTROWS()) {
         c.col = r.DL();
         c.row = r.DH();
       }

@@ -8,6 +8,7 @@
 
 #include "console/backend.h"
 #include "console/crt.h"
+#include "console/textmode.h"
 
 namespace {
 
@@ -102,9 +103,9 @@ namespace console {
 void pushMouseEvent(MOUSEKIND kind, MOUSEBUTTON button, int col, int row) {
   if (!gMouse.active) return;
   if (col < 1) col = 1;
-  if (col > SCREENCOLS) col = SCREENCOLS;
+  if (col > TEXTCOLS()) col = TEXTCOLS();
   if (row < 1) row = 1;
-  if (row > SCREENROWS) row = SCREENROWS;
+  if (row > TEXTROWS()) row = TEXTROWS();
   gMouse.col = col;
   gMouse.row = row;
   int clicks = 1;

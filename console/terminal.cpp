@@ -30,6 +30,7 @@
 #include "console/terminal_keys.h"
 #include "console/terminal_owner.h"
 #include "console/terminal_screen.h"
+#include "console/textmode.h"
 
 namespace console {
 namespace {
@@ -113,7 +114,7 @@ class TerminalBackend final : public Backend {
       return std::max(int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count()) + 1, 0);
     };
     for (;;) {
-      takeWakeUps();
+      if (takeWakeUps() && !tooSmall_) return;
       if (!tooSmall_ && decodePending()) return;
       int timeout = timeoutMs < 0 ? -1 : timeoutMs == 0 ? 0 : msTo(until);
       if (!tooSmall_ && !pending_.empty()) {
@@ -196,6 +197,11 @@ class TerminalBackend final : public Backend {
   }
 
   bool hasColour() override { return colourFromEnvironment(caps_.colours); }
+  void terminalSize(int& cols, int& rows) override {
+    cols = cols_;
+    rows = rows_;
+  }
+
   bool hasTerminal() const override { return true; }
 
   // Terminals that know the mouse name its key in the database (kmous);
@@ -274,20 +280,25 @@ class TerminalBackend final : public Backend {
 
   // Takes the signals' wake-ups: back from a stop the terminal is taken
   // again and all of it redrawn; after a resize it is redrawn when the size
-  // really changed (a SIGWINCH can come with the same size).
-  void takeWakeUps() {
-    if (suspended_) return;
+  // really changed (a SIGWINCH can come with the same size). A program that
+  // asked for it gets KEYRESIZED instead and draws anew itself; true then.
+  bool takeWakeUps() {
+    if (suspended_) return false;
     const owner::Events e = owner::takeEvents();
-    if (!e.woken) return;
+    if (!e.woken) return false;
     if (e.continued) enter();
-    if (!readSize() && !e.continued) return;
+    const bool resized = readSize();
+    if (!resized && !e.continued) return false;
     writer_.invalidate();
     noticeShown_ = false;
+    const bool told = resized && RESIZEREPORTED();
+    if (told) pushKey(KEYRESIZED);
     if (tooSmall_) {
       showNotice();
-    } else {
+    } else if (!told) {
       presentDisplay();
     }
+    return told;
   }
 
   void showNotice() {

@@ -13,8 +13,8 @@
 namespace console::terminal {
 namespace {
 
-constexpr int kCells = SCREENCOLS * SCREENROWS;
-constexpr int kLastCol = SCREENCOLS - 1;
+// The largest count a parameterised move, scroll or insertion takes.
+constexpr int kMaxParam = std::max(MAXTEXTCOLS, MAXTEXTROWS);
 // How many candidate row moves are tried per step, and how many steps a frame
 // may take; a frame of an editor or a list needs one or two.
 constexpr size_t kMaxCandidates = 12;
@@ -70,8 +70,8 @@ void appendRgb(std::string& out, const char* lead, uint32_t rgb) {
   out += std::to_string(rgb & 0xFF);
 }
 
-bool uniformRow(const uint8_t* row) {
-  for (int c = 1; c < SCREENCOLS; ++c) {
+bool uniformRow(const uint8_t* row, int cols) {
+  for (int c = 1; c < cols; ++c) {
     if (row[c * 2] != row[0] || row[c * 2 + 1] != row[1]) return false;
   }
   return true;
@@ -249,7 +249,7 @@ struct Emitter {
   }
 
   void put(int i) {
-    moveTo(i % SCREENCOLS, i / SCREENCOLS);
+    moveTo(i % w.cols_, i / w.cols_);
     setAttr(f.cells[i * 2 + 1]);
     out += glyph(i);
     s.cells[i * 2] = f.cells[i * 2];
@@ -264,12 +264,12 @@ struct Emitter {
   void putCorner(int i) {
     const ScreenStrings& t = w.str_;
     if (t.ich1.empty() && t.ich.empty()) return;  // left as it is: no way to write it
-    const int row = i / SCREENCOLS;
-    moveTo(kLastCol - 1, row);
+    const int row = i / w.cols_;
+    moveTo((w.cols_ - 1) - 1, row);
     setAttr(f.cells[i * 2 + 1]);
     out += glyph(i);
-    s.col = kLastCol;
-    moveTo(kLastCol - 1, row);
+    s.col = (w.cols_ - 1);
+    moveTo((w.cols_ - 1) - 1, row);
     out += t.ich1.empty() ? w.param(w.ichCache_, t.ich, 1) : t.ich1;
     s.cells[i * 2] = f.cells[i * 2];
     s.cells[i * 2 + 1] = f.cells[i * 2 + 1];
@@ -279,8 +279,8 @@ struct Emitter {
   }
 
   bool isCorner(int col, int row) const {
-    return w.str_.autoMargin && !w.str_.lateWrap && w.termCols_ == SCREENCOLS && row == w.termRows_ - 1 &&
-           col == kLastCol;
+    return w.str_.autoMargin && !w.str_.lateWrap && w.termCols_ == w.cols_ && row == w.termRows_ - 1 &&
+           col == (w.cols_ - 1);
   }
 
   // Bytes to rewrite the unchanged cells from the cursor up to `end`.
@@ -288,7 +288,7 @@ struct Emitter {
     size_t cost = 0;
     int attr = s.attr;
     for (int c = s.col; c < end; ++c) {
-      const int i = row * SCREENCOLS + c;
+      const int i = row * w.cols_ + c;
       const uint8_t a = f.cells[i * 2 + 1];
       if (attr < 0 || !(w.rend_[mono()][attr] == w.rend_[mono()][a])) {
         cost += w.sgrDelta(attr, a, mono()).size();
@@ -300,41 +300,41 @@ struct Emitter {
   }
 
   // The first column from which the rest of the row is one blank that an
-  // erase in that rendition shows exactly; SCREENCOLS when there is none.
+  // erase in that rendition shows exactly; w.cols_ when there is none.
   int blankTail(int row) const {
-    const uint8_t* r = want(row * SCREENCOLS);
-    const uint8_t attr = r[kLastCol * 2 + 1];
-    if (r[kLastCol * 2] != ' ') return SCREENCOLS;
+    const uint8_t* r = want(row * w.cols_);
+    const uint8_t attr = r[(w.cols_ - 1) * 2 + 1];
+    if (r[(w.cols_ - 1) * 2] != ' ') return w.cols_;
     if (mono()) {
       const ScreenWriter::Rendition& rd = w.rend_[1][attr];
-      if (rd.reverse || rd.underline) return SCREENCOLS;
+      if (rd.reverse || rd.underline) return w.cols_;
     } else if (!w.str_.bce || !w.exactFit_) {
-      return SCREENCOLS;
+      return w.cols_;
     }
-    int c = kLastCol;
+    int c = (w.cols_ - 1);
     while (c > 0 && r[(c - 1) * 2] == ' ' && r[(c - 1) * 2 + 1] == attr) --c;
     return c;
   }
 
   void row(int r, int c0, int c1) {
-    const int tail = (c1 == kLastCol && !w.str_.el.empty()) ? blankTail(r) : SCREENCOLS;
+    const int tail = (c1 == (w.cols_ - 1) && !w.str_.el.empty()) ? blankTail(r) : w.cols_;
     for (int c = c0; c <= c1; ++c) {
-      const int i = r * SCREENCOLS + c;
+      const int i = r * w.cols_ + c;
       if (!needs(i)) continue;
       if (c >= tail) {
         int changed = 0;
-        for (int k = c; k < SCREENCOLS; ++k) changed += needs(r * SCREENCOLS + k);
+        for (int k = c; k < w.cols_; ++k) changed += needs(r * w.cols_ + k);
         if (int(w.str_.el.size()) < changed) {
           moveTo(c, r);
           setAttr(f.cells[i * 2 + 1]);
           out += w.str_.el;
-          for (int k = c; k < SCREENCOLS; ++k) blanked(r * SCREENCOLS + k);
+          for (int k = c; k < w.cols_; ++k) blanked(r * w.cols_ + k);
           if (!needs(i)) return;
         }
       }
       if (s.row == r && s.col >= 0 && s.col < c && c - s.col <= kMaxGap &&
           rewriteCost(r, c) <= moveString(c, r).size()) {
-        while (s.col < c) put(r * SCREENCOLS + s.col);
+        while (s.col < c) put(r * w.cols_ + s.col);
       }
       if (isCorner(c, r)) {
         putCorner(i);
@@ -348,7 +348,6 @@ struct Emitter {
 // ==== The writer ====
 
 ScreenWriter::ScreenWriter(const TerminalCaps& caps, bool brightBackgrounds) : caps_(caps), str_(caps.screen) {
-  std::memset(&shown_, 0, sizeof shown_);
   for (int c = 0; c < 256; ++c) glyphs_[c] = glyphFor(caps_, uint8_t(c));
   for (int m = 0; m < 2; ++m) {
     for (int a = 0; a < 256; ++a) {
@@ -375,19 +374,20 @@ ScreenWriter::ScreenWriter(const TerminalCaps& caps, bool brightBackgrounds) : c
       }
     }
   }
-  setTerminalSize(SCREENCOLS, SCREENROWS);
+  setImageSize(SCREENCOLS, SCREENROWS);
 }
 
 int firstShownRow(const Frame& frame, int terminalRows) noexcept {
-  if (terminalRows >= SCREENROWS) return 0;
-  const bool lastRowActive = frame.cursorVisible && frame.cursorRow == SCREENROWS - 1;
-  return lastRowActive ? SCREENROWS - std::max(terminalRows, 1) : 0;
+  if (terminalRows >= frame.rows) return 0;
+  const bool lastRowActive = frame.cursorVisible && frame.cursorRow == frame.rows - 1;
+  return lastRowActive ? frame.rows - std::max(terminalRows, 1) : 0;
 }
 
 Frame shownPart(const Frame& frame, int terminalRows) noexcept {
   const int top = firstShownRow(frame, terminalRows);
   Frame part = frame;
-  part.cells = frame.cells + top * SCREENCOLS * 2;
+  part.cells = frame.cells + top * frame.cols * 2;
+  part.rows = frame.rows - top;
   part.cursorRow = frame.cursorRow - top;
   return part;
 }
@@ -400,16 +400,28 @@ void ScreenWriter::invalidate() noexcept {
 void ScreenWriter::setTerminalSize(int cols, int rows) {
   termCols_ = cols;
   termRows_ = rows;
-  rows_ = std::min(rows, SCREENROWS);
-  // A terminal of 80 columns and 25 rows or fewer holds the image and
+  rows_ = std::min(rows, imageRows_);
+  // A terminal as wide as the image and no taller holds the image and
   // nothing else, so erasing and inserting reach nothing beyond it.
-  exactFit_ = cols == SCREENCOLS && rows == rows_;
+  exactFit_ = cols == cols_ && rows == rows_;
   csrFull_ = expandCap(str_.csr, 0, rows - 1);
 }
 
+void ScreenWriter::setImageSize(int cols, int rows) {
+  cols_ = cols;
+  imageRows_ = rows;
+  const size_t cells = size_t(cols) * size_t(rows);
+  shown_.cells.assign(cells * 2, 0);
+  shown_.known.assign(cells, 0);
+  cupCache_.clear();
+  csrCache_.clear();
+  valid_ = false;
+  setTerminalSize(termCols_, termRows_);
+}
+
 const std::string& ScreenWriter::param(std::vector<std::string>& cache, const std::string& format, int n) {
-  if (cache.empty()) cache.resize(SCREENCOLS + 1);
-  if (n < 0 || n > SCREENCOLS) {
+  if (cache.empty()) cache.resize(kMaxParam + 1);
+  if (n < 0 || n > kMaxParam) {
     static std::string none;
     return none;
   }
@@ -418,15 +430,15 @@ const std::string& ScreenWriter::param(std::vector<std::string>& cache, const st
 }
 
 const std::string& ScreenWriter::cup(int row, int col) {
-  if (cupCache_.empty()) cupCache_.resize(kCells);
-  std::string& s = cupCache_[size_t(row * SCREENCOLS + col)];
+  if (cupCache_.empty()) cupCache_.resize(size_t(cols_) * size_t(imageRows_));
+  std::string& s = cupCache_[size_t(row * cols_ + col)];
   if (s.empty()) s = row == 0 && col == 0 && !str_.home.empty() ? str_.home : expandCap(str_.cup, row, col);
   return s;
 }
 
 const std::string& ScreenWriter::csr(int top, int bottom) {
-  if (csrCache_.empty()) csrCache_.resize(SCREENROWS * SCREENROWS);
-  std::string& s = csrCache_[size_t(top * SCREENROWS + bottom)];
+  if (csrCache_.empty()) csrCache_.resize(size_t(imageRows_) * size_t(imageRows_));
+  std::string& s = csrCache_[size_t(top * imageRows_ + bottom)];
   if (s.empty()) s = expandCap(str_.csr, top, bottom);
   return s;
 }
@@ -509,16 +521,16 @@ std::string ScreenWriter::sgrDelta(int from, uint8_t to, bool mono) const {
 // match at every shift); a block then runs over every row that matches at its
 // shift, blank ones included, so that a text with empty lines moves as one.
 std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, const Frame& f) const {
-  bool oldKnown[SCREENROWS], uniform[SCREENROWS];
+  bool oldKnown[MAXTEXTROWS], uniform[MAXTEXTROWS];
   for (int r = 0; r < rows_; ++r) {
-    oldKnown[r] = std::all_of(s.known + r * SCREENCOLS, s.known + (r + 1) * SCREENCOLS, [](bool k) { return k; });
-    uniform[r] = uniformRow(f.cells + r * SCREENCOLS * 2);
+    oldKnown[r] = std::all_of(s.known.data() + r * cols_, s.known.data() + (r + 1) * cols_, [](bool k) { return k; });
+    uniform[r] = uniformRow(f.cells + r * cols_ * 2, cols_);
   }
   // Rows differ mostly in their first cells, so comparing them whole is as
   // quick as comparing hashes of them.
   auto same = [&](int newRow, int oldRow) {
     return oldRow >= 0 && oldRow < rows_ && oldKnown[oldRow] &&
-           std::memcmp(f.cells + newRow * SCREENCOLS * 2, s.cells + oldRow * SCREENCOLS * 2, SCREENCOLS * 2) == 0;
+           std::memcmp(f.cells + newRow * cols_ * 2, s.cells.data() + oldRow * cols_ * 2, cols_ * 2) == 0;
   };
   std::vector<int> shifts;  // new row - old row
   for (int i = 0; i < rows_; ++i) {
@@ -607,20 +619,20 @@ bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::strin
     out += viaRegion;
     s.col = s.row = -1;
   }
-  const int span = (m.bottom - m.top + 1) * SCREENCOLS;
-  const int shift = n * SCREENCOLS;
-  uint8_t* cells = s.cells + m.top * SCREENCOLS * 2;
-  bool* known = s.known + m.top * SCREENCOLS;
+  const int span = (m.bottom - m.top + 1) * cols_;
+  const int shift = n * cols_;
+  uint8_t* cells = s.cells.data() + m.top * cols_ * 2;
+  uint8_t* known = s.known.data() + m.top * cols_;
   if (up) {
     std::memmove(cells, cells + shift * 2, size_t(span - shift) * 2);
     std::memmove(known, known + shift, size_t(span - shift));
     for (int r = m.bottom - n + 1; r <= m.bottom; ++r)
-      for (int c = 0; c < SCREENCOLS; ++c) e.blanked(r * SCREENCOLS + c);
+      for (int c = 0; c < cols_; ++c) e.blanked(r * cols_ + c);
   } else {
     std::memmove(cells + shift * 2, cells, size_t(span - shift) * 2);
     std::memmove(known + shift, known, size_t(span - shift));
     for (int r = m.top; r < m.top + n; ++r)
-      for (int c = 0; c < SCREENCOLS; ++c) e.blanked(r * SCREENCOLS + c);
+      for (int c = 0; c < cols_; ++c) e.blanked(r * cols_ + c);
   }
   return true;
 }
@@ -638,16 +650,16 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
     std::string scratch;
     Emitter probe{*this, s, f, scratch};
     int first = -1, changed = 0;
-    for (int c = 0; c < SCREENCOLS; ++c) {
-      if (probe.needs(r * SCREENCOLS + c)) {
+    for (int c = 0; c < cols_; ++c) {
+      if (probe.needs(r * cols_ + c)) {
         if (first < 0) first = c;
         ++changed;
       }
     }
     if (changed < 3) continue;
-    const uint8_t* want = f.cells + r * SCREENCOLS * 2;
-    const uint8_t* have = s.cells + r * SCREENCOLS * 2;
-    const bool* known = s.known + r * SCREENCOLS;
+    const uint8_t* want = f.cells + r * cols_ * 2;
+    const uint8_t* have = s.cells.data() + r * cols_ * 2;
+    const uint8_t* known = s.known.data() + r * cols_;
     auto cellEq = [&](int newCol, int oldCol) {
       return known[oldCol] && want[newCol * 2] == have[oldCol * 2] && want[newCol * 2 + 1] == have[oldCol * 2 + 1];
     };
@@ -655,11 +667,11 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
     std::string bestOut;
     {
       Emitter e{*this, plain, f, bestOut};
-      e.row(r, 0, kLastCol);
+      e.row(r, 0, (cols_ - 1));
     }
     size_t bestCost = bestOut.size();
     int bestShift = 0;
-    for (int k = 1; k <= kMaxShift && first + k <= kLastCol; ++k) {
+    for (int k = 1; k <= kMaxShift && first + k <= (cols_ - 1); ++k) {
       for (int sign : {1, -1}) {
         if (sign > 0 ? (!canInsert || !cellEq(first + k, first)) : (!canDelete || !cellEq(first, first + k))) continue;
         Shown trial = s;
@@ -667,7 +679,7 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
         Emitter e{*this, trial, f, o};
         e.moveTo(first, r);
         shiftRow(e, r, first, sign * k);
-        e.row(r, 0, kLastCol);
+        e.row(r, 0, (cols_ - 1));
         if (o.size() < bestCost) {
           bestCost = o.size();
           bestShift = sign * k;
@@ -693,16 +705,16 @@ void ScreenWriter::shiftRow(Emitter& e, int r, int col, int k) {
   } else {
     e.out += repeated(one, n);
   }
-  uint8_t* cells = e.s.cells + r * SCREENCOLS * 2;
-  bool* known = e.s.known + r * SCREENCOLS;
+  uint8_t* cells = e.s.cells.data() + r * cols_ * 2;
+  uint8_t* known = e.s.known.data() + r * cols_;
   if (k > 0) {
-    std::memmove(cells + (col + n) * 2, cells + col * 2, size_t(SCREENCOLS - col - n) * 2);
-    std::memmove(known + col + n, known + col, size_t(SCREENCOLS - col - n));
-    for (int c = col; c < col + n; ++c) e.blanked(r * SCREENCOLS + c);
+    std::memmove(cells + (col + n) * 2, cells + col * 2, size_t(cols_ - col - n) * 2);
+    std::memmove(known + col + n, known + col, size_t(cols_ - col - n));
+    for (int c = col; c < col + n; ++c) e.blanked(r * cols_ + c);
   } else {
-    std::memmove(cells + col * 2, cells + (col + n) * 2, size_t(SCREENCOLS - col - n) * 2);
-    std::memmove(known + col, known + col + n, size_t(SCREENCOLS - col - n));
-    for (int c = SCREENCOLS - n; c < SCREENCOLS; ++c) e.blanked(r * SCREENCOLS + c);
+    std::memmove(cells + col * 2, cells + (col + n) * 2, size_t(cols_ - col - n) * 2);
+    std::memmove(known + col, known + col + n, size_t(cols_ - col - n));
+    for (int c = cols_ - n; c < cols_; ++c) e.blanked(r * cols_ + c);
   }
 }
 
@@ -719,27 +731,27 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   struct Segment {
     int row, c0, c1;
   };
-  Segment segs[SCREENROWS + 1];
+  Segment segs[MAXTEXTROWS + 1];
   int count = 0;
-  if (rotate && s.row >= 0 && s.col >= 0 && s.col < SCREENCOLS) {
+  if (rotate && s.row >= 0 && s.col >= 0 && s.col < cols_) {
     const int sr = s.row, sc = s.col;
-    segs[count++] = {sr, sc, kLastCol};
-    for (int r = sr + 1; r < rows_; ++r) segs[count++] = {r, 0, kLastCol};
-    for (int r = 0; r < sr; ++r) segs[count++] = {r, 0, kLastCol};
+    segs[count++] = {sr, sc, (cols_ - 1)};
+    for (int r = sr + 1; r < rows_; ++r) segs[count++] = {r, 0, (cols_ - 1)};
+    for (int r = 0; r < sr; ++r) segs[count++] = {r, 0, (cols_ - 1)};
     if (sc > 0) segs[count++] = {sr, 0, sc - 1};
   } else {
-    for (int r = 0; r < rows_; ++r) segs[count++] = {r, 0, kLastCol};
+    for (int r = 0; r < rows_; ++r) segs[count++] = {r, 0, (cols_ - 1)};
   }
   // The rows with cells to write. Cells that look as they should take the
   // frame's bytes, so that rows compare whole in the next frame.
-  bool dirty[SCREENROWS];
+  bool dirty[MAXTEXTROWS];
   for (int r = 0; r < rows_; ++r) {
-    const int first = r * SCREENCOLS;
-    dirty[r] = std::memcmp(s.cells + first * 2, f.cells + first * 2, SCREENCOLS * 2) != 0 ||
-               !std::all_of(s.known + first, s.known + first + SCREENCOLS, [](bool k) { return k; });
+    const int first = r * cols_;
+    dirty[r] = std::memcmp(s.cells.data() + first * 2, f.cells + first * 2, cols_ * 2) != 0 ||
+               !std::all_of(s.known.data() + first, s.known.data() + first + cols_, [](bool k) { return k; });
     if (!dirty[r]) continue;
     dirty[r] = false;
-    for (int i = first; i < first + SCREENCOLS; ++i) {
+    for (int i = first; i < first + cols_; ++i) {
       if (e.needs(i)) {
         dirty[r] = true;
       } else {
@@ -754,7 +766,7 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
     for (int k = from; k < count; ++k) {
       if (!dirty[segs[k].row]) continue;
       for (int c = segs[k].c0; c <= segs[k].c1; ++c) {
-        if (e.needs(segs[k].row * SCREENCOLS + c)) return true;
+        if (e.needs(segs[k].row * cols_ + c)) return true;
       }
     }
     return false;
@@ -838,8 +850,9 @@ void ScreenWriter::render(const Frame& frame, std::string& out) {
 }
 
 void ScreenWriter::renderFrame(const Frame& frame, std::string& out) {
+  if (frame.cols != cols_ || frame.rows != imageRows_) setImageSize(frame.cols, frame.rows);
   const bool whole = !valid_ || frame.monochrome != shownMono_;
-  const int cells = rows_ * SCREENCOLS;
+  const int cells = rows_ * cols_;
   if (whole) {
     // Clear in the terminal's own colours, so that anything beyond the
     // 80x25 image is blank, then draw every cell. In monochrome the cleared
@@ -856,8 +869,8 @@ void ScreenWriter::renderFrame(const Frame& frame, std::string& out) {
     valid_ = true;
     shownMono_ = frame.monochrome;
   }
-  const bool same = !whole && std::memcmp(frame.cells, shown_.cells, size_t(cells) * 2) == 0 &&
-                    std::all_of(shown_.known, shown_.known + cells, [](bool k) { return k; });
+  const bool same = !whole && std::memcmp(frame.cells, shown_.cells.data(), size_t(cells) * 2) == 0 &&
+                    std::all_of(shown_.known.begin(), shown_.known.begin() + cells, [](bool k) { return k; });
   if (!same) {
     Shown a = shown_;
     std::string viaA;

@@ -18,6 +18,7 @@
 #include "console/blinkmode.h"
 #include "console/crt.h"
 #include "console/terminal_caps.h"
+#include "console/textmode.h"
 
 namespace console::terminal {
 
@@ -48,12 +49,13 @@ class ScreenWriter {
   // every cell (after a resize, a child program, or at start).
   void invalidate() noexcept;
 
-  // The terminal's size. Erasing, inserting characters and moving lines
-  // without a scroll region reach past the 80x25 image, so they are used only
-  // when the terminal is 80 columns wide and no taller than the image (80x25,
-  // the default, or 80x24). A terminal of fewer than 25 rows shows that many
-  // rows of display memory: the frame's cells then begin at the first row to
-  // show, and its cursor row counts from there.
+  // The terminal's size. The image is the frame's size: 80x25, or a larger
+  // text mode's (textmode.h). Erasing, inserting characters and moving lines
+  // without a scroll region reach past the image, so they are used only when
+  // the terminal is as wide as the image and no taller (80x25, the default,
+  // 80x24, or a text mode of the terminal's size). A terminal of fewer rows
+  // than the image shows that many of them: the frame's cells then begin at
+  // the first row to show, and its cursor row counts from there.
   void setTerminalSize(int cols, int rows);
 
   // Appends to `out` what brings the terminal from the last frame to this
@@ -65,8 +67,8 @@ class ScreenWriter {
 
   // What the terminal shows: the cell state kept between frames.
   struct Shown {
-    uint8_t cells[SCREENBYTES];
-    bool known[SCREENCOLS * SCREENROWS];  // false: the cell's look is unknown
+    std::vector<uint8_t> cells;  // two bytes a cell of the image, row by row
+    std::vector<uint8_t> known;  // a byte a cell; 0: the cell's look is unknown
     int col;    // the terminal's cursor; -1 unknown, kWrapPending after the last column
     int row;    // -1 unknown
     int attr;   // the attribute whose rendition is in force; -1 unknown
@@ -107,6 +109,11 @@ class ScreenWriter {
   ScreenStrings str_;
   std::string glyphs_[256];  // what each CP437 glyph is written as, by the charset
   bool exactFit_ = true;
+  // The image's size: 80x25, or a larger text mode's (a new size starts
+  // afresh: the next frame is drawn whole).
+  void setImageSize(int cols, int rows);
+  int cols_ = SCREENCOLS;
+  int imageRows_ = SCREENROWS;
   int termCols_ = SCREENCOLS;
   int termRows_ = SCREENROWS;
   int rows_ = SCREENROWS;  // rows of the image drawn

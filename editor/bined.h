@@ -23,6 +23,11 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint32_t DATALEN, uint8_t 
                           std::string_view DEFEXTENSION, const uint8_t* EXITTABLE,
                           EVENTPROC USEREVENTPROCPTR, bool& INITBINCALLED);
 
+// Called when the window has followed a change of the terminal's size (the
+// text mode is the new one), to draw what the caller keeps around the
+// window; nullptr: nothing.
+extern void (*RESIZEPROC)();
+
 // Loads FNAME; FILESTR gets its full path when it is loaded or new. 0 loaded;
 // 1 not there (and its name can be created): the text becomes empty, a new
 // file; 2 larger than BUFSIZE (a trailing 1Ah not counted); 3 a read error;

@@ -9,8 +9,12 @@
 
 #include "console/bios.h"
 #include "console/crt.h"
+#include "console/textmode.h"
 #include "dos/dos.h"
+#include "editor/bined.h"
 #include "editor/binedwork.h"
+
+void (*RESIZEPROC)() = nullptr;
 
 namespace bined {
 
@@ -18,9 +22,7 @@ namespace {
 
 constexpr uint32_t NOLINE = 0xFFFFFFFF;
 
-uint8_t* cellAt(const WORK& w, int col, int row) {
-  return DISPLAYMEMORY() + ((w.ED->Y1 + row) * SCREENCOLS + w.ED->X1 + col) * 2;
-}
+uint8_t* cellAt(const WORK& w, int col, int row) { return TEXTCELL(w.ED->X1 + col, w.ED->Y1 + row); }
 
 // One cell of text as shown: control characters 40h higher in the status
 // attribute, FFh as 01h.
@@ -162,10 +164,32 @@ void SETUPVIDEO(WORK& w) {
 void SETGEOMETRY(WORK& w) {
   EDCB& e = *w.ED;
   // A window must keep a status line and one text row of two columns.
-  e.X1 = uint8_t(std::min<int>(e.X1, SCREENCOLS - 2));
-  e.Y1 = uint8_t(std::min<int>(e.Y1, SCREENROWS - 2));
-  w.WIDTH = std::clamp(int(e.X2) - int(e.X1), 1, SCREENCOLS - 1 - int(e.X1));
-  w.ROWS = std::clamp(int(e.Y2) - int(e.Y1), 1, SCREENROWS - 1 - int(e.Y1));
+  e.X1 = uint8_t(std::min<int>(e.X1, TEXTCOLS() - 2));
+  e.Y1 = uint8_t(std::min<int>(e.Y1, TEXTROWS() - 2));
+  w.WIDTH = std::clamp(int(e.X2) - int(e.X1), 1, TEXTCOLS() - 1 - int(e.X1));
+  w.ROWS = std::clamp(int(e.Y2) - int(e.Y1), 1, std::min(TEXTROWS() - 1 - int(e.Y1), MAXROWS));
+}
+
+void RESIZEWINDOW(WORK& w) {
+  int cols = 0, rows = 0;
+  LARGESTTEXTMODE(cols, rows);
+  EDCB& e = *w.ED;
+  // The window keeps its place and grows or shrinks with the terminal.
+  const int right = std::clamp(int(e.X2) + cols - TEXTCOLS(), int(e.X1) + 1, cols - 1);
+  const int bottom = std::clamp(int(e.Y2) + rows - TEXTROWS(), int(e.Y1) + 1, rows - 1);
+  SETTEXTMODE(cols, rows);
+  if (RESIZEPROC) RESIZEPROC();
+  e.X2 = uint8_t(right);
+  e.Y2 = uint8_t(bottom);
+  SETGEOMETRY(w);
+  WINDOW(e.X1 + 1, e.Y1 + 1, e.X1 + w.WIDTH + 1, e.Y1 + w.ROWS + 1);
+  // The cursor line stays in view: on a shorter window the text moves up
+  // until it is on the last row the cursor may take.
+  const int limit = std::max(w.ROWS - 1, 1);
+  for (; w.CROW > limit; --w.CROW) w.POS[PTOP] = NEXTLINE(w, w.POS[PTOP]);
+  ADJUSTHSCROLL(w);
+  MARKALL(w);
+  w.STATUSDRAWN = false;
 }
 
 void MARKALL(WORK& w) { MARKFROM(w, 1); }

@@ -8,6 +8,7 @@
 
 #include "console/crt.h"
 #include "console/mouse.h"
+#include "console/textmode.h"
 #include "editor/bined.h"
 #include "editor/binedwork.h"
 
@@ -130,7 +131,11 @@ uint8_t READBYTE(WORK& w) {
     w.CMDBUF[sizeof w.CMDBUF - 1] = 0;
     return b;
   }
-  const uint16_t key = BIOSREADKEY();
+  uint16_t key = BIOSREADKEY();
+  // A change of the terminal's size is taken here, wherever the key is
+  // read; the run's loop then draws the window anew.
+  w.RESIZEKEY = key == KEYRESIZED;
+  if (w.RESIZEKEY) RESIZEWINDOW(w);
   if (key == 0) return 0x03;  // Ctrl-Break
   w.MOUSEKEY = ISMOUSEKEY(key);
   w.PASTEKEY = key == KEYPASTESTART;
@@ -149,6 +154,11 @@ KEYRESULT READKEYSEQUENCE(WORK& w) {
     w.MOUSEKEY = false;
     READBYTE(w);  // the mouse word's scan code
     return {KEYRESULT::MOUSE, 0};
+  }
+  if (seq[0] == 0 && w.RESIZEKEY) {
+    w.RESIZEKEY = false;
+    READBYTE(w);  // the resize word's scan code
+    return {};
   }
   if (seq[0] == 0 && w.PASTEKEY) {
     w.PASTEKEY = false;

@@ -5,6 +5,7 @@
 
 #include "console/crt.h"
 #include "console/mouse.h"
+#include "console/textmode.h"
 #include "editor/binedwork.h"
 
 namespace bined {
@@ -95,7 +96,8 @@ uint8_t CLICKEDLETTER() {
   MOUSEEVENT e;
   if (!MOUSEREAD(e) || e.KIND != MOUSEKIND::PRESS) return 0;
   if (e.BUTTON == MOUSEBUTTON::RIGHT) return 'N';
-  const uint8_t c = DISPLAYMEMORY()[((e.ROW - 1) * SCREENCOLS + (e.COL - 1)) * 2];
+  const uint8_t* cell = TEXTCELL(e.COL - 1, e.ROW - 1);
+  const uint8_t c = cell ? cell[0] : ' ';
   const uint8_t up = (c >= 'a' && c <= 'z') ? uint8_t(c - 'a' + 'A') : c;
   return (up == 'Y' || up == 'N') ? up : 0;
 }

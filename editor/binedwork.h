@@ -21,7 +21,7 @@ constexpr int SPLITCOLS = 242;   // a longer line is split after this many colum
 constexpr uint16_t FILLER = 0x100;  // the cells behind a TAB up to the next tab stop
 constexpr uint32_t WARNFREE = 500;
 constexpr uint8_t CR = 0x0D, LF = 0x0A, TABCHAR = 0x09, EOFMARK = 0x1A, ESCKEY = 0x1B;
-constexpr int MAXROWS = 25;
+constexpr int MAXROWS = 255;  // text rows of the largest text mode
 
 // Text positions kept right through every insertion and deletion. PTARGET
 // carries a command's destination through the store of the line it leaves;
@@ -152,6 +152,8 @@ struct WORK {
   bool MOUSEKEY = false;
   // READBYTE's last 00h began a paste from the terminal.
   bool PASTEKEY = false;
+  // READBYTE's last 00h stood for a change of the terminal's size.
+  bool RESIZEKEY = false;
   bool DRAGGING = false;
   bool DRAGMOVED = false;
   int DRAGROW = 0;
@@ -238,6 +240,9 @@ uint32_t CURSOROFFSET(WORK& w);
 
 void SETUPVIDEO(WORK& w);
 void SETGEOMETRY(WORK& w);
+// Takes the terminal's new size: the text mode and the window follow it,
+// the cursor line stays in view, everything is drawn again.
+void RESIZEWINDOW(WORK& w);
 void MARKALL(WORK& w);
 void MARKFROM(WORK& w, int row);
 void MARKROW(WORK& w, int row);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/crt.h"
+#include "console/textmode.h"
 #include "dos/dos.h"
 #include "editor/editcheck.h"
 #include "toolkit/vxpaths.h"
@@ -32,18 +33,36 @@ void writeIn(int16_t colour, std::string_view text) {
 }
 
 void clearEditorRows() {
-  WINDOW(1, 2, SCREENCOLS, 24);
+  WINDOW(1, 2, TEXTCOLS(), TEXTROWS() - 1);
   TEXTBACKGROUND(0);
   CLRSCR();
   WINDOW(1, 1, SCREENCOLS, SCREENROWS);
 }
 
-// The window fields of the control block for the IDE's screen layout.
+// Without its frame the editor fills the terminal, as a DOS program filled a
+// text mode of 43 or 50 lines: more rows, and lines as wide as the terminal.
+// The framed window, and every other screen, stays at 80x25.
+void enterTextMode() {
+  int cols = SCREENCOLS, rows = SCREENROWS;
+  if (!EDWIN) LARGESTTEXTMODE(cols, rows);
+  SETTEXTMODE(cols, rows);
+  REPORTRESIZE(!EDWIN);
+  RESIZEPROC = FIXSCREEN;
+}
+
+void leaveTextMode() {
+  REPORTRESIZE(false);
+  SETTEXTMODE(SCREENCOLS, SCREENROWS);
+}
+
+// The window fields of the control block for the IDE's screen layout: the
+// status line on row 2, the text below it down to the row above the last.
 void setEditorWindow() {
   if (EDWIN) {
     EDDATA.X1 = 1, EDDATA.Y1 = 2, EDDATA.X2 = 78, EDDATA.Y2 = 22;
   } else {
-    EDDATA.X1 = 0, EDDATA.Y1 = 1, EDDATA.X2 = 79, EDDATA.Y2 = 23;
+    EDDATA.X1 = 0, EDDATA.Y1 = 1;
+    EDDATA.X2 = uint8_t(TEXTCOLS() - 1), EDDATA.Y2 = uint8_t(TEXTROWS() - 2);
   }
 }
 
@@ -105,14 +124,14 @@ void WRITESTATUS(std::string_view MSG) {
 }
 
 void FIXSCREEN() {
-  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  WINDOW(1, 1, TEXTCOLS(), TEXTROWS());
   SHOWCOLOR(COLORBARTEXT);
   GOTOXY(1, 1);
   CLREOL();
   const std::pair<int, std::string_view> titles[] = {
       {6, "File "}, {16, "Screens "}, {29, "Edit "}, {39, "Menu "}, {50, "Options "}};
   for (const auto& [col, text] : titles) FIRSTONE(col, 1, text, 1);
-  GOTOXY(1, 25);
+  GOTOXY(1, TEXTROWS());
   writeIn(15, "F10");
   writeIn(4, "-Quit editing");
   writeIn(15, "  ^K S");
@@ -242,6 +261,7 @@ void CALLEDITOR(std::string_view F) {
       // The name as the disk spells it, as the status line shows it.
       FNAME = FILENAMEBINARYEDITOR(EDDATA);
     }
+    enterTextMode();
     FIXSCREEN();
     setEditorWindow();
     clearEditorRows();
@@ -256,6 +276,7 @@ void CALLEDITOR(std::string_view F) {
     EXITCOMMAND = USEBINARYEDITOR(EDDATA, "");
     JUNK = EXITBINARYEDITOR(EDDATA, EXITCOMMAND);
   } while (!JUNK);
+  leaveTextMode();
   if (!RUNEDITOR) {
     WINDOW(1, 1, SCREENCOLS, SCREENROWS);
     GOTOXY(1, 25);
