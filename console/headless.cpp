@@ -42,6 +42,7 @@ struct State {
   uint64_t toneStart = 0;
   int suspends = 0;
   bool mono = false;
+  int cols = SCREENCOLS, rows = SCREENROWS;
 };
 
 State gState;
@@ -100,6 +101,10 @@ class HeadlessBackend final : public Backend {
   bool hasColour() override { return !gState.mono; }
   bool hasMouse() override { return true; }
   bool hasTerminal() const override { return false; }
+  void terminalSize(int& cols, int& rows) override {
+    cols = gState.cols;
+    rows = gState.rows;
+  }
 };
 
 // Named keys: the BIOS word each gives.
@@ -183,6 +188,11 @@ int cellIndex(int col, int row) {
 }
 
 }  // namespace
+
+void setTerminalSize(int cols, int rows) {
+  gState.cols = cols;
+  gState.rows = rows;
+}
 
 void start(bool mono) {
   gState = State{};

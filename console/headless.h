@@ -28,6 +28,9 @@ struct Tone {
 
 // Installs the headless back-end. `mono` selects the monochrome adapter.
 void start(bool mono = false);
+// The size the back-end tells a program wanting a larger text mode
+// (textmode.h): 80x25 from each start until a test sets another.
+void setTerminalSize(int cols, int rows);
 
 // Appends keys to the script. Plain text is typed as it stands (CP437 bytes);
 // names in angle brackets are keys: <Enter> <Esc> <Tab> <BS> <Space> <Up>

@@ -36,18 +36,32 @@ void clearEditorRows() {
   WINDOW(1, 2, TEXTCOLS(), TEXTROWS() - 1);
   TEXTBACKGROUND(0);
   CLRSCR();
-  WINDOW(1, 1, SCREENCOLS, SCREENROWS);
+  WINDOW(1, 1, TEXTCOLS(), TEXTROWS());
 }
 
-// Without its frame the editor fills the terminal, as a DOS program filled a
-// text mode of 43 or 50 lines: more rows, and lines as wide as the terminal.
-// The framed window, and every other screen, stays at 80x25.
+// What lies around the editor's window: the bar, the legend on the last
+// row, and in the window mode the frame with the file's name on its bottom
+// edge (a long path shortened from the left to stay on it).
+void drawAround() {
+  FIXSCREEN();
+  clearEditorRows();
+  if (!EDWIN) return;
+  SHOWCOLOR(COLOREDITFRAME);
+  THINFRAME(1, 2, TEXTCOLS(), TEXTROWS() - 1);
+  SHOWCOLOR(COLOREDITNAME);
+  GOTOXY(2, TEXTROWS() - 1);
+  WRITE(SHORTENED(FNAME, size_t(TEXTCOLS() - 2)));
+}
+
+// The editor fills the terminal, as a DOS program filled a text mode of 43
+// or 50 lines: more rows, and lines as wide as the terminal (framed or not).
+// Every other screen stays at 80x25.
 void enterTextMode() {
   int cols = SCREENCOLS, rows = SCREENROWS;
-  if (!EDWIN) LARGESTTEXTMODE(cols, rows);
+  LARGESTTEXTMODE(cols, rows);
   SETTEXTMODE(cols, rows);
-  REPORTRESIZE(!EDWIN);
-  RESIZEPROC = FIXSCREEN;
+  REPORTRESIZE(true);
+  RESIZEPROC = drawAround;
 }
 
 void leaveTextMode() {
@@ -59,7 +73,8 @@ void leaveTextMode() {
 // status line on row 2, the text below it down to the row above the last.
 void setEditorWindow() {
   if (EDWIN) {
-    EDDATA.X1 = 1, EDDATA.Y1 = 2, EDDATA.X2 = 78, EDDATA.Y2 = 22;
+    EDDATA.X1 = 1, EDDATA.Y1 = 2;
+    EDDATA.X2 = uint8_t(TEXTCOLS() - 2), EDDATA.Y2 = uint8_t(TEXTROWS() - 3);
   } else {
     EDDATA.X1 = 0, EDDATA.Y1 = 1;
     EDDATA.X2 = uint8_t(TEXTCOLS() - 1), EDDATA.Y2 = uint8_t(TEXTROWS() - 2);
@@ -261,18 +276,12 @@ void CALLEDITOR(std::string_view F) {
       // The name as the disk spells it, as the status line shows it.
       FNAME = FILENAMEBINARYEDITOR(EDDATA);
     }
-    enterTextMode();
-    FIXSCREEN();
-    setEditorWindow();
-    clearEditorRows();
     if (EDWIN) {
-      SHOWCOLOR(COLOREDITFRAME);
-      THINFRAME(1, 2, 80, 24);
-      SHOWCOLOR(COLOREDITNAME);
       FNAME = FILENAMEBINARYEDITOR(EDDATA).empty() ? EXPANDPATH(FNAME, ".BAT") : FILENAMEBINARYEDITOR(EDDATA);
-      // A long path is shortened from the left to stay on the frame's line.
-      POSWRITE(2, 24, SHORTENED(FNAME, SCREENCOLS - 2));
     }
+    enterTextMode();
+    setEditorWindow();
+    drawAround();
     EXITCOMMAND = USEBINARYEDITOR(EDDATA, "");
     JUNK = EXITBINARYEDITOR(EDDATA, EXITCOMMAND);
   } while (!JUNK);

@@ -4,6 +4,7 @@
 
 #include "console/crt.h"
 #include "console/mouse.h"
+#include "console/textmode.h"
 #include "dos/dos.h"
 
 namespace {
@@ -11,8 +12,8 @@ namespace {
 // Puts one frame character straight into display memory in TEXTATTR, so a
 // border that touches the last cell of the screen does not scroll it.
 void PUTFRAMECHAR(int COL, int ROW, uint8_t CH) noexcept {
-  if (COL < 1 || COL > SCREENCOLS || ROW < 1 || ROW > SCREENROWS) return;
-  uint8_t* cell = DISPLAYMEMORY() + ((ROW - 1) * SCREENCOLS + (COL - 1)) * 2;
+  uint8_t* cell = TEXTCELL(COL - 1, ROW - 1);
+  if (!cell) return;
   cell[0] = CH;
   cell[1] = TEXTATTR;
 }

@@ -62,8 +62,8 @@ TEST(LargeWindowEndToEnd, At120x40TheEditorShows37RowsOfWholeLinesAndTheMenusKee
   PtyScreen s = startAt(dir, 120, 40);
   ASSERT_TRUE(editorUp(s, 40));
   // Text rows 3..39: lines 1..37, each whole up to its 110th column.
+  ASSERT_TRUE(s.waitUntil([&] { return rowOfLine(s, 37, 40) == 39; })) << s.screenText();
   EXPECT_EQ(rowOfLine(s, 1, 40), 3);
-  EXPECT_EQ(rowOfLine(s, 37, 40), 39) << s.screenText();
   EXPECT_EQ(rowOfLine(s, 38, 40), 0);
   EXPECT_EQ(s.text(110, 3, 1), "|");
   EXPECT_EQ(s.text(110, 39, 1), "|");
@@ -82,6 +82,35 @@ TEST(LargeWindowEndToEnd, At120x40TheEditorShows37RowsOfWholeLinesAndTheMenusKee
   ASSERT_TRUE(s.waitForExit()) << s.screenText();
   EXPECT_EQ(s.exitCode(), 0);
   EXPECT_EQ(testsupport::notGivenBack(s), "");
+}
+
+// The framed window (the setting "editor in a window", byte 2 of VORNAX.DTA)
+// fills the terminal too: its frame on the terminal's edges, the file's
+// name on the bottom edge, 40-5 text rows of 118 columns.
+TEST(LargeWindowEndToEnd, TheFramedWindowFillsTheTerminal) {
+  testsupport::TempDir dir;
+  dir.write("W.BAT", wideText());
+  std::string settings(64, '\0');
+  settings[2] = 1;
+  for (int i = 0; i < 15; ++i) settings[size_t(4 + 4 * i)] = 15;  // white on black
+  dir.write("VORNAX.DTA", settings);
+  PtyScreen s = startAt(dir, 120, 40);
+  ASSERT_TRUE(s.waitForText("V O R N A X   v. I"));
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.text(8, 3, 7) == "Line 1 " && s.text(1, 40, 3) == "F10" && s.text(1, 39, 1) == "└";
+  })) << s.screenText();
+  EXPECT_EQ(s.text(1, 2, 2), "┌─");
+  EXPECT_EQ(s.text(119, 2, 2), "─┐");
+  EXPECT_EQ(s.text(120, 39, 1), "┘");
+  EXPECT_EQ(s.text(120, 20, 1), "│");
+  EXPECT_NE(s.text(2, 39, 118).find("W.BAT"), std::string::npos) << s.rowText(39);
+  EXPECT_EQ(s.text(2, 4, 3), "L1 ");
+  EXPECT_EQ(s.text(2, 38, 4), "L35 ");
+  EXPECT_EQ(s.text(111, 38, 1), "|");
+  s.send("\x1b[21~\x1bq");
+  ASSERT_TRUE(s.waitForExit()) << s.screenText();
+  EXPECT_EQ(s.exitCode(), 0);
 }
 
 TEST(LargeWindowEndToEnd, AResizeWhileEditingKeepsTheCursorLineInView) {
