@@ -23,8 +23,17 @@ constexpr int kMaxMoves = 3;
 // cells rewritten instead of moving over them.
 constexpr int kMaxShift = 8;
 constexpr int kMaxGap = 8;
-// The output, in bytes, up to which a frame is planned a second way, with
-// the cursor saved first.
+// The least bytes a row move takes (a scroll region set, a move, a scroll
+// and the region reset), and the bytes a run of changed cells costs beyond
+// its glyphs (a move to it, a colour change): a move of rows whose changed
+// cells are worth less is not tried.
+constexpr int kMinMoveWorth = 12;
+constexpr int kRunWorth = 4;
+// The output, in bytes, up to which a frame is planned a second way (with
+// the cursor saved first) and its trial row moves are costed in a second
+// order of the cells too (starting at the cursor): each saves a few bytes of
+// a move, which only a small frame notices, and would double a large
+// frame's time. The cells that go out are always tried in both orders.
 constexpr size_t kSmallFrame = 2 * SCREENCOLS;
 
 constexpr uint32_t kCga[16] = {
@@ -516,10 +525,26 @@ std::string ScreenWriter::sgrDelta(int from, uint8_t to, bool mono) const {
 
 // ==== Moving rows ====
 
+// About the bytes writing a row's changed cells where they are would take:
+// a byte a cell, and a cursor move or a colour change for each run.
+namespace {
+int rowWorth(const ScreenWriter::Shown& s, const Frame& f, int row, int cols) {
+  int worth = 0;
+  bool inRun = false;
+  for (int i = row * cols; i < (row + 1) * cols; ++i) {
+    const bool differs = !s.known[size_t(i)] || std::memcmp(s.cells.data() + i * 2, f.cells + i * 2, 2) != 0;
+    if (differs) worth += inRun ? 1 : 1 + kRunWorth;
+    inRun = differs;
+  }
+  return worth;
+}
+}  // namespace
+
 // Blocks of rows of the new frame that the terminal shows elsewhere, longest
-// first. The shifts come from rows that are not one repeated cell (blank rows
-// match at every shift); a block then runs over every row that matches at its
-// shift, blank ones included, so that a text with empty lines moves as one.
+// first; only those that may save more than the least a scroll costs. The
+// shifts come from rows that are not one repeated cell (blank rows match at
+// every shift); a block then runs over every row that matches at its shift,
+// blank ones included, so that a text with empty lines moves as one.
 std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, const Frame& f) const {
   bool oldKnown[MAXTEXTROWS], uniform[MAXTEXTROWS];
   for (int r = 0; r < rows_; ++r) {
@@ -550,11 +575,15 @@ std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, con
       }
       int e = i;
       bool useful = false;
+      int worth = 0;
       while (e < rows_ && same(e, e - d)) {
-        useful = useful || (!uniform[e] && !same(e, e));
+        if (!uniform[e] && !same(e, e)) {
+          useful = true;
+          worth += rowWorth(s, f, e, cols_);
+        }
         ++e;
       }
-      if (useful) {
+      if (useful && worth >= kMinMoveWorth) {
         const int i0 = i, i1 = e - 1;
         moves.push_back(d < 0 ? Move{i0, i1 - d, -d, e - i} : Move{i0 - d, i1, -d, e - i});
       }
@@ -663,6 +692,17 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
     auto cellEq = [&](int newCol, int oldCol) {
       return known[oldCol] && want[newCol * 2] == have[oldCol * 2] && want[newCol * 2 + 1] == have[oldCol * 2 + 1];
     };
+    // The shifts that put at least half the changed cells in place.
+    int shifts[2 * kMaxShift], count = 0;
+    for (int k = 1; k <= kMaxShift && first + k <= cols_ - 1; ++k) {
+      for (int sign : {1, -1}) {
+        if (sign > 0 ? (!canInsert || !cellEq(first + k, first)) : (!canDelete || !cellEq(first, first + k))) continue;
+        int placed = 0;
+        for (int c = first; c + k < cols_; ++c) placed += sign > 0 ? cellEq(c + k, c) : cellEq(c, c + k);
+        if (2 * placed >= changed) shifts[count++] = sign * k;
+      }
+    }
+    if (count == 0) continue;
     Shown plain = s;
     std::string bestOut;
     {
@@ -671,19 +711,16 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
     }
     size_t bestCost = bestOut.size();
     int bestShift = 0;
-    for (int k = 1; k <= kMaxShift && first + k <= (cols_ - 1); ++k) {
-      for (int sign : {1, -1}) {
-        if (sign > 0 ? (!canInsert || !cellEq(first + k, first)) : (!canDelete || !cellEq(first, first + k))) continue;
-        Shown trial = s;
-        std::string o;
-        Emitter e{*this, trial, f, o};
-        e.moveTo(first, r);
-        shiftRow(e, r, first, sign * k);
-        e.row(r, 0, (cols_ - 1));
-        if (o.size() < bestCost) {
-          bestCost = o.size();
-          bestShift = sign * k;
-        }
+    for (int t = 0; t < count; ++t) {
+      Shown trial = s;
+      std::string o;
+      Emitter e{*this, trial, f, o};
+      e.moveTo(first, r);
+      shiftRow(e, r, first, shifts[t]);
+      e.row(r, 0, cols_ - 1);
+      if (o.size() < bestCost) {
+        bestCost = o.size();
+        bestShift = shifts[t];
       }
     }
     if (bestShift != 0) {
@@ -792,6 +829,7 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
 size_t ScreenWriter::cellCost(const Shown& s, const Frame& f, size_t limit) {
   size_t best = SIZE_MAX;
   for (bool rotate : {false, true}) {
+    if (rotate && best != SIZE_MAX && best > kSmallFrame) break;
     Shown trial = s;
     std::string o;
     emitCells(trial, f, rotate, o, std::min(limit, best));
@@ -831,7 +869,7 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
   std::string a, b;
   emitCells(s, f, false, a);
   emitCells(rotated, f, true, b, a.empty() ? 0 : a.size() - 1);
-  if (b.size() < a.size()) {
+  if (!b.empty() && b.size() < a.size()) {
     s = rotated;
     out += b;
   } else {
