@@ -66,6 +66,16 @@ int copyOver(const std::string& from, const std::string& to) {
   return err;
 }
 
+// Makes the bytes of the closed file `path` durable; 0 or the errno.
+int syncFile(const std::string& path) {
+  const dos::HostFiles& files = dos::hostFiles();
+  const int fd = files.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  const int err = files.fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  files.close(fd);
+  return err;
+}
+
 // Writes all of `bytes` to fd and makes them durable; 0 or the errno.
 int writeDurably(int fd, std::string_view bytes) {
   size_t written;
@@ -265,12 +275,21 @@ void REPLACEFILE(DOSFILE& f, std::string_view newName) {
   if (there && st.st_nlink > 1) {
     if (const int err = copyOver(from.hostPath, target)) return ioFailErrno(err);
     hostFiles().unlink(from.hostPath.c_str());
-  } else if (hostFiles().rename(from.hostPath.c_str(), target.c_str(), false) != 0) {
+    f.NAME = std::string(newName);
+    return;
+  }
+  // The new file's bytes reach the disk before its name does, so that a
+  // power cut leaves the old file or the new one, never a new name on lost
+  // bytes; the directory is synced after the rename, so that the
+  // replacement, once reported, stays.
+  if (const int err = syncFile(from.hostPath)) return ioFailErrno(err, DOSPATHNOTFOUND);
+  if (hostFiles().rename(from.hostPath.c_str(), target.c_str(), false) != 0) {
     if (errno != EXDEV) return ioFailErrno(errno, DOSPATHNOTFOUND);
     if (const int err = copyOver(from.hostPath, target)) return ioFailErrno(err);
     hostFiles().unlink(from.hostPath.c_str());
   }
   f.NAME = std::string(newName);
+  if (const int err = syncDirectory(dirOf(target))) ioFailErrno(err);
 }
 
 std::string UNUSEDNAME(std::string_view wanted) {

@@ -12,7 +12,11 @@
 // a link, the file it leads to is replaced and the link stays (its bytes are
 // copied over it when it lies on another file system). A file with more
 // than one hard link gets the bytes in place instead (its room reserved
-// first), so that every name of it sees them. The I/O result is
+// first), so that every name of it sees them. The new file's bytes are
+// synced before the rename and the directory after it, so that a power cut
+// leaves the old file or the new one, and the new one once this returned;
+// a failed sync after the rename is reported (the name then holds the new
+// file). The I/O result is
 // left as RENAME leaves it: 2 or 3 when `f` is missing, 15 for an invalid
 // drive, 17 across drives, 5 when `newName` is not a regular file or is
 // read-only.

@@ -1,7 +1,6 @@
 #include "toolkit/vxtools.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/crt.h"
 #include "console/mouse.h"

@@ -83,4 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"a hard-linked file written in place after its backup", std::string("ECHO old\r\n"),
                                std::string("X.BAK"), std::nullopt, true}));
 
+// A file rebuilt through a new file (a QNT listing) that REPLACEFILE gives
+// the old one's name: the new file written and closed without a sync of its
+// own, as its writers leave it.
+TEST_F(TwoDrives, AReplacedFileIsTheOldOrTheNewUnderEveryCut) {
+  const std::string oldBytes = "the old listing\r\n", newBytes = "the new listing, a longer one\r\n";
+  c.write("X.LST", oldBytes);
+  testsupport::PowerLossRecorder recorder(c.path());
+  DOSFILE f;
+  ASSIGN(f, "C:\\X.NEW");
+  REWRITETEXT(f);
+  WRITETEXT(f, newBytes);
+  CLOSE(f);
+  REPLACEFILE(f, "C:\\X.LST");
+  recorder.stop();
+  ASSERT_EQ(IORESULT(), 0);
+  for (const testsupport::PowerCut& cut : recorder.cuts()) {
+    const auto file = at(cut.files, "X.LST");
+    const bool ok = cut.afterEnd ? file == newBytes : file == oldBytes || file == newBytes;
+    EXPECT_TRUE(ok) << "a cut after call " << cut.at << (cut.afterEnd ? " (REPLACEFILE had returned)" : "")
+                    << " leaves\n"
+                    << testsupport::describe(cut.files);
+    if (!ok) break;
+  }
+}
+
 }  // namespace
