@@ -122,6 +122,7 @@ struct Emitter {
   // different. Blanks look alike when their backgrounds do (in monochrome:
   // their reverse and underline), whatever their foregrounds.
   bool needs(int i) const {
+    if (w.clipped_ && i % w.cols_ >= w.termCols_) return false;  // past a narrower terminal's edge
     if (!s.known[i]) return true;
     const uint8_t hc = s.cells[i * 2], ha = s.cells[i * 2 + 1];
     const uint8_t wc = f.cells[i * 2], wa = f.cells[i * 2 + 1];
@@ -274,11 +275,12 @@ struct Emitter {
     const ScreenStrings& t = w.str_;
     if (t.ich1.empty() && t.ich.empty()) return;  // left as it is: no way to write it
     const int row = i / w.cols_;
-    moveTo((w.cols_ - 1) - 1, row);
+    const int last = i % w.cols_;
+    moveTo(last - 1, row);
     setAttr(f.cells[i * 2 + 1]);
     out += glyph(i);
-    s.col = (w.cols_ - 1);
-    moveTo((w.cols_ - 1) - 1, row);
+    s.col = last;
+    moveTo(last - 1, row);
     out += t.ich1.empty() ? w.param(w.ichCache_, t.ich, 1) : t.ich1;
     s.cells[i * 2] = f.cells[i * 2];
     s.cells[i * 2 + 1] = f.cells[i * 2 + 1];
@@ -288,8 +290,7 @@ struct Emitter {
   }
 
   bool isCorner(int col, int row) const {
-    return w.str_.autoMargin && !w.str_.lateWrap && w.termCols_ == w.cols_ && row == w.termRows_ - 1 &&
-           col == (w.cols_ - 1);
+    return w.str_.autoMargin && !w.str_.lateWrap && row == w.termRows_ - 1 && col == w.termCols_ - 1;
   }
 
   // Bytes to rewrite the unchanged cells from the cursor up to `end`.
@@ -413,6 +414,7 @@ void ScreenWriter::setTerminalSize(int cols, int rows) {
   // A terminal as wide as the image and no taller holds the image and
   // nothing else, so erasing and inserting reach nothing beyond it.
   exactFit_ = cols == cols_ && rows == rows_;
+  clipped_ = cols < cols_;
   csrFull_ = expandCap(str_.csr, 0, rows - 1);
 }
 
@@ -879,7 +881,13 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
 
 void ScreenWriter::render(const Frame& frame, std::string& out) {
   const size_t begin = out.size();
-  renderFrame(frame, out);
+  // A cursor past the terminal's edge (a text mode larger than the terminal,
+  // for the frame before the program takes a new size) stands at the edge,
+  // where the terminal would put it.
+  Frame f = frame;
+  f.cursorCol = std::min(f.cursorCol, termCols_ - 1);
+  f.cursorRow = std::min(f.cursorRow, std::min(termRows_, f.rows) - 1);
+  renderFrame(f, out);
   // Line-drawing glyphs side by side share one switch to the alternate
   // character set and back.
   if (caps_.charset != Charset::Acs || caps_.exitAcs.empty()) return;

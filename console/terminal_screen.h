@@ -109,6 +109,7 @@ class ScreenWriter {
   ScreenStrings str_;
   std::string glyphs_[256];  // what each CP437 glyph is written as, by the charset
   bool exactFit_ = true;
+  bool clipped_ = false;  // the terminal is narrower than the image: its columns past the edge are not written
   // The image's size: 80x25, or a larger text mode's (a new size starts
   // afresh: the next frame is drawn whole).
   void setImageSize(int cols, int rows);

@@ -34,20 +34,23 @@ TerminalCaps xterm() {
   return caps;
 }
 
+// A frame of 80x25, or of a larger text mode.
 struct Screen {
-  std::vector<uint8_t> cells = std::vector<uint8_t>(SCREENBYTES);
+  int cols, rows;
+  std::vector<uint8_t> cells;
   Frame frame{};
-  explicit Screen(uint8_t attr = 0x07) {
-    for (int i = 0; i < SCREENBYTES; i += 2) {
+  explicit Screen(uint8_t attr = 0x07, int c = SCREENCOLS, int r = SCREENROWS)
+      : cols(c), rows(r), cells(size_t(c) * size_t(r) * 2) {
+    for (size_t i = 0; i < cells.size(); i += 2) {
       cells[i] = ' ';
       cells[i + 1] = attr;
     }
-    frame = Frame{cells.data(), 0, 0, true, false, false};
+    frame = Frame{cells.data(), 0, 0, true, false, false, cols, rows};
   }
   // 1-based column and row, as the console counts.
   void put(int col, int row, uint8_t ch, uint8_t attr) {
-    cells[((row - 1) * SCREENCOLS + col - 1) * 2] = ch;
-    cells[((row - 1) * SCREENCOLS + col - 1) * 2 + 1] = attr;
+    cells[size_t((row - 1) * cols + col - 1) * 2] = ch;
+    cells[size_t((row - 1) * cols + col - 1) * 2 + 1] = attr;
   }
   void write(int col, int row, const std::string& text, uint8_t attr) {
     for (size_t k = 0; k < text.size(); ++k) put(col + int(k), row, uint8_t(text[k]), attr);
@@ -105,10 +108,10 @@ bool colourIs(const VTermColor& c, const Want& w) {
 // attributes, and the cursor. A blank shows no foreground, so a blank's
 // foreground, bold and blink are not compared.
 std::string difference(const Vterm& t, const Frame& f, ColourDepth depth) {
-  for (int row = 0; row < std::min(t.rows, SCREENROWS); ++row) {
-    for (int col = 0; col < SCREENCOLS; ++col) {
-      const uint8_t ch = f.cells[(row * SCREENCOLS + col) * 2];
-      const uint8_t attr = f.cells[(row * SCREENCOLS + col) * 2 + 1];
+  for (int row = 0; row < std::min(t.rows, f.rows); ++row) {
+    for (int col = 0; col < std::min(t.cols, f.cols); ++col) {
+      const uint8_t ch = f.cells[(row * f.cols + col) * 2];
+      const uint8_t attr = f.cells[(row * f.cols + col) * 2 + 1];
       const bool monoBlank = f.monochrome && (attr & 0x77) == 0;
       std::string want(monoBlank ? " " : console::cp437ToUtf8(ch));
       VTermScreenCell c;
@@ -143,7 +146,8 @@ std::string difference(const Vterm& t, const Frame& f, ColourDepth depth) {
   if (f.cursorVisible) {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(t.vt), &pos);
-    if (pos.row != f.cursorRow || pos.col != f.cursorCol) {
+    const int wantRow = std::min(f.cursorRow, t.rows - 1), wantCol = std::min(f.cursorCol, t.cols - 1);
+    if (pos.row != wantRow || pos.col != wantCol) {
       return "cursor at " + std::to_string(pos.col + 1) + "," + std::to_string(pos.row + 1) + " for " +
              std::to_string(f.cursorCol + 1) + "," + std::to_string(f.cursorRow + 1);
     }
@@ -161,8 +165,10 @@ struct Document {
   int cursorRow = 2, cursorCol = 0;
   int line = 1;
   bool mono;
+  int width, height;  // the screen's: 80x25, or a larger text mode
 
-  Document(unsigned seed, bool monochrome) : rng(seed), mono(monochrome) {
+  Document(unsigned seed, bool monochrome, int w = SCREENCOLS, int h = SCREENROWS)
+      : rng(seed), mono(monochrome), width(w), height(h) {
     for (int i = 0; i < 120; ++i) addLine(lines.size());
   }
   int pick(int n) { return int(rng() % unsigned(n)); }
@@ -174,11 +180,11 @@ struct Document {
     return kGlyphs[pick(int(sizeof kGlyphs) - 1)];
   }
   void addLine(size_t at) {
-    const int length = pick(6) == 0 ? 0 : pick(78);
+    const int length = pick(6) == 0 ? 0 : pick(width - 2);
     std::string s;
     std::vector<uint8_t> a;
     const uint8_t span = spanAttr();
-    const int spanFrom = pick(80), spanTo = spanFrom + pick(12);
+    const int spanFrom = pick(width), spanTo = spanFrom + pick(12);
     for (int c = 0; c < length; ++c) {
       s += glyph();
       a.push_back(c >= spanFrom && c < spanTo ? span : textAttr());
@@ -189,17 +195,17 @@ struct Document {
 
   void draw(Screen& sc) {
     const uint8_t title = mono ? 0x70 : 0x70, status = mono ? 0x0F : 0x1E, keys = mono ? 0x07 : 0x30;
-    for (int c = 1; c <= SCREENCOLS; ++c) {
+    for (int c = 1; c <= sc.cols; ++c) {
       sc.put(c, 1, ' ', title);
       sc.put(c, 2, ' ', status);
-      sc.put(c, 25, ' ', keys);
+      sc.put(c, sc.rows, ' ', keys);
     }
     sc.write(2, 1, "File  Edit  Options", title);
     sc.write(2, 2, "Line " + std::to_string(line) + "  Col " + std::to_string(cursorCol + 1), status);
-    sc.write(1, 25, "F10 leaves  ^K S saves", keys);
-    for (int r = 0; r < 22; ++r) {
+    sc.write(1, sc.rows, "F10 leaves  ^K S saves", keys);
+    for (int r = 0; r < sc.rows - 3; ++r) {
       const size_t n = size_t(top + r);
-      for (int c = 0; c < SCREENCOLS; ++c) {
+      for (int c = 0; c < sc.cols; ++c) {
         const bool has = n < lines.size() && size_t(c) < lines[n].size();
         sc.put(c + 1, r + 3, has ? uint8_t(lines[n][size_t(c)]) : ' ', has ? colours[n][size_t(c)] : textAttr());
       }
@@ -214,9 +220,9 @@ struct Document {
   // One change of the kinds the writer must recognise; its name for messages.
   std::string change(int kind) {
     // Scrolling on leaves no row without a line to edit.
-    while (lines.size() < size_t(top) + 24) addLine(lines.size());
-    cursorRow = 2 + pick(22);
-    cursorCol = pick(79);
+    while (lines.size() < size_t(top) + size_t(height - 1)) addLine(lines.size());
+    cursorRow = 2 + pick(height - 3);
+    cursorCol = pick(width - 1);
     line = top + cursorRow - 1;
     switch (kind) {
       case 0: top += 1; return "scroll up 1";
@@ -260,6 +266,7 @@ struct Terminal {
   ColourDepth depth;
   bool mono;
   int cols = SCREENCOLS, rows = SCREENROWS;
+  int imageCols = SCREENCOLS, imageRows = SCREENROWS;  // a larger text mode's frames
 };
 
 // Random walks of changes from a random start, each frame replayed through
@@ -270,9 +277,9 @@ void replay(const Terminal& t) {
     ScreenWriter w(capsOf(t.name, t.depth));
     w.setTerminalSize(t.cols, t.rows);
     Vterm vt(t.cols, t.rows);
-    Document doc(seed, t.mono);
+    Document doc(seed, t.mono, t.imageCols, t.imageRows);
     doc.top = doc.pick(60);
-    Screen sc;
+    Screen sc(0x07, t.imageCols, t.imageRows);
     doc.draw(sc);
     // A terminal of fewer rows is given the part it shows.
     auto shown = [&] { return console::terminal::shownPart(sc.frame, t.rows); };
@@ -284,7 +291,7 @@ void replay(const Terminal& t) {
       doc.draw(sc);
       // Now and then the cursor goes to the last row, a prompt's place there.
       if (doc.pick(4) == 0) {
-        sc.frame.cursorRow = SCREENROWS - 1;
+        sc.frame.cursorRow = sc.rows - 1;
         what += ", cursor on the last row";
       }
       vt.feed(render(w, shown()));
@@ -484,6 +491,19 @@ TEST(ScreenWriterReplay, XtermDirectColour) { replay({"xterm-256color", ColourDe
 TEST(ScreenWriterReplay, XtermMonochrome) { replay({"xterm-256color", ColourDepth::Sixteen, true}); }
 TEST(ScreenWriterReplay, XtermLargerThanTheImage) { replay({"xterm-256color", ColourDepth::Sixteen, false, 100, 30}); }
 TEST(ScreenWriterReplay, XtermOneRowShort) { replay({"xterm-256color", ColourDepth::Sixteen, false, 80, 24}); }
+// A larger text mode as big as the terminal (the editor's), and one the
+// terminal has just grown past or shrunk under (the frame before the
+// program takes the new size).
+TEST(ScreenWriterReplay, XtermTextModeOfItsSize) {
+  replay({"xterm-256color", ColourDepth::Sixteen, false, 120, 40, 120, 40});
+}
+TEST(ScreenWriterReplay, LinuxConsoleTextModeOfItsSize) { replay({"linux", ColourDepth::Eight, false, 132, 50, 132, 50}); }
+TEST(ScreenWriterReplay, XtermTextModeSmallerThanItself) {
+  replay({"xterm-256color", ColourDepth::Sixteen, false, 140, 45, 120, 40});
+}
+TEST(ScreenWriterReplay, XtermTextModeLargerThanItself) {
+  replay({"xterm-256color", ColourDepth::Sixteen, false, 100, 30, 120, 40});
+}
 TEST(ScreenWriterReplay, LinuxConsoleOneRowShort) { replay({"linux", ColourDepth::Eight, false, 80, 24}); }
 TEST(ScreenWriterReplay, Screen256Colour) { replay({"screen-256color", ColourDepth::Sixteen, false}); }
 TEST(ScreenWriterReplay, Tmux256Colour) { replay({"tmux-256color", ColourDepth::Sixteen, false}); }
