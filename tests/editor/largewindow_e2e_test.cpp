@@ -73,6 +73,12 @@ TEST(LargeWindowEndToEnd, At120x40TheEditorShows37RowsOfWholeLinesAndTheMenusKee
   EXPECT_EQ(s.text(1, 3, 3), "L1 ");
   EXPECT_EQ(s.cursorCol(), 111);
   EXPECT_EQ(s.cursorRow(), 3);
+  // A click beyond 80x25 lands on its character: line 28, column 105.
+  s.send("\x1b[<0;105;30M\x1b[<0;105;30m");
+  ASSERT_TRUE(s.waitUntil([&] { return s.rowText(2).find("Line 28 ") != std::string::npos; })) << s.screenText();
+  EXPECT_NE(s.rowText(2).find("Col 105"), std::string::npos) << s.rowText(2);
+  EXPECT_EQ(s.cursorCol(), 105);
+  EXPECT_EQ(s.cursorRow(), 30);
   // F10: the bar and the Edit pull-down at their 80x25 places.
   s.send("\x1b[21~");
   ASSERT_TRUE(s.waitUntil([&] { return s.text(3, 10, 4) == "Quit"; })) << s.screenText();
