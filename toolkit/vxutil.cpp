@@ -61,7 +61,9 @@ uint8_t CLICKEDANSWER() {
   if (!MOUSEREAD(e) || e.KIND != MOUSEKIND::PRESS) return NULL_;
   if (e.BUTTON == MOUSEBUTTON::RIGHT) return 'N';
   if (e.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
-  const uint8_t shown = DISPLAYMEMORY()[((e.ROW - 1) * SCREENCOLS + (e.COL - 1)) * 2];
+  // In a larger text mode the cell may lie beyond the 80x25 display memory.
+  const uint8_t* cell = TEXTCELL(e.COL - 1, e.ROW - 1);
+  const uint8_t shown = cell ? cell[0] : ' ';
   const uint8_t upper = (shown >= 'a' && shown <= 'z') ? uint8_t(shown - 32) : shown;
   return (upper == 'Y' || upper == 'N') ? upper : NULL_;
 }
