@@ -60,13 +60,18 @@ void enterTextMode() {
   int cols = SCREENCOLS, rows = SCREENROWS;
   LARGESTTEXTMODE(cols, rows);
   SETTEXTMODE(cols, rows);
-  REPORTRESIZE(true);
   RESIZEPROC = drawAround;
 }
 
-void leaveTextMode() {
+void leaveTextMode() { SETTEXTMODE(SCREENCOLS, SCREENROWS); }
+
+// The engine takes a change of the terminal's size while it edits; help and
+// the questions around it see no resize key (the console repaints for them).
+uint16_t editInTextMode() {
+  REPORTRESIZE(true);
+  const uint16_t code = USEBINARYEDITOR(EDDATA, "");
   REPORTRESIZE(false);
-  SETTEXTMODE(SCREENCOLS, SCREENROWS);
+  return code;
 }
 
 // The window fields of the control block for the IDE's screen layout: the
@@ -282,7 +287,7 @@ void CALLEDITOR(std::string_view F) {
     enterTextMode();
     setEditorWindow();
     drawAround();
-    EXITCOMMAND = USEBINARYEDITOR(EDDATA, "");
+    EXITCOMMAND = editInTextMode();
     JUNK = EXITBINARYEDITOR(EDDATA, EXITCOMMAND);
   } while (!JUNK);
   leaveTextMode();
