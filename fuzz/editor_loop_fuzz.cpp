@@ -25,7 +25,7 @@ namespace {
 void freshWork(EDCB& ed) {
   if (!ed.DATAPTR) return;
   bined::WORK& w = *ed.DATAPTR;
-  std::vector<uint8_t> text = std::move(w.TEXT);
+  auto text = std::move(w.TEXT);
   std::fill(text.begin(), text.end(), uint8_t(0));
   w = bined::WORK{};
   w.TEXT = std::move(text);
