@@ -452,9 +452,12 @@ void PRINTTABLE() {
           who = e;
         }
       }
+      if (r.linesPerKey[bestBytes] > 0) {
+        std::snprintf(b, sizeof b, " (%.0f lines)", r.linesPerKey[bestBytes]);
+        peerBytes += b;
+      }
       if (who >= 0) {
-        std::snprintf(b, sizeof b, " (%.0f lines); per line %.1f %s", r.linesPerKey[bestBytes], bestPerLine,
-                      kEditors[who].name);
+        std::snprintf(b, sizeof b, "; per line %.1f %s", bestPerLine, kEditors[who].name);
         peerBytes += b;
       }
     }
