@@ -17,13 +17,15 @@
 // VORNAX's figures and the best peer's ends the run.
 // Also: writes per PgDn (the programs under strace) and a typed character
 // with COLORTERM=truecolor, VORNAX alone. A peer that is not installed is
-// skipped (`make bench` installs them).
+// skipped (`make bench` installs them). EDITORS_BENCH_SHOW=1 prints the bytes
+// of each editor's last measured key.
 //   ninja -C build editors_bench vornax && build/bench/editors_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -154,6 +156,7 @@ struct Session {
   size_t bytes = 0;
   int count = 0;
   std::vector<double> ms;
+  std::string last;  // the bytes of the last measured key
 
   Session(const Editor& e, const std::string& term, bool truecolour, bool traced) : editor(e), keys(term) {
     dir.write(e.file, TEXT());
@@ -198,6 +201,7 @@ struct Session {
     s.send(k);
     SETTLE(s, before);
     bytes += s.bytesWritten() - before;
+    last = s.output().substr(before);
     ++count;
     if (s.bytesWritten() > before) {
       ms.push_back(std::chrono::duration<double, std::milli>(s.lastOutputTime() - sent).count());
@@ -321,6 +325,22 @@ const Action kActions[ACTIONCOUNT] = {
      [](Session& s, int) { return s.keys.down; }, [](Session&) { return std::string(); }},
 };
 
+// Bytes as text: ESC as \e, other control codes as ^X.
+std::string VISIBLE(const std::string& bytes) {
+  std::string v;
+  for (const unsigned char c : bytes) {
+    if (c == 0x1B) {
+      v += "\\e";
+    } else if (c < 0x20 || c == 0x7F) {
+      v += '^';
+      v += char(c ^ 0x40);
+    } else {
+      v += char(c);
+    }
+  }
+  return v;
+}
+
 // ==== The table at the end ====
 
 struct Result {
@@ -392,6 +412,11 @@ void BM_Action(benchmark::State& state) {
     }
   }
   RESULTS().push_back(r);
+  if (std::getenv("EDITORS_BENCH_SHOW")) {
+    for (int e = 0; e < EDITORCOUNT; ++e) {
+      if (sessions[e]) std::printf("%s, %s: %s\n", action.name, kEditors[e].name, VISIBLE(sessions[e]->last).c_str());
+    }
+  }
 }
 BENCHMARK(BM_Action)
     ->ArgsProduct({benchmark::CreateDenseRange(0, ACTIONCOUNT - 1, 1), {0, 1, 2}})

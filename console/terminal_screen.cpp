@@ -151,6 +151,16 @@ struct Emitter {
     return w.str_.bce;
   }
 
+  // Whether an erase in the rendition in force leaves blanks that look like
+  // blanks in `attr`: the same background (in monochrome: plain), whatever
+  // the foreground, so that a tail is erased without a colour change.
+  bool erasesAs(uint8_t attr) const {
+    if (!eraseExact()) return false;
+    const ScreenWriter::Rendition& a = w.rend_[mono()][s.attr];
+    const ScreenWriter::Rendition& b = w.rend_[mono()][attr];
+    return a.bg == b.bg && a.reverse == b.reverse && a.underline == b.underline;
+  }
+
   // A cell that an erase, a scroll or an insertion has just blanked.
   void blanked(int i) {
     if (eraseExact()) {
@@ -336,7 +346,7 @@ struct Emitter {
         for (int k = c; k < w.cols_; ++k) changed += needs(r * w.cols_ + k);
         if (int(w.str_.el.size()) < changed) {
           moveTo(c, r);
-          setAttr(f.cells[i * 2 + 1]);
+          if (!erasesAs(f.cells[i * 2 + 1])) setAttr(f.cells[i * 2 + 1]);
           out += w.str_.el;
           for (int k = c; k < w.cols_; ++k) blanked(r * w.cols_ + k);
           if (!needs(i)) return;
