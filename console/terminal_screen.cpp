@@ -303,20 +303,28 @@ struct Emitter {
     return w.str_.autoMargin && !w.str_.lateWrap && row == w.termRows_ - 1 && col == w.termCols_ - 1;
   }
 
-  // Bytes to rewrite the unchanged cells from the cursor up to `end`.
+  // The bytes of the colour change from `from` (-1 unknown) to `to`.
+  size_t sgrCost(int from, uint8_t to) const {
+    if (from >= 0 && w.rend_[mono()][from] == w.rend_[mono()][to]) return 0;
+    return w.sgrDelta(from, to, mono()).size();
+  }
+
+  // Bytes to rewrite the unchanged cells from the cursor up to `end`, and
+  // the colour change to the cell at `end`.
   size_t rewriteCost(int row, int end) {
     size_t cost = 0;
     int attr = s.attr;
     for (int c = s.col; c < end; ++c) {
       const int i = row * w.cols_ + c;
       const uint8_t a = f.cells[i * 2 + 1];
-      if (attr < 0 || !(w.rend_[mono()][attr] == w.rend_[mono()][a])) {
-        cost += w.sgrDelta(attr, a, mono()).size();
+      const size_t change = sgrCost(attr, a);
+      if (change) {
+        cost += change;
         attr = a;
       }
       cost += glyph(i).size();
     }
-    return cost;
+    return cost + sgrCost(attr, f.cells[(row * w.cols_ + end) * 2 + 1]);
   }
 
   // The first column from which the rest of the row is one blank that an
@@ -353,7 +361,7 @@ struct Emitter {
         }
       }
       if (s.row == r && s.col >= 0 && s.col < c && c - s.col <= kMaxGap &&
-          rewriteCost(r, c) <= moveString(c, r).size()) {
+          rewriteCost(r, c) <= moveString(c, r).size() + sgrCost(s.attr, f.cells[i * 2 + 1])) {
         while (s.col < c) put(r * w.cols_ + s.col);
       }
       if (isCorner(c, r)) {
