@@ -436,6 +436,27 @@ TEST(ScreenWriter, AStatusLineUpdateGoesBetweenSaveAndRestore) {
   EXPECT_EQ(render(w, s.frame), "l\x1b" "7\b\b\x1b[A\x1b[93m3\x1b" "8");
 }
 
+// A row's blank tail is erased in the rendition in force when that has the
+// blanks' background, whatever its foreground; another background first
+// takes the blanks' own.
+TEST(ScreenWriter, ATailIsErasedWithoutAColourChangeWhenTheBackgroundMatches) {
+  for (const uint8_t status : {uint8_t(0x17), uint8_t(0x30)}) {
+    ScreenWriter w(xterm());
+    Screen s(0x17);
+    s.write(1, 2, "Line 1", status);
+    s.write(1, 3, std::string("echo hello world and more") + std::string(55, ' '), 0x1E);
+    s.frame.cursorCol = 5;
+    s.frame.cursorRow = 1;
+    render(w, s.frame);
+    s.write(1, 2, "Line 2", status);
+    s.write(6, 3, std::string(75, ' '), 0x1E);
+    const std::string out = render(w, s.frame);
+    const size_t erase = out.find("\x1b[K");
+    ASSERT_NE(erase, std::string::npos) << int(status) << ": " << out;
+    EXPECT_EQ(out[erase - 1] == 'm', status == 0x30) << int(status) << ": " << out;
+  }
+}
+
 // Rows that moved go by a scroll region or line operations, whichever the
 // terminal has; a shifted row tail by inserting or deleting characters.
 TEST(ScreenWriter, MovedRowsAndShiftedTailsUseTheTerminalsOperations) {
