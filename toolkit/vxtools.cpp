@@ -152,14 +152,10 @@ uint8_t UPCASE(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c;
 uint8_t PULLDOWNCLICK(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int16_t LA, int16_t& CHOSEN, bool& TOBAR) {
   MOUSEEVENT e;
   if (!MOUSEREAD(e)) return NULL_;
-  if (e.KIND == MOUSEKIND::WHEELUP) return UP;
-  if (e.KIND == MOUSEKIND::WHEELDOWN) return DOWN;
-  if (e.KIND != MOUSEKIND::PRESS || e.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
-  const int line = e.ROW - Y + 1;
-  if (line >= 1 && line <= LA && e.COL >= X && e.COL < X + int(ITEMS[size_t(line)].size())) {
-    CHOSEN = int16_t(line);
-    return RETURNKEY;
-  }
+  int line = CHOSEN;
+  const uint8_t key = LISTMOUSEKEY(e, X, Y, ITEMS, LA, line);
+  CHOSEN = int16_t(line);
+  if (key != ESC) return key;
   if (e.ROW == 1) {
     if (const int16_t place = BARPLACEAT(e.COL); place != 0) PLACE = place;
   }

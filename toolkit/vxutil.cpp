@@ -38,23 +38,25 @@ void DRAWBORDER(int TLCOL, int TLROW, int BRCOL, int BRROW, const BORDER& b) noe
 }
 
 // A mouse event in the pick-list menu of LA lines from (X, Y) as the key it
-// stands for: a click on a line chooses it (CURRENT set, Enter), a click
-// elsewhere is Esc, the wheel Up and Down; NULL_ for the rest.
+// stands for (LISTMOUSEKEY); NULL_ when none waits.
 uint8_t MENUCLICK(int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int& CURRENT) {
   MOUSEEVENT e;
-  if (!MOUSEREAD(e)) return NULL_;
-  if (e.KIND == MOUSEKIND::WHEELUP) return UP;
-  if (e.KIND == MOUSEKIND::WHEELDOWN) return DOWN;
-  if (e.KIND != MOUSEKIND::PRESS || e.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
-  const int line = e.ROW - Y + 1;
-  if (line >= 1 && line <= LA && e.COL >= X && e.COL < X + int(ITEMS[size_t(line)].size())) {
-    CURRENT = line;
+  return MOUSEREAD(e) ? LISTMOUSEKEY(e, X, Y, ITEMS, LA, CURRENT) : NULL_;
+}
+
+}  // namespace
+
+uint8_t LISTMOUSEKEY(const MOUSEEVENT& E, int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int& LINE) {
+  if (E.KIND == MOUSEKIND::WHEELUP) return UP;
+  if (E.KIND == MOUSEKIND::WHEELDOWN) return DOWN;
+  if (E.KIND != MOUSEKIND::PRESS || E.BUTTON != MOUSEBUTTON::LEFT) return NULL_;
+  const int line = E.ROW - Y + 1;
+  if (line >= 1 && line <= LA && E.COL >= X && E.COL < X + int(ITEMS[size_t(line)].size())) {
+    LINE = line;
     return RETURNKEY;
   }
   return ESC;
 }
-
-}  // namespace
 
 uint8_t CLICKEDANSWER() {
   MOUSEEVENT e;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/mouse.h"
 #include "toolkit/vxvars.h"
 
 // Waits for a key: an ordinary key is its character, an extended key its scan
@@ -25,6 +26,10 @@ bool MOUSEKEYREAD() noexcept;
 // Waits for Y or N, in either case, ignoring other keys; true for Y. A left
 // click on a Y or an N shown on the screen is that answer, a right click N.
 bool ANSWEREDYES();
+// A mouse event over a list of LA lines drawn from (X, Y) as the key it
+// stands for: the wheel Up and Down; a left click on a line Enter, with
+// LINE set to it; a left click elsewhere Esc; NULL_ for anything else.
+uint8_t LISTMOUSEKEY(const MOUSEEVENT& E, int X, int Y, const CONVOLUTEDARRAY& ITEMS, int LA, int& LINE);
 // After GETKEY gave MOUSECODE: the answer a click gives to a Y/N question
 // ('Y' or 'N' as ANSWEREDYES takes them), NULL_ for a click that is none.
 uint8_t CLICKEDANSWER();
