@@ -76,15 +76,15 @@ std::string batchHostPath(const std::string& given) {
 }  // namespace
 
 std::string promptText() {
-  std::string spec = variable("PROMPT");
-  if (spec.empty()) spec = kDefaultPrompt;
+  std::string format = variable("PROMPT");
+  if (format.empty()) format = kDefaultPrompt;
   std::string out;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    if (spec[i] != '$' || i + 1 >= spec.size()) {
-      out += spec[i];
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '$' || i + 1 >= format.size()) {
+      out += format[i];
       continue;
     }
-    const char code = char(std::toupper(uint8_t(spec[++i])));
+    const char code = char(std::toupper(uint8_t(format[++i])));
     uint16_t a, b, c, d;
     switch (code) {
       case 'P': out += dos::currentDirectory(dos::currentDrive()); break;

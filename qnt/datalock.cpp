@@ -101,6 +101,23 @@ void Lock(DataAccess access, int line) {
   if (const uint16_t code = Acquire(LOCKKIND::SHARED); code != 0) throw Fault{line, code};
 }
 
+// Runs BODY with the lock just taken as ACCESS counted as held (inner
+// WithDataLock calls then take nothing), and lets the lock go after it,
+// however it ends.
+void RunHeld(DataAccess access, const std::function<void()>& body) {
+  Held = access;
+  ++Depth;
+  try {
+    body();
+  } catch (...) {
+    --Depth;
+    CloseLock();
+    throw;
+  }
+  --Depth;
+  CloseLock();
+}
+
 }  // namespace
 
 bool LockWaitsQuietly = false;
@@ -119,17 +136,7 @@ void WithDataLock(DataAccess access, int line, const std::function<void()>& body
     CloseLock();
     throw;
   }
-  Held = access;
-  ++Depth;
-  try {
-    body();
-  } catch (...) {
-    --Depth;
-    CloseLock();
-    throw;
-  }
-  --Depth;
-  CloseLock();
+  RunHeld(access, body);
 }
 
 void RecoverIfFree(int line, const std::function<void()>& then) {
@@ -137,16 +144,8 @@ void RecoverIfFree(int line, const std::function<void()>& then) {
     CloseLock();
     return;
   }
-  Held = DataAccess::Change;
-  ++Depth;
-  try {
+  RunHeld(DataAccess::Change, [&] {
     RecoverData(line);
     then();
-  } catch (...) {
-    --Depth;
-    CloseLock();
-    throw;
-  }
-  --Depth;
-  CloseLock();
+  });
 }
