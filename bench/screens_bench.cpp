@@ -6,23 +6,22 @@
 // pseudo-terminal per typed character.
 //   ninja -C build screens_bench vxshow vornax && build/bench/screens_bench
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/support/pty_screen.h"
+#include "bench/timedrun.h"
 #include "tests/support/tempdir.h"
 
-extern char** environ;
 
 namespace {
+
+using benchsupport::median;
+using benchsupport::runTimed;
 
 // A screen as a designer leaves it: a framed title, text in a few colours.
 std::string designedScreen() {
@@ -42,36 +41,6 @@ std::string designedScreen() {
     rec[size_t(i * 2 + 1)] = char(attr);
   }
   return rec;
-}
-
-// Runs argv in `dir` with standard output to `out` (truncated), in the
-// environment `env`; returns the wall time in microseconds, or -1 when it did
-// not end with code 0.
-double runTimed(const std::vector<std::string>& argv, const std::string& dir, const std::string& out,
-                char** env) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::micro>(end - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 size_t sizeOf(const std::string& path) {

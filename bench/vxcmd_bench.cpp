@@ -6,23 +6,22 @@
 // medians of the wall times and of the per-pair ratios.
 //   ninja -C build vxcmd_bench vxcmd && build/bench/vxcmd_bench
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/timedrun.h"
 #include "tests/support/tempdir.h"
 
-extern char** environ;
 
 namespace {
+
+using benchsupport::median;
+using benchsupport::runTimed;
 
 constexpr int kPasses = 1000;
 constexpr int kNames = 1000;
@@ -57,34 +56,6 @@ void writeCases(const std::filesystem::path& d) {
   writeFile(d / "for.sh", "N=\nfor f in names/*.TXT; do N=$f; done\n");
   writeFile(d / "SHIFT.BAT", "@ECHO OFF\r\nSET N=\r\n:TOP\r\nIF \"%1\"==\"\" GOTO END\r\nSET N=%1\r\nSHIFT\r\nGOTO TOP\r\n:END\r\n");
   writeFile(d / "shift.sh", "N=\nwhile [ -n \"$1\" ]; do N=$1; shift; done\n");
-}
-
-// Runs argv in `dir`, its output to /dev/null; the wall time in
-// microseconds, or -1 when it did not end with code 0.
-double runTimed(const std::vector<std::string>& argv, const std::string& dir) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::micro>(end - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 struct Pair {
