@@ -23,6 +23,7 @@
 #include "command/command_internal.h"
 #include "dos/dospath.h"
 #include "dos/openfile.h"
+#include "dos/savetemp.h"
 
 namespace command::cmd {
 namespace {
@@ -113,11 +114,22 @@ bool setArchive(const std::string& hostPath, bool on) {
   struct stat st {};
   if (::stat(hostPath.c_str(), &st) != 0) return false;
   // The table changes under a lock held on it, and takes its new text in one
-  // step: two programs changing it at once both keep their change.
+  // step: two programs changing it at once both keep their change. A lock
+  // won on a table that another program has meanwhile replaced is a lock on
+  // a name no longer there: it is taken again on the file the name holds.
   const std::string path = dir + "/" + kTable;
-  const int lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock < 0) return false;
-  ::flock(lock, LOCK_EX);
+  int lock = -1;
+  for (;;) {
+    lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0) return false;
+    ::flock(lock, LOCK_EX);
+    struct stat held {}, named {};
+    if (::fstat(lock, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      break;
+    }
+    ::close(lock);
+  }
   std::string text;
   ::lseek(lock, 0, SEEK_SET);
   readAll(lock, text);
@@ -133,15 +145,20 @@ bool setArchive(const std::string& hostPath, bool on) {
   for (const auto& [n, stamp] : t) {
     if (n.find('\n') == std::string::npos) out += stamp + " " + n + "\n";
   }
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  // The new text goes to a save temporary (hidden, locked while it is
+  // written, cleared at the next change when a kill left it), synced, then
+  // renamed over the table, and the directory synced.
+  dos::clearStaleTemps(dir, kTable);
+  std::string temp;
+  const int fd = dos::createSaveTemp(path, 0644, temp);
   bool ok = fd >= 0;
   if (ok) {
     size_t written = 0;
-    ok = dos::writeAll(fd, out.data(), out.size(), written) == 0 && ::fchmod(fd, 0644) == 0;
-    ok = ::close(fd) == 0 && ok;
+    ok = dos::writeAll(fd, out.data(), out.size(), written) == 0 && ::fsync(fd) == 0;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = dos::syncDirectory(dir) == 0;
+    else ::unlink(temp.c_str());
   }
   const int err = errno;
   ::close(lock);

@@ -102,4 +102,21 @@ TEST_F(VxcmdFaults, WhatAKilledCopyLeftIsClearedByTheNextCopy) {
   close(held);
 }
 
+TEST_F(VxcmdFaults, AnAttribKilledAtItsRenameLeavesTheOldTableAndTheNextClearsItsTemporary) {
+  const std::string vxcmd = (testsupport::buildDir() / "vxcmd").string();
+  ASSERT_EQ(testsupport::runProgram(vxcmd, {"/C", "ATTRIB -A A.TXT"}, dir.path()).exitCode, 0);
+  const std::string table = dir.read(".vxattrib");
+  ASSERT_NE(table.find("A.TXT"), std::string::npos);
+  EXPECT_NE(traced(dir, "inject=rename:signal=SIGKILL", "", {"/C", "ATTRIB +A A.TXT"}).exitCode, 0);
+  EXPECT_EQ(dir.read(".vxattrib"), table);  // the old table, whole
+  size_t left = 0;
+  for (const std::string& name : dir.list()) left += name != ".vxattrib" && name.find("vxattrib") != std::string::npos;
+  EXPECT_EQ(left, 1u);
+  // The next change takes its own step and clears what the kill left.
+  const testsupport::ProgramResult next = testsupport::runProgram(vxcmd, {"/C", "ATTRIB +A A.TXT"}, dir.path());
+  EXPECT_EQ(next.exitCode, 0);
+  EXPECT_EQ(dir.read(".vxattrib").find("A.TXT"), std::string::npos);
+  for (const std::string& name : dir.list()) EXPECT_TRUE(name == ".vxattrib" || name.find("vxattrib") == std::string::npos) << name;
+}
+
 }  // namespace
