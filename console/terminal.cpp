@@ -46,6 +46,11 @@ constexpr int kFewestRows = SCREENROWS - 1;
 constexpr uint16_t kAltQ = 0x1000;
 constexpr uint16_t kCtrlC = 0x2E03;
 
+// A check for keys without waiting made this soon after one that found none
+// answers at once, without asking the system: a program that checks between
+// the rows it draws would otherwise make a system call a row.
+constexpr auto kRecheckGap = std::chrono::microseconds(500);
+
 // Tones closer together than this ring the bell once.
 constexpr auto kBurstGap = std::chrono::milliseconds(150);
 
@@ -109,7 +114,9 @@ class TerminalBackend final : public Backend {
 
   void pollKeys(int timeoutMs) override {
     const bool wait = timeoutMs != 0;
-    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto now = Clock::now();
+    if (!wait && !delivered_ && pending_.empty() && now - lastEmptyCheck_ < kRecheckGap) return;
+    const auto until = now + std::chrono::milliseconds(timeoutMs);
     auto msTo = [](Clock::time_point t) {
       return std::max(int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count()) + 1, 0);
     };
@@ -132,7 +139,11 @@ class TerminalBackend final : public Backend {
         decodeFinal();
         return;
       }
-      if (!wait || (timeoutMs > 0 && Clock::now() >= until)) return;
+      if (!wait) {
+        lastEmptyCheck_ = Clock::now();
+        return;
+      }
+      if (timeoutMs > 0 && Clock::now() >= until) return;
     }
   }
 
@@ -335,6 +346,9 @@ class TerminalBackend final : public Backend {
       if (pending_.empty()) pendingSince_ = Clock::now();
       pending_.append(buf, size_t(n));
       if (loneEsc) decodeFinal();
+      // A read that did not fill the buffer took all there was: as good as
+      // a check that found nothing more.
+      if (size_t(n) < sizeof buf) lastEmptyCheck_ = Clock::now();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has hung up: end as SIGHUP would, keeping unsaved work.
       RUNSHUTDOWNHOOK();
@@ -391,6 +405,7 @@ class TerminalBackend final : public Backend {
   int shownTop_ = 0;  // the display row shown on the terminal's first (0-based)
   std::string pending_;
   Clock::time_point pendingSince_;
+  Clock::time_point lastEmptyCheck_;  // a check without waiting that found no key
   Clock::time_point start_;
   std::chrono::milliseconds escapeDelay_;
   bool loneEscAtOnce_;

@@ -36,6 +36,10 @@ volatile sig_atomic_t gHandedOver = 0;  // a child has the terminal
 char gRestore[512];
 volatile size_t gRestoreLength = 0;
 int gWakePipe[2] = {-1, -1};  // the handlers write a byte; the key loops read it
+// Set after each byte written to the pipe, so that taking the wake-ups reads
+// the pipe only when there is something in it (the key loop takes them at
+// every check for keys).
+volatile sig_atomic_t gWoken = 0;
 // SIGTERM or SIGHUP that arrived while a shutdown hook was set: the key loop
 // runs the hook (which writes files, so it cannot run in the handler), then
 // ends the program by that signal.
@@ -65,6 +69,7 @@ void wake() {
   if (::write(gWakePipe[1], &c, 1) < 0) {
     // The pipe is full: a wake-up is already waiting, which is all we need.
   }
+  gWoken = 1;
 }
 
 void endByDefault(int sig) {
@@ -427,8 +432,11 @@ int wakeFd() noexcept { return gWakePipe[0]; }
 
 Events takeEvents() {
   Events e;
-  char buf[64];
-  while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) e.woken = true;
+  if (gWoken) {
+    gWoken = 0;
+    char buf[64];
+    while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], buf, sizeof buf) > 0) e.woken = true;
+  }
   endIfSignalled();
   if (gContinued) {
     gContinued = 0;

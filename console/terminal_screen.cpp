@@ -6,6 +6,7 @@
 #include "console/terminal_screen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -88,6 +89,14 @@ bool uniformRow(const uint8_t* row, int cols) {
 
 }  // namespace
 
+// Whether the terminal shows row r of the frame as it is: every cell known
+// and the same bytes.
+bool ScreenWriter::rowSettled(const Shown& s, const Frame& f, int r) const {
+  const size_t first = size_t(r) * size_t(cols_);
+  return std::memchr(s.known.data() + first, 0, size_t(cols_)) == nullptr &&
+         std::memcmp(s.cells.data() + first * 2, f.cells + first * 2, size_t(cols_) * 2) == 0;
+}
+
 uint32_t cgaRgb(int colour) noexcept { return kCga[colour & 15]; }
 
 int cgaToAnsi(int colour) noexcept {
@@ -103,6 +112,37 @@ struct ScreenWriter::Move {
 
 // ==== Writing cells ====
 
+// A cursor move as the terminal strings it is made of, each written `times`
+// times: found by the sizes alone, so that a trial costs it without making it.
+struct Piece {
+  const std::string* text = nullptr;
+  int times = 0;
+  size_t size() const { return text ? text->size() * size_t(times) : 0; }
+};
+struct Way {
+  Piece part[3];
+  size_t size() const { return part[0].size() + part[1].size() + part[2].size(); }
+};
+
+// Where a pass's bytes go: appended to a string, or only counted (a trial,
+// whose bytes only their number decides about).
+struct Sink {
+  std::string* text = nullptr;
+  size_t count = 0;
+  size_t size() const { return count; }
+  Sink& operator+=(std::string_view bytes) {
+    count += bytes.size();
+    if (text) text->append(bytes);
+    return *this;
+  }
+  Sink& operator+=(const Way& way) {
+    for (const Piece& p : way.part) {
+      for (int k = 0; k < p.times; ++k) *this += *p.text;
+    }
+    return *this;
+  }
+};
+
 // One pass of output over a shown state: cursor moves, renditions, glyphs,
 // erasing and the cell operations, each updating the state as the terminal
 // will have it.
@@ -110,7 +150,7 @@ struct Emitter {
   ScreenWriter& w;
   ScreenWriter::Shown& s;
   const Frame& f;
-  std::string& out;
+  Sink& out;
 
   bool mono() const { return f.monochrome; }
   const uint8_t* want(int i) const { return f.cells + i * 2; }
@@ -172,52 +212,53 @@ struct Emitter {
     }
   }
 
-  // The cheapest bytes from where the terminal's cursor is to (col, row).
-  std::string moveString(int col, int row) {
-    std::string best = w.cup(row, col);
+  // The cheapest bytes from where the terminal's cursor is to (col, row):
+  // the first of the shortest ways.
+  Way moveWay(int col, int row) {
+    Way best;
+    best.part[0] = {&w.cup(row, col), 1};
     if (s.row < 0) return best;
     const ScreenStrings& t = w.str_;
-    std::string vertical;
-    bool verticalOk = true;
+    Piece vertical;
     const int dy = row - s.row;
     if (dy != 0) {
       const int n = dy > 0 ? dy : -dy;
       const std::string& one = dy > 0 ? t.cud1 : t.cuu1;
       const std::string& many = dy > 0 ? t.cud : t.cuu;
-      std::string a = one.empty() ? std::string() : repeated(one, n);
-      std::string b = many.empty() ? std::string() : w.param(dy > 0 ? w.cudCache_ : w.cuuCache_, many, n);
-      if (a.empty() && b.empty()) {
-        verticalOk = false;
-      } else if (a.empty() || (!b.empty() && b.size() < a.size())) {
-        vertical = b;
-      } else {
-        vertical = a;
-      }
+      const Piece a = one.empty() ? Piece{} : Piece{&one, n};
+      const Piece b = many.empty() ? Piece{} : Piece{&w.param(dy > 0 ? w.cudCache_ : w.cuuCache_, many, n), 1};
+      if (a.size() == 0 && b.size() == 0) return best;
+      vertical = a.size() == 0 || (b.size() != 0 && b.size() < a.size()) ? b : a;
     }
-    if (!verticalOk) return best;
-    auto consider = [&](const std::string& horizontal) {
-      if (horizontal.size() + vertical.size() < best.size()) best = horizontal + vertical;
+    size_t bestSize = best.size();
+    auto consider = [&](Piece first, Piece second = {}) {
+      const Way way{{first, second, vertical}};
+      const size_t size = way.size();
+      if (size < bestSize) {
+        best = way;
+        bestSize = size;
+      }
     };
     if (s.col >= 0) {
       const int dx = col - s.col;
       if (dx == 0) {
-        consider("");
+        consider({});
       } else {
         const int n = dx > 0 ? dx : -dx;
         const std::string& one = dx > 0 ? t.cuf1 : t.cub1;
         const std::string& many = dx > 0 ? t.cuf : t.cub;
-        if (!one.empty() && n <= 4) consider(repeated(one, n));
-        if (!many.empty()) consider(w.param(dx > 0 ? w.cufCache_ : w.cubCache_, many, n));
+        if (!one.empty() && n <= 4) consider({&one, n});
+        if (!many.empty()) consider({&w.param(dx > 0 ? w.cufCache_ : w.cubCache_, many, n), 1});
       }
-      if (!t.hpa.empty()) consider(w.param(w.hpaCache_, t.hpa, col));
+      if (!t.hpa.empty()) consider({&w.param(w.hpaCache_, t.hpa, col), 1});
     }
     if (s.col >= 0 || s.col == ScreenWriter::kWrapPending) {
       if (!t.cr.empty()) {
         if (col == 0) {
-          consider(t.cr);
+          consider({&t.cr, 1});
         } else {
-          if (!t.cuf1.empty() && col <= 4) consider(t.cr + repeated(t.cuf1, col));
-          if (!t.cuf.empty()) consider(t.cr + w.param(w.cufCache_, t.cuf, col));
+          if (!t.cuf1.empty() && col <= 4) consider({&t.cr, 1}, {&t.cuf1, col});
+          if (!t.cuf.empty()) consider({&t.cr, 1}, {&w.param(w.cufCache_, t.cuf, col), 1});
         }
       }
     }
@@ -228,7 +269,7 @@ struct Emitter {
   // there and shorter, bringing back the saved rendition too.
   void moveTo(int col, int row) {
     if (s.col == col && s.row == row) return;
-    const std::string move = moveString(col, row);
+    const Way move = moveWay(col, row);
     if (s.savedRow == row && s.savedCol == col && !w.str_.rc.empty() && w.str_.rc.size() < move.size()) {
       out += w.str_.rc;
       s.attr = s.savedAttr;
@@ -344,9 +385,11 @@ struct Emitter {
     return c;
   }
 
-  void row(int r, int c0, int c1) {
+  // Writes the cells of row r from c0 to c1 that need it; those before lo
+  // and after hi are known not to.
+  void row(int r, int c0, int c1, int lo = 0, int hi = INT_MAX) {
     const int tail = (c1 == (w.cols_ - 1) && !w.str_.el.empty()) ? blankTail(r) : w.cols_;
-    for (int c = c0; c <= c1; ++c) {
+    for (int c = std::max(c0, lo), end = std::min(c1, hi); c <= end; ++c) {
       const int i = r * w.cols_ + c;
       if (!needs(i)) continue;
       if (c >= tail) {
@@ -361,7 +404,7 @@ struct Emitter {
         }
       }
       if (s.row == r && s.col >= 0 && s.col < c && c - s.col <= kMaxGap &&
-          rewriteCost(r, c) <= moveString(c, r).size() + sgrCost(s.attr, f.cells[i * 2 + 1])) {
+          rewriteCost(r, c) <= moveWay(c, r).size() + sgrCost(s.attr, f.cells[i * 2 + 1])) {
         while (s.col < c) put(r * w.cols_ + s.col);
       }
       if (isCorner(c, r)) {
@@ -620,7 +663,8 @@ std::vector<ScreenWriter::Move> ScreenWriter::moveCandidates(const Shown& s, con
 // (which reach the terminal's bottom, so only on a terminal of 25 rows), by
 // whichever is shorter. False when the terminal can do neither.
 bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::string& out) {
-  Emitter e{*this, s, f, out};
+  Sink none;
+  Emitter e{*this, s, f, none};
   // On a larger terminal the blanked rows reach past the image; they take
   // the terminal's own colours there.
   if (!f.monochrome && !exactFit_ && s.attr >= 0) {
@@ -695,9 +739,10 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
   const bool canInsert = !str_.ich.empty() || !str_.ich1.empty();
   const bool canDelete = !str_.dch.empty() || !str_.dch1.empty();
   if (!exactFit_ || (!canInsert && !canDelete)) return;
+  Sink none;
   for (int r = 0; r < rows_; ++r) {
-    std::string scratch;
-    Emitter probe{*this, s, f, scratch};
+    if (rowSettled(s, f, r)) continue;
+    Emitter probe{*this, s, f, none};
     int first = -1, changed = 0;
     for (int c = 0; c < cols_; ++c) {
       if (probe.needs(r * cols_ + c)) {
@@ -723,17 +768,15 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
       }
     }
     if (count == 0) continue;
-    Shown plain = s;
-    std::string bestOut;
-    {
-      Emitter e{*this, plain, f, bestOut};
-      e.row(r, 0, (cols_ - 1));
-    }
-    size_t bestCost = bestOut.size();
+    Shown& trial = shiftTrial_;
+    trial = s;
+    Sink plain;
+    Emitter{*this, trial, f, plain}.row(r, 0, cols_ - 1);
+    size_t bestCost = plain.size();
     int bestShift = 0;
     for (int t = 0; t < count; ++t) {
-      Shown trial = s;
-      std::string o;
+      trial = s;
+      Sink o;
       Emitter e{*this, trial, f, o};
       e.moveTo(first, r);
       shiftRow(e, r, first, shifts[t]);
@@ -744,7 +787,8 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
       }
     }
     if (bestShift != 0) {
-      Emitter e{*this, s, f, out};
+      Sink sink{&out};
+      Emitter e{*this, s, f, sink};
       e.moveTo(first, r);
       shiftRow(e, r, first, bestShift);
     }
@@ -783,7 +827,7 @@ void ScreenWriter::shiftRow(Emitter& e, int r, int col, int k) {
 // so that a typed character and its status line cost one restore instead of
 // a move back. A trial stops once its output has passed `limit` bytes,
 // leaving `s` part way.
-void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string& out, size_t limit) {
+void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, Sink& out, size_t limit) {
   Emitter e{*this, s, f, out};
   struct Segment {
     int row, c0, c1;
@@ -799,17 +843,20 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   } else {
     for (int r = 0; r < rows_; ++r) segs[count++] = {r, 0, (cols_ - 1)};
   }
-  // The rows with cells to write. Cells that look as they should take the
-  // frame's bytes, so that rows compare whole in the next frame.
+  // The rows with cells to write, and in each the first and the last of
+  // them. Cells that look as they should take the frame's bytes, so that
+  // rows compare whole in the next frame.
   bool dirty[MAXTEXTROWS];
+  int lo[MAXTEXTROWS], hi[MAXTEXTROWS];
   for (int r = 0; r < rows_; ++r) {
-    const int first = r * cols_;
-    dirty[r] = std::memcmp(s.cells.data() + first * 2, f.cells + first * 2, cols_ * 2) != 0 ||
-               !std::all_of(s.known.data() + first, s.known.data() + first + cols_, [](bool k) { return k; });
-    if (!dirty[r]) continue;
     dirty[r] = false;
-    for (int i = first; i < first + cols_; ++i) {
+    if (rowSettled(s, f, r)) continue;
+    const int first = r * cols_;
+    for (int c = 0; c < cols_; ++c) {
+      const int i = first + c;
       if (e.needs(i)) {
+        if (!dirty[r]) lo[r] = c;
+        hi[r] = c;
         dirty[r] = true;
       } else {
         s.cells[i * 2] = f.cells[i * 2];
@@ -821,9 +868,10 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   const bool canSave = cursorShown && !str_.sc.empty() && !str_.rc.empty();
   auto pending = [&](int from) {
     for (int k = from; k < count; ++k) {
-      if (!dirty[segs[k].row]) continue;
-      for (int c = segs[k].c0; c <= segs[k].c1; ++c) {
-        if (e.needs(segs[k].row * cols_ + c)) return true;
+      const int r = segs[k].row;
+      if (!dirty[r]) continue;
+      for (int c = std::max(segs[k].c0, lo[r]); c <= std::min(segs[k].c1, hi[r]); ++c) {
+        if (e.needs(r * cols_ + c)) return true;
       }
     }
     return false;
@@ -836,7 +884,8 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, std::string&
   };
   saveIfThere(0);
   for (int k = 0; k < count; ++k) {
-    if (dirty[segs[k].row]) e.row(segs[k].row, segs[k].c0, segs[k].c1);
+    const int r = segs[k].row;
+    if (dirty[r]) e.row(r, segs[k].c0, segs[k].c1, lo[r], hi[r]);
     if (out.size() > limit) return;
     saveIfThere(k + 1);
   }
@@ -850,9 +899,9 @@ size_t ScreenWriter::cellCost(const Shown& s, const Frame& f, size_t limit) {
   size_t best = SIZE_MAX;
   for (bool rotate : {false, true}) {
     if (rotate && best != SIZE_MAX && best > kSmallFrame) break;
-    Shown trial = s;
-    std::string o;
-    emitCells(trial, f, rotate, o, std::min(limit, best));
+    costTrial_ = s;
+    Sink o;
+    emitCells(costTrial_, f, rotate, o, std::min(limit, best));
     if (o.size() <= limit) best = std::min(best, o.size());
   }
   return best;
@@ -867,30 +916,35 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
     // The moves first: the best of them bounds each trial that follows, and
     // the frame without a move, which is often the longest to write.
     size_t bestCost = SIZE_MAX;
-    Shown best{};
     std::string bestBytes;
     for (const Move& m : moves) {
-      Shown trial = s;
+      Shown& trial = moveTrial_;
+      trial = s;
       std::string bytes;
       if (!applyMove(trial, m, f, bytes) || bytes.size() >= bestCost) continue;
       const size_t cells = cellCost(trial, f, bestCost - bytes.size() - 1);
       if (cells == SIZE_MAX) continue;
       bestCost = bytes.size() + cells;
-      best = trial;
+      std::swap(bestTrial_, trial);
       bestBytes = std::move(bytes);
     }
     // A move must cost less than writing the cells where they are.
     if (bestCost == SIZE_MAX || cellCost(s, f, bestCost) <= bestCost) break;
-    s = best;
+    std::swap(s, bestTrial_);
     out += bestBytes;
   }
   planRowShifts(s, f, out);
-  Shown rotated = s;
-  std::string a, b;
-  emitCells(s, f, false, a);
-  emitCells(rotated, f, true, b, a.empty() ? 0 : a.size() - 1);
+  Shown& rotated = rotatedTrial_;
+  rotated = s;
+  std::string& a = inOrder_;
+  std::string& b = fromCursor_;
+  a.clear();
+  b.clear();
+  Sink viaA{&a}, viaB{&b};
+  emitCells(s, f, false, viaA);
+  emitCells(rotated, f, true, viaB, a.empty() ? 0 : a.size() - 1);
   if (!b.empty() && b.size() < a.size()) {
-    s = rotated;
+    std::swap(s, rotated);
     out += b;
   } else {
     out += a;
@@ -936,7 +990,8 @@ void ScreenWriter::renderFrame(const Frame& frame, std::string& out) {
   const bool same = !whole && std::memcmp(frame.cells, shown_.cells.data(), size_t(cells) * 2) == 0 &&
                     std::all_of(shown_.known.begin(), shown_.known.begin() + cells, [](bool k) { return k; });
   if (!same) {
-    Shown a = shown_;
+    Shown& a = planA_;
+    a = shown_;
     std::string viaA;
     plan(a, frame, viaA);
     // When the cursor already stands where it must end, saving it first lets
@@ -946,19 +1001,22 @@ void ScreenWriter::renderFrame(const Frame& frame, std::string& out) {
     if (viaA.size() <= kSmallFrame && frame.cursorVisible && !str_.sc.empty() && !str_.rc.empty() &&
         shown_.col == frame.cursorCol &&
         shown_.row == frame.cursorRow) {
-      Shown b = shown_;
+      Shown& b = planB_;
+      b = shown_;
       std::string viaB;
-      Emitter{*this, b, frame, viaB}.save();
+      Sink save{&viaB};
+      Emitter{*this, b, frame, save}.save();
       plan(b, frame, viaB);
       if (viaB.size() < viaA.size()) {
-        a = b;
+        std::swap(a, b);
         viaA = std::move(viaB);
       }
     }
-    shown_ = a;
+    std::swap(shown_, a);
     out += viaA;
   } else if (frame.cursorVisible) {
-    Emitter e{*this, shown_, frame, out};
+    Sink sink{&out};
+    Emitter e{*this, shown_, frame, sink};
     e.moveTo(frame.cursorCol, frame.cursorRow);
   }
   const int state = !frame.cursorVisible ? 0 : frame.cursorBlock ? 2 : 1;

@@ -37,6 +37,7 @@ int firstShownRow(const Frame& frame, int terminalRows) noexcept;
 Frame shownPart(const Frame& frame, int terminalRows) noexcept;
 
 struct Emitter;
+struct Sink;
 
 class ScreenWriter {
  public:
@@ -99,7 +100,8 @@ class ScreenWriter {
   // Row moves: the candidates, applying one, and the cost of the cells after.
   std::vector<Move> moveCandidates(const Shown& s, const Frame& f) const;
   bool applyMove(Shown& s, const Move& m, const Frame& f, std::string& out);
-  void emitCells(Shown& s, const Frame& f, bool rotate, std::string& out, size_t limit = SIZE_MAX);
+  void emitCells(Shown& s, const Frame& f, bool rotate, Sink& out, size_t limit = SIZE_MAX);
+  bool rowSettled(const Shown& s, const Frame& f, int row) const;
   size_t cellCost(const Shown& s, const Frame& f, size_t limit = SIZE_MAX);
   void plan(Shown& s, const Frame& f, std::string& out);
   void planRowShifts(Shown& s, const Frame& f, std::string& out);
@@ -130,6 +132,10 @@ class ScreenWriter {
   mutable std::string sgrFull_[2][256];
   const std::string& fullSgr(bool mono, uint8_t attr) const;
   Shown shown_;
+  // The states and bytes that trials and plans work on, kept so that a frame
+  // takes no new memory.
+  Shown planA_, planB_, moveTrial_, bestTrial_, costTrial_, shiftTrial_, rotatedTrial_;
+  std::string inOrder_, fromCursor_;
   bool valid_ = false;
   bool shownMono_ = false;
   int cursorState_ = -1;  // last cursor shown: -1 unknown, 0 hidden, 1 underline, 2 block
