@@ -41,6 +41,9 @@ bool leave(WORK& w) {
   WINDOW((WINDMIN & 0xFF) + 1, (WINDMIN >> 8) + 1, (WINDMAX & 0xFF) + 1, (WINDMAX >> 8) + 1);
   GOTOXY(1, (WINDMAX >> 8) - (WINDMIN >> 8) + 1);
   TEXTATTR = w.ATTR.TEXT;
+  // Outside a run the text is one piece, as the next run finds it.
+  CLOSEGAP(w);
+  UNDOLEAVE(w);
   const uint32_t eot = w.END - (TERMLEN(w) - 1);
   w.TEXT[eot] = EOFMARK;
   ed.EOTEXT = eot;
@@ -154,6 +157,7 @@ uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {
     w.TEXT[eot + 1] = LF;
     w.END = eot + 1;
   }
+  w.GAP = w.END + 1;
   w.POS[PBLOCKSTART] = std::min<uint32_t>(EDDATA.BLOCKSTART, eot);
   w.POS[PBLOCKEND] = std::min<uint32_t>(EDDATA.BLOCKEND, eot);
   for (uint32_t& p : w.POS) p = std::min(p, w.END);

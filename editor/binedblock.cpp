@@ -38,7 +38,7 @@ void textChanged(WORK& w) {
 bool insertionPoint(WORK& w, uint32_t& p) {
   const uint32_t s = w.POS[PCURLINE];
   const uint32_t ce = CONTENTEND(w, s);
-  const int width = EXPANDCELLS(w.TEXT.data() + s, ce - s, nullptr, 0);
+  const int width = EXPANDCELLS(TEXTSPAN(w, s, ce - s), ce - s, nullptr, 0);
   if (w.CX <= width) {
     p = s + std::min<uint32_t>(uint32_t(BYTESBEFORE(w, w.CX)), ce - s);
     return true;
@@ -46,8 +46,7 @@ bool insertionPoint(WORK& w, uint32_t& p) {
   const uint32_t pad = uint32_t(w.CX - width);
   // A block that begins right at the line end stays behind the blanks.
   const bool blockHere = w.POS[PBLOCKSTART] == ce;
-  if (!INSERTSPACE(w, ce, pad)) return false;
-  std::memset(w.TEXT.data() + ce, ' ', pad);
+  if (!REPLACETEXT(w, ce, 0, std::string(pad, ' '))) return false;
   if (blockHere) w.POS[PBLOCKSTART] += pad;
   textChanged(w);
   p = ce + pad;
@@ -67,10 +66,9 @@ bool copyBlock(WORK& w, uint32_t& oldStart) {
   if (!insertionPoint(w, p)) return false;
   const uint32_t bs = w.POS[PBLOCKSTART];
   const uint32_t len = w.POS[PBLOCKEND] - bs;
-  if (!INSERTSPACE(w, p, len)) return false;
+  if (!REPLACETEXT(w, p, 0, TEXTBYTES(w, bs, bs + len))) return false;
   // The block moved up when it lay at or behind the insertion point.
   oldStart = bs >= p ? bs + len : bs;
-  std::memmove(w.TEXT.data() + p, w.TEXT.data() + oldStart, len);
   w.POS[PBLOCKSTART] = p;
   w.POS[PBLOCKEND] = p + len;
   textChanged(w);
@@ -178,8 +176,7 @@ void readBlock(WORK& w) {
   }
   const void* eof = std::memchr(data.data(), EOFMARK, done);
   const uint32_t len = eof ? uint32_t(static_cast<const uint8_t*>(eof) - data.data()) : done;
-  if (!INSERTSPACE(w, p, len)) return;
-  std::memcpy(w.TEXT.data() + p, data.data(), len);
+  if (!REPLACETEXT(w, p, 0, std::string(reinterpret_cast<const char*>(data.data()), len))) return;
   w.POS[PBLOCKSTART] = p;
   w.POS[PBLOCKEND] = p + len;
   setModified(w);
@@ -205,7 +202,7 @@ void writeBlock(WORK& w) {
       if (!ASKYESNO(w, "Overwrite old " + SHOWABLENAME(name))) continue;
     }
     // The block and the 1Ah that ends a written file.
-    std::string bytes(reinterpret_cast<const char*>(w.TEXT.data()) + bs, be - bs);
+    std::string bytes = TEXTBYTES(w, bs, be);
     bytes += char(EOFMARK);
     // Written beside the old file and put in its place in one step, so a
     // failed write leaves an old file as it was.
@@ -243,7 +240,7 @@ void printBlock(WORK& w) {
       if (READBYTE(w) == 0) READBYTE(w);
       break;
     }
-    WRITETEXT(printer, std::string(1, char(w.TEXT[p])));
+    WRITETEXT(printer, std::string(1, char(TEXTBYTE(w, p))));
     failed = IORESULT() != 0;
   }
   CLOSE(printer);
@@ -255,8 +252,7 @@ void printBlock(WORK& w) {
 
 bool INSERTATCURSOR(WORK& w, const std::string& bytes, uint32_t& at) {
   if (!STORELINE(w) || !insertionPoint(w, at)) return false;
-  if (!INSERTSPACE(w, at, uint32_t(bytes.size()))) return false;
-  std::memcpy(w.TEXT.data() + at, bytes.data(), bytes.size());
+  if (!REPLACETEXT(w, at, 0, bytes)) return false;
   setModified(w);
   textChanged(w);
   return true;

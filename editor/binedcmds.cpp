@@ -69,7 +69,7 @@ int alignColumn(WORK& w) {
   const uint32_t ce = CONTENTEND(w, above);
   std::array<uint16_t, LBCELLS> cells;
   cells.fill(' ');
-  EXPANDCELLS(w.TEXT.data() + above, ce - above, cells.data(), LBCELLS);
+  EXPANDCELLS(TEXTSPAN(w, above, ce - above), ce - above, cells.data(), LBCELLS);
   int len = LBCELLS;
   while (len > 0 && isBlank(cells[len - 1])) --len;
   int i = w.CX;
@@ -106,13 +106,12 @@ void breakLine(WORK& w, bool follow) {
   if (!STORELINE(w)) return;
   const uint32_t s = w.POS[PCURLINE];
   const uint32_t pos = s + std::min<uint32_t>(uint32_t(k), CONTENTEND(w, s) - s);
-  if (!INSERTSPACE(w, pos, TERMLEN(w))) return;
-  std::memcpy(w.TEXT.data() + pos, w.LFONLY ? "\n" : "\r\n", TERMLEN(w));
-  const bool indent = (w.ED->OPTIONS & EDOPTINDENT) && w.TEXT[s] == ' ';
+  if (!REPLACETEXT(w, pos, 0, w.LFONLY ? "\n" : "\r\n")) return;
+  const bool indent = (w.ED->OPTIONS & EDOPTINDENT) && TEXTBYTE(w, s) == ' ';
   // The part left above is a line the cursor has left: like any stored line
   // it keeps no blanks at its end.
   uint32_t cut = pos;
-  while (cut > s && w.TEXT[cut - 1] == ' ') --cut;
+  while (cut > s && TEXTBYTE(w, cut - 1) == ' ') --cut;
   DELETESPACE(w, cut, pos - cut);
   SCROLLTEXT(w, w.CROW + 1, -1);
   MARKROW(w, w.CROW);
@@ -131,7 +130,7 @@ void joinNext(WORK& w) {
   if (!STORELINE(w)) return;
   const uint32_t ce = CONTENTEND(w, s);
   const uint32_t le = LINEEND(w, s);
-  const int width = EXPANDCELLS(w.TEXT.data() + s, ce - s, nullptr, 0);
+  const int width = EXPANDCELLS(TEXTSPAN(w, s, ce - s), ce - s, nullptr, 0);
   const int pad = std::max(w.CX - width, 0);
   if (!REPLACETEXT(w, ce, le + 1 - ce, std::string(size_t(pad), ' '))) return;
   LOADLINE(w);
@@ -168,7 +167,7 @@ void wordRight(WORK& w) {
   for (uint32_t p = w.POS[PCURLINE]; !ISLASTLINE(w, p);) {
     p = NEXTLINE(w, p);
     const uint32_t ce = CONTENTEND(w, p);
-    const int width = std::min(EXPANDCELLS(w.TEXT.data() + p, ce - p, cells.data(), LBCELLS), LBCELLS);
+    const int width = std::min(EXPANDCELLS(TEXTSPAN(w, p, ce - p), ce - p, cells.data(), LBCELLS), LBCELLS);
     for (int i = 0; i < width; ++i) {
       if (!ISDELIMITER(cells[i])) {
         gotoLine(w, p, i);
@@ -289,7 +288,7 @@ void errorJump(WORK& w, bool next) {
 // check the key does nothing.
 void checkText(WORK& w) {
   if (!w.ED->CHECK || !STORELINE(w)) return;
-  const std::string_view text(reinterpret_cast<const char*>(w.TEXT.data()), TEXTEND(w));
+  const std::string_view text(reinterpret_cast<const char*>(TEXTSPAN(w, 0, TEXTEND(w))), TEXTEND(w));
   SHOWMESSAGE(w, w.ED->CHECK(*w.ED, text));
   w.WARNING = true;
 }

@@ -63,7 +63,7 @@ void drawRow(WORK& w, int row, uint32_t s) {
     return;
   }
   const uint32_t ce = CONTENTEND(w, s);
-  const uint8_t* t = w.TEXT.data();
+  const uint8_t* t = TEXTSPAN(w, s, ce - s) - s;
   int col = 0;
   for (uint32_t p = s; p < ce && col < w.HS + cols; ++p) {
     const uint8_t attr = inBlock(w, p) ? w.ATTR.BLOCK : w.ATTR.TEXT;
@@ -89,15 +89,14 @@ long countLine(WORK& w) {
     w.COUNTEDNO = 1;
     w.COUNTVALID = true;
   }
-  const uint8_t* t = w.TEXT.data();
   uint32_t p = w.POS[PCOUNTED];
   uint32_t n = w.COUNTEDNO;
   int since = 0;
   while (p != target) {
     if (p < target) {
-      const void* lf = std::memchr(t + p, LF, target - p);
-      if (!lf) break;
-      p = uint32_t(static_cast<const uint8_t*>(lf) - t) + 1;
+      const uint32_t lf = NEXTLF(w, p, target);
+      if (lf == target) break;
+      p = lf + 1;
       ++n;
     } else {
       p = LINESTART(w, p - 1);

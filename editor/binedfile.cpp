@@ -327,21 +327,21 @@ bool CHANGEDONDISKBINARYEDITOR(const EDCB& EDDATA) {
 uint16_t RESCUEBINARYEDITOR(EDCB& EDDATA) {
   if (!EDDATA.DATAPTR || !(EDDATA.STATUS & EDSTATTEXTMOD) || EDDATA.FILESTR[0] == 0) return 0;
   WORK& w = *EDDATA.DATAPTR;
-  const uint8_t* t = w.TEXT.data();
   std::string text;
   if (w.RUNNING) {
+    // The text as it stands, across its gap, with the line being edited.
     const uint32_t eot = w.END - (TERMLEN(w) - 1);
     const uint32_t s = w.POS[PCURLINE];
     const uint32_t rest = w.LOADED ? (w.PARTIAL ? w.PARTEND : CONTENTEND(w, s)) : s;
-    text.assign(reinterpret_cast<const char*>(t), s);
+    text = TEXTBYTES(w, 0, s);
     if (w.LOADED) {
       std::string line = LINEBYTES(w, 0, LBCELLS);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       text += line;
     }
-    text.append(reinterpret_cast<const char*>(t) + rest, eot - rest);
+    text += TEXTBYTES(w, rest, eot);
   } else {
-    text.assign(reinterpret_cast<const char*>(t), EDDATA.EOTEXT);
+    text.assign(reinterpret_cast<const char*>(w.TEXT.data()), EDDATA.EOTEXT);
   }
   if (!w.LFONLY) text += char(EOFMARK);
   // An earlier rescue is never replaced: the first free name is taken. The

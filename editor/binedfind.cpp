@@ -159,37 +159,12 @@ uint32_t findFrom(const TEXT& t, uint32_t from, uint32_t rs, uint32_t re, const 
   return NOMATCH;
 }
 
-// The text buffer with a gap at the place of the last replacement, for
-// replacing without questions: a replacement only moves the gap from the
-// last one and fills it, so all of them together move each byte of the
-// text about once, in either direction. Indexed like the text.
-class GAPTEXT {
- public:
-  explicit GAPTEXT(WORK& w)
-      : T(w.TEXT.data()), LEN(w.END + 1), GS(LEN), GE(uint32_t(w.TEXT.size())) {}
-  uint8_t operator[](uint32_t i) const { return T[i < GS ? i : i + (GE - GS)]; }
-  uint32_t length() const { return LEN; }
-  // Puts `bytes` in place of the n bytes at p; the gap holds them.
-  void replace(uint32_t p, uint32_t n, const std::string& bytes) {
-    moveGap(p + n);
-    GS = p;
-    std::memcpy(T + GS, bytes.data(), bytes.size());
-    GS += uint32_t(bytes.size());
-    LEN = LEN - n + uint32_t(bytes.size());
-  }
-  // The gap to the end: the text is one piece again.
-  void close() { moveGap(LEN); }
-
- private:
-  void moveGap(uint32_t to) {
-    const uint32_t gap = GE - GS;
-    if (to < GS) std::memmove(T + to + gap, T + to, GS - to);
-    else if (to > GS) std::memmove(T + GS, T + GE, to - GS);
-    GS = to;
-    GE = to + gap;
-  }
-  uint8_t* T;
-  uint32_t LEN, GS, GE;
+// The text as the search reads it: across the gap, which a replacement
+// moves from the last one, so all of them together move each byte of the
+// text about once, in either direction.
+struct TEXTVIEW {
+  const WORK& W;
+  uint8_t operator[](uint32_t i) const { return TEXTBYTE(W, i); }
 };
 
 // ==== The question at each match ====
@@ -244,13 +219,13 @@ void replaceWithoutAsking(WORK& w, const FLAGS& f, uint32_t from, bool ranged) {
   const std::string& pat = w.FINDSTR;
   const std::string& repl = w.REPLSTR;
   const uint32_t m = uint32_t(repl.size());
-  GAPTEXT g(w);
+  const TEXTVIEW text{w};
   uint32_t pos = from, lastStart = from, remaining = f.COUNT;
   bool reachedCount = false, full = false, warn = false, changed = false;
   for (;;) {
     lastStart = pos;
     uint32_t start = 0;
-    const uint32_t end = findFrom(g, pos, rangeStart(w, f), rangeEnd(w, f), f, pat, start);
+    const uint32_t end = findFrom(text, pos, rangeStart(w, f), rangeEnd(w, f), f, pat, start);
     if (end == NOMATCH) break;
     // Exactly the match goes: a sound-alike one may be shorter or longer than
     // the find string.
@@ -259,9 +234,7 @@ void replaceWithoutAsking(WORK& w, const FLAGS& f, uint32_t from, bool ranged) {
       full = true;
       break;
     }
-    g.replace(start, n, repl);
-    SHIFTFORREPLACE(w, start, n, m);
-    w.END = g.length() - 1;
+    SPLICETEXT(w, start, n, repl);
     changed = true;
     warn = warn || (m > n && FREEBYTES(w) < WARNFREE);
     pos = f.BACK ? start : start + m;
@@ -270,7 +243,6 @@ void replaceWithoutAsking(WORK& w, const FLAGS& f, uint32_t from, bool ranged) {
       break;
     }
   }
-  g.close();
   if (changed) {
     w.ED->STATUS |= EDSTATTEXTMOD;
     w.LOADED = false;
@@ -306,7 +278,7 @@ void search(WORK& w) {
     w.POS[PSEARCHSTART] = w.POS[PSEARCH];
     uint32_t start = 0;
     const uint32_t end =
-        findFrom(w.TEXT.data(), w.POS[PSEARCH], rangeStart(w, f), rangeEnd(w, f), f, pat, start);
+        findFrom(TEXTVIEW{w}, w.POS[PSEARCH], rangeStart(w, f), rangeEnd(w, f), f, pat, start);
     if (end == NOMATCH) break;
     uint32_t next = f.BACK ? start : end;
     if (w.REPLACING) {

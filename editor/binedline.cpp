@@ -66,29 +66,29 @@ void LOADLINE(WORK& w) {
   const uint32_t s = w.POS[PCURLINE];
   uint32_t ce = CONTENTEND(w, s);
   w.PARTIAL = false;
-  const uint8_t* t = w.TEXT.data();
-  if (EXPANDCELLS(t + s, ce - s, nullptr, 0) > LBTEXTCOLS) {
+  const uint8_t* t = TEXTSPAN(w, s, ce - s);
+  if (EXPANDCELLS(t, ce - s, nullptr, 0) > LBTEXTCOLS) {
     NOTICE(w, "Line too long - CR inserted");
     auto prefixFitting = [&](int cols) {
       uint32_t k = 0;
-      while (s + k < ce && EXPANDCELLS(t + s, k + 1, nullptr, 0) <= cols) ++k;
+      while (s + k < ce && EXPANDCELLS(t, k + 1, nullptr, 0) <= cols) ++k;
       return k;
     };
+    t = TEXTSPAN(w, s, ce - s);
     const uint32_t k = prefixFitting(SPLITCOLS);
-    const char* term = w.LFONLY ? "\n" : "\r\n";
-    if (INSERTSPACE(w, s + k, TERMLEN(w))) {
-      t = w.TEXT.data();
-      std::memcpy(w.TEXT.data() + s + k, term, TERMLEN(w));
+    if (REPLACETEXT(w, s + k, 0, w.LFONLY ? "\n" : "\r\n")) {
       ce = s + k;
       // The rest of the line is a new line below: the rows under it move down.
       MARKFROM(w, w.CROW);
     } else {
+      t = TEXTSPAN(w, s, ce - s);
       w.PARTIAL = true;
       w.PARTEND = s + prefixFitting(LBTEXTCOLS);
       ce = w.PARTEND;
     }
+    t = TEXTSPAN(w, s, ce - s);
   }
-  const int width = EXPANDCELLS(t + s, ce - s, w.LB.data(), LBCELLS);
+  const int width = EXPANDCELLS(t, ce - s, w.LB.data(), LBCELLS);
   for (int i = width; i < LBCELLS; ++i) w.LB[i] = ' ';
   w.LOADED = true;
 }
@@ -103,15 +103,15 @@ bool STORELINE(WORK& w) {
   std::string bytes = LINEBYTES(w, 0, LBCELLS);
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
   const uint32_t end = w.PARTIAL ? w.PARTEND : CONTENTEND(w, s);
-  const uint8_t* t = w.TEXT.data();
   const size_t oldLen = end - s, newLen = bytes.size();
+  const uint8_t* t = TEXTSPAN(w, s, uint32_t(oldLen));
   // The change goes where the old and the new line differ, so that a block
   // end or a marker behind it in this line moves with its text.
   size_t a = 0;
-  while (a < oldLen && a < newLen && t[s + a] == uint8_t(bytes[a])) ++a;
+  while (a < oldLen && a < newLen && t[a] == uint8_t(bytes[a])) ++a;
   if (a == oldLen && a == newLen) return true;
   size_t b = 0;
-  while (b < oldLen - a && b < newLen - a && t[end - 1 - b] == uint8_t(bytes[newLen - 1 - b])) ++b;
+  while (b < oldLen - a && b < newLen - a && t[oldLen - 1 - b] == uint8_t(bytes[newLen - 1 - b])) ++b;
   w.STORING = true;
   const bool stored = REPLACETEXT(w, s + uint32_t(a), uint32_t(oldLen - a - b), bytes.substr(a, newLen - a - b));
   w.STORING = false;

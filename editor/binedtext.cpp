@@ -1,5 +1,6 @@
 // The text buffer during a run: finding lines, and the space manager through
 // which every insertion and deletion goes, keeping the tracked positions right.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,20 +10,74 @@ namespace bined {
 
 uint32_t TERMLEN(const WORK& w) { return w.LFONLY ? 1 : 2; }
 
-uint32_t LINEEND(const WORK& w, uint32_t s) {
-  const void* lf = std::memchr(w.TEXT.data() + s, LF, w.END + 1 - s);
-  return uint32_t(static_cast<const uint8_t*>(lf) - w.TEXT.data());
+void APPENDTEXT(const WORK& w, uint32_t from, uint32_t to, std::string& out) {
+  const char* t = reinterpret_cast<const char*>(w.TEXT.data());
+  if (from < w.GAP) out.append(t + from, std::min(to, w.GAP) - from);
+  if (to > w.GAP) {
+    const uint32_t s = std::max(from, w.GAP);
+    out.append(t + s + GAPLENGTH(w), to - s);
+  }
 }
+
+std::string TEXTBYTES(const WORK& w, uint32_t from, uint32_t to) {
+  std::string out;
+  out.reserve(to - from);
+  APPENDTEXT(w, from, to, out);
+  return out;
+}
+
+namespace {
+
+// Moves the gap to offset `to`: the bytes between its old and its new place
+// go to the other side of it.
+void moveGap(WORK& w, uint32_t to) {
+  uint8_t* t = w.TEXT.data();
+  const uint32_t gap = GAPLENGTH(w);
+  if (to < w.GAP) std::memmove(t + to + gap, t + to, w.GAP - to);
+  else if (to > w.GAP) std::memmove(t + w.GAP, t + w.GAP + gap, to - w.GAP);
+  w.GAP = to;
+}
+
+}  // namespace
+
+const uint8_t* TEXTSPAN(WORK& w, uint32_t p, uint32_t n) {
+  if (p < w.GAP && p + n > w.GAP) moveGap(w, w.GAP - p <= p + n - w.GAP ? p : p + n);
+  return w.TEXT.data() + (p < w.GAP ? p : p + GAPLENGTH(w));
+}
+
+void CLOSEGAP(WORK& w) { moveGap(w, w.END + 1); }
+
+uint32_t NEXTLF(const WORK& w, uint32_t from, uint32_t to) {
+  const uint8_t* t = w.TEXT.data();
+  if (from < w.GAP) {
+    const uint32_t front = std::min(to, w.GAP);
+    if (const void* lf = std::memchr(t + from, LF, front - from))
+      return uint32_t(static_cast<const uint8_t*>(lf) - t);
+    from = front;
+  }
+  if (from >= to) return to;
+  const uint32_t gap = GAPLENGTH(w);
+  const void* lf = std::memchr(t + from + gap, LF, to - from);
+  return lf ? uint32_t(static_cast<const uint8_t*>(lf) - t) - gap : to;
+}
+
+uint32_t LINEEND(const WORK& w, uint32_t s) { return NEXTLF(w, s, w.END + 1); }
 
 uint32_t CONTENTEND(const WORK& w, uint32_t s) {
   const uint32_t e = LINEEND(w, s);
-  return (!w.LFONLY && e > s && w.TEXT[e - 1] == CR) ? e - 1 : e;
+  return (!w.LFONLY && e > s && TEXTBYTE(w, e - 1) == CR) ? e - 1 : e;
 }
 
 uint32_t LINESTART(const WORK& w, uint32_t p) {
   const uint8_t* t = w.TEXT.data();
-  while (p > 0 && t[p - 1] != LF) --p;
-  return p;
+  if (p > w.GAP) {
+    const uint32_t gap = GAPLENGTH(w);
+    if (const void* lf = memrchr(t + w.GAP + gap, LF, p - w.GAP))
+      return uint32_t(static_cast<const uint8_t*>(lf) - t) - gap + 1;
+    p = w.GAP;
+  }
+  const void* lf = memrchr(t, LF, p);
+  return lf ? uint32_t(static_cast<const uint8_t*>(lf) - t) + 1 : 0;
 }
 
 bool ISLASTLINE(const WORK& w, uint32_t s) { return LINEEND(w, s) == w.END; }
@@ -43,8 +98,6 @@ uint32_t FREEBYTES(const WORK& w) {
 namespace {
 
 void shiftPositions(WORK& w, uint32_t p, int64_t delta, uint32_t deletedEnd) {
-  // Every change of the text comes here: the undo history looks at it.
-  w.TEXTTOUCHED = true;
   // A change before the line last counted changes its number.
   if (p < w.POS[PCOUNTED]) w.COUNTVALID = false;
   auto move = [&](uint32_t& pos) {
@@ -68,49 +121,37 @@ void shiftPositions(WORK& w, uint32_t p, int64_t delta, uint32_t deletedEnd) {
 
 }  // namespace
 
-bool INSERTSPACE(WORK& w, uint32_t p, uint32_t n) {
-  if (n == 0) return true;
-  const uint32_t freeBytes = FREEBYTES(w);
-  if (n > freeBytes) {
-    NOTICE(w, w.STORING ? "ERROR: Out of space - ^Q L gives the line up" : "ERROR: Out of space");
-    return false;
-  }
-  uint8_t* t = w.TEXT.data();
-  std::memmove(t + p + n, t + p, w.END + 1 - p);
-  w.END += n;
-  shiftPositions(w, p, n, 0);
-  if (freeBytes - n < WARNFREE) {
-    SHOWMESSAGE(w, "WARNING: " + std::to_string(freeBytes - n) + " byte(s) left");
-    w.WARNING = true;
-  }
-  return true;
-}
-
-void DELETESPACE(WORK& w, uint32_t p, uint32_t n) {
-  if (n == 0) return;
-  uint8_t* t = w.TEXT.data();
-  std::memmove(t + p, t + p + n, w.END + 1 - (p + n));
+void SPLICETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes) {
+  const uint32_t m = uint32_t(bytes.size());
+  if (n == 0 && m == 0) return;
+  UNDOTOUCH(w, p, n);
+  // The n bytes in front of the gap join it, the new ones fill it from there.
+  moveGap(w, p + n);
+  w.GAP = p;
   w.END -= n;
-  shiftPositions(w, p, -int64_t(n), p + n);
-}
-
-void SHIFTFORREPLACE(WORK& w, uint32_t p, uint32_t n, uint32_t m) {
-  w.TEXTTOUCHED = true;
+  std::memcpy(w.TEXT.data() + p, bytes.data(), m);
+  w.GAP += m;
+  w.END += m;
   if (m > n) shiftPositions(w, p + n, int64_t(m - n), 0);
   else if (m < n) shiftPositions(w, p + m, -int64_t(n - m), p + n);
 }
+
+void DELETESPACE(WORK& w, uint32_t p, uint32_t n) { SPLICETEXT(w, p, n, std::string()); }
 
 uint32_t TEXTEND(const WORK& w) { return w.END - (TERMLEN(w) - 1); }
 
 bool REPLACETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes) {
   const uint32_t m = uint32_t(bytes.size());
-  if (m > n) {
-    if (!INSERTSPACE(w, p + n, m - n)) return false;
-  } else if (m < n) {
-    DELETESPACE(w, p + m, n - m);
+  const uint32_t freeBytes = FREEBYTES(w);
+  if (m > n && m - n > freeBytes) {
+    NOTICE(w, w.STORING ? "ERROR: Out of space - ^Q L gives the line up" : "ERROR: Out of space");
+    return false;
   }
-  std::memcpy(w.TEXT.data() + p, bytes.data(), m);
-  w.TEXTTOUCHED = true;
+  SPLICETEXT(w, p, n, bytes);
+  if (m > n && freeBytes - (m - n) < WARNFREE) {
+    SHOWMESSAGE(w, "WARNING: " + std::to_string(freeBytes - (m - n)) + " byte(s) left");
+    w.WARNING = true;
+  }
   return true;
 }
 

@@ -1,9 +1,10 @@
-// Undo and redo. A step is found by comparing the text with a copy of it as
-// it stood after the last step, once the space manager says it may have
-// changed: the differing middle, its old and its new bytes. Whatever a
-// command did to the text (a typed run stored, a block, a replace-all, a
-// file read in) is then one step, and taking it back puts back exactly the
-// bytes that were there.
+// Undo and redo. The space manager tells the step being taken where the
+// text is about to change, and the step takes in the old bytes there: its
+// stretch grows to cover every change since the last step. Closing the step
+// compares only that stretch, old against new: whatever a command did to
+// the text (a typed run stored, a block, a replace-all) is one step, its
+// cost that of the change, and taking it back puts back exactly the bytes
+// that were there.
 #include <algorithm>
 #include <cstring>
 
@@ -21,33 +22,29 @@ constexpr size_t UNDOBUDGET = size_t(256) << 20;
 constexpr size_t SLIDEMAX = 256;
 // The piece compared at a time before the differing byte is looked for.
 constexpr size_t COMPAREPIECE = 4096;
-
-size_t commonPrefix(const uint8_t* a, const uint8_t* b, size_t n) {
+size_t commonPrefix(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
   size_t i = 0;
-  while (i + COMPAREPIECE <= n && std::memcmp(a + i, b + i, COMPAREPIECE) == 0) i += COMPAREPIECE;
+  while (i + COMPAREPIECE <= n && std::memcmp(a.data() + i, b.data() + i, COMPAREPIECE) == 0) i += COMPAREPIECE;
   while (i < n && a[i] == b[i]) ++i;
   return i;
 }
 
-size_t commonSuffix(const uint8_t* a, size_t na, const uint8_t* b, size_t nb, size_t limit) {
+size_t commonSuffix(const std::string& a, const std::string& b, size_t limit) {
+  const char* ae = a.data() + a.size();
+  const char* be = b.data() + b.size();
   size_t k = 0;
-  while (k + COMPAREPIECE <= limit &&
-         std::memcmp(a + na - k - COMPAREPIECE, b + nb - k - COMPAREPIECE, COMPAREPIECE) == 0)
+  while (k + COMPAREPIECE <= limit && std::memcmp(ae - k - COMPAREPIECE, be - k - COMPAREPIECE, COMPAREPIECE) == 0)
     k += COMPAREPIECE;
-  while (k < limit && a[na - 1 - k] == b[nb - 1 - k]) ++k;
+  while (k < limit && ae[-1 - long(k)] == be[-1 - long(k)]) ++k;
   return k;
 }
 
-// Puts `to` in place of `oldLength` bytes at `at` of the copy, moving its
-// tail once.
-void replaceInCopy(WORK& w, size_t at, size_t oldLength, const std::string& to) {
-  auto place = w.SHADOW.begin() + long(at);
-  if (to.size() > oldLength) w.SHADOW.insert(place + long(oldLength), to.size() - oldLength, 0);
-  else w.SHADOW.erase(place + long(to.size()), place + long(oldLength));
-  std::copy(to.begin(), to.end(), w.SHADOW.begin() + long(at));
+void forgetStep(WORK& w) {
+  w.TEXTTOUCHED = false;
+  w.STEPOLDFRONT.clear();
+  w.STEPOLD.clear();
 }
-
-void copyText(WORK& w) { w.SHADOW.assign(w.TEXT.begin(), w.TEXT.begin() + w.END + 1); }
 
 bool shadowMatches(const WORK& w) {
   return w.SHADOW.size() == size_t(w.END) + 1 && std::memcmp(w.SHADOW.data(), w.TEXT.data(), w.SHADOW.size()) == 0;
@@ -75,8 +72,8 @@ void followSaved(WORK& w) {
 // False when the text has no room for it (said, nothing changed).
 bool apply(WORK& w, uint32_t at, const std::string& from, const std::string& to, bool toEnd) {
   if (!REPLACETEXT(w, at, uint32_t(from.size()), to)) return false;
-  replaceInCopy(w, at, from.size(), to);
-  w.TEXTTOUCHED = false;
+  // The change is the step itself, not a new one.
+  forgetStep(w);
   w.LOADED = false;
   w.PARTIAL = false;
   // A step can take in the line end that closes the text (a line break
@@ -97,36 +94,62 @@ void UNDORESET(WORK& w) {
   w.UNDONEXT = 0;
   w.UNDOBYTESHELD = 0;
   w.UNDOSAVED = (w.ED->STATUS & EDSTATTEXTMOD) ? -1 : 0;
-  copyText(w);
-  w.TEXTTOUCHED = false;
+  forgetStep(w);
 }
 
 void UNDORESUME(WORK& w) {
+  // The gap is at the end at a run's start: the text is one piece.
   if (!shadowMatches(w)) UNDORESET(w);
-  w.TEXTTOUCHED = false;
+  forgetStep(w);
+}
+
+void UNDOLEAVE(WORK& w) { w.SHADOW.assign(w.TEXT.begin(), w.TEXT.begin() + w.END + 1); }
+
+void UNDOTOUCH(WORK& w, uint32_t p, uint32_t n) {
+  const uint32_t length = w.END + 1;
+  if (!w.TEXTTOUCHED) {
+    w.TEXTTOUCHED = true;
+    w.STEPFROM = p;
+    w.STEPTAIL = length - (p + n);
+    w.STEPOLD.clear();
+    APPENDTEXT(w, p, p + n, w.STEPOLD);
+    return;
+  }
+  if (p < w.STEPFROM) {
+    const std::string front = TEXTBYTES(w, p, w.STEPFROM);
+    w.STEPOLDFRONT.append(front.rbegin(), front.rend());
+    w.STEPFROM = p;
+  }
+  const uint32_t stretchEnd = length - w.STEPTAIL;
+  if (p + n > stretchEnd) {
+    APPENDTEXT(w, stretchEnd, p + n, w.STEPOLD);
+    w.STEPTAIL = length - (p + n);
+  }
 }
 
 void UNDOCLOSE(WORK& w) {
   if (!w.TEXTTOUCHED) return;
-  w.TEXTTOUCHED = false;
-  const uint8_t* a = w.SHADOW.data();
-  const uint8_t* b = w.TEXT.data();
-  const size_t na = w.SHADOW.size(), nb = size_t(w.END) + 1;
-  const size_t prefix = commonPrefix(a, b, std::min(na, nb));
-  if (prefix == na && na == nb) return;
-  const size_t suffix = commonSuffix(a, na, b, nb, std::min(na, nb) - prefix);
+  std::string oldBytes;
+  oldBytes.reserve(w.STEPOLDFRONT.size() + w.STEPOLD.size());
+  oldBytes.append(w.STEPOLDFRONT.rbegin(), w.STEPOLDFRONT.rend());
+  oldBytes += w.STEPOLD;
+  std::string newBytes = TEXTBYTES(w, w.STEPFROM, w.END + 1 - w.STEPTAIL);
+  const uint32_t from = w.STEPFROM;
+  forgetStep(w);
+  const size_t prefix = commonPrefix(oldBytes, newBytes);
+  if (prefix == oldBytes.size() && prefix == newBytes.size()) return;
+  const size_t suffix = commonSuffix(oldBytes, newBytes, std::min(oldBytes.size(), newBytes.size()) - prefix);
   WORK::UNDOSTEP step;
-  step.AT = uint32_t(prefix);
-  step.OLD.assign(reinterpret_cast<const char*>(a) + prefix, na - suffix - prefix);
-  step.NEW.assign(reinterpret_cast<const char*>(b) + prefix, nb - suffix - prefix);
-  replaceInCopy(w, prefix, na - suffix - prefix, step.NEW);
+  step.AT = from + uint32_t(prefix);
+  step.OLD = oldBytes.substr(prefix, oldBytes.size() - suffix - prefix);
+  step.NEW = newBytes.substr(prefix, newBytes.size() - suffix - prefix);
   // An insertion or deletion can be seen at several places ("t" typed in
   // front of "two"); the leftmost on its line is where the cursor was. The
-  // bytes in front of the step are the same in the text and its copy.
+  // bytes in front of the step are the same in the text and before it.
   std::string& only = step.OLD.empty() ? step.NEW : step.OLD;
   if (step.OLD.empty() != step.NEW.empty()) {
-    for (size_t k = 0; k < SLIDEMAX && step.AT > 0 && b[step.AT - 1] == uint8_t(only.back()) &&
-                       b[step.AT - 1] != LF;
+    for (size_t k = 0; k < SLIDEMAX && step.AT > 0 && TEXTBYTE(w, step.AT - 1) == uint8_t(only.back()) &&
+                       TEXTBYTE(w, step.AT - 1) != LF;
          ++k) {
       only.insert(only.begin(), only.back());
       only.pop_back();

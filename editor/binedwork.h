@@ -99,9 +99,14 @@ struct WORK {
   EDCB* ED = nullptr;
 
   // The text buffer: BUFSIZE bytes of text and room for the line end that a
-  // run appends. During a run END is the offset of the final LF.
+  // run appends. During a run END is the offset of the final LF, and the
+  // free room is a gap at offset GAP: the text in front of it lies at the
+  // buffer's start, the rest at its end, so a change costs what it changes
+  // and how far it lies from the last one, never the length of the text.
+  // Outside a run the gap is at the end and the text is one piece (BUFFER).
   std::vector<uint8_t, UNINITIALIZED<uint8_t>> TEXT;
   uint32_t END = 0;
+  uint32_t GAP = 0;
   // The text's lines end in LF alone: lines are stored and saved that way,
   // and the save adds no 1Ah.
   bool LFONLY = false;
@@ -163,8 +168,7 @@ struct WORK {
 
   // Undo and redo (binedundo.cpp): the steps taken, the next one to redo,
   // the step count at which the text was as on the disk (-1: none left),
-  // the text as it stood after the last step, and whether it may have
-  // changed since (set by the space manager).
+  // and the text as a run left it, to know it again at the next run.
   struct UNDOSTEP {
     uint32_t AT = 0;
     std::string OLD, NEW;
@@ -174,7 +178,15 @@ struct WORK {
   long UNDOSAVED = 0;
   size_t UNDOBYTESHELD = 0;
   std::vector<uint8_t> SHADOW;
+  // The step being taken: whether the text changed since the last one, and
+  // the stretch the changes lie in: from STEPFROM up to STEPTAIL bytes
+  // before the text's end (the same in the old and the new text), and the
+  // old bytes of that stretch (STEPOLDFRONT holds, reversed, those taken in
+  // at its front, so a run of changes leftwards stays linear).
   bool TEXTTOUCHED = false;
+  uint32_t STEPFROM = 0;
+  uint32_t STEPTAIL = 0;
+  std::string STEPOLDFRONT, STEPOLD;
 
   // Key input: bytes owed (the scan code of an extended key, a key read
   // ahead while a warning waited).
@@ -191,15 +203,30 @@ bool ISLASTLINE(const WORK& w, uint32_t s);
 uint32_t NEXTLINE(const WORK& w, uint32_t s);      // s itself on the last line
 uint32_t PREVLINE(const WORK& w, uint32_t s);      // 0 on the first line
 uint32_t FREEBYTES(const WORK& w);
-// The space manager. An insertion that does not fit shows "ERROR: Out of
-// space", waits for ESC and returns false with the text unchanged.
-bool INSERTSPACE(WORK& w, uint32_t p, uint32_t n);
+
+// Reading the text across its gap: the byte at p, the bytes [from, to) as a
+// copy (or added to a string), and n bytes at p made one piece in the buffer (the gap moved out of
+// them, which costs at most n/2 bytes moved) for reading them in place; the
+// pointer holds until the text next changes or is read so.
+inline uint32_t GAPLENGTH(const WORK& w) { return uint32_t(w.TEXT.size()) - (w.END + 1); }
+inline uint8_t TEXTBYTE(const WORK& w, uint32_t p) { return w.TEXT[p < w.GAP ? p : p + GAPLENGTH(w)]; }
+std::string TEXTBYTES(const WORK& w, uint32_t from, uint32_t to);
+void APPENDTEXT(const WORK& w, uint32_t from, uint32_t to, std::string& out);
+const uint8_t* TEXTSPAN(WORK& w, uint32_t p, uint32_t n);
+// The first LF in [from, to), or `to`.
+uint32_t NEXTLF(const WORK& w, uint32_t from, uint32_t to);
+// The gap to the end of the text: the text one piece from the buffer's start.
+void CLOSEGAP(WORK& w);
+
+// The space manager, through which every change of the text goes. An
+// insertion that does not fit shows "ERROR: Out of space", waits for ESC
+// and returns false with the text unchanged.
 void DELETESPACE(WORK& w, uint32_t p, uint32_t n);
-// Replaces n bytes at p by `bytes`, the size change made behind the common part.
+// Replaces n bytes at p by `bytes` (n = 0: inserts them), the size change
+// made behind the common part.
 bool REPLACETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes);
-// What REPLACETEXT does to the tracked positions, without touching the text:
-// for a caller that rebuilds the text itself in one pass.
-void SHIFTFORREPLACE(WORK& w, uint32_t p, uint32_t n, uint32_t m);
+// The same for a caller that has made sure of the room: no warning shown.
+void SPLICETEXT(WORK& w, uint32_t p, uint32_t n, const std::string& bytes);
 // The end of the searchable text: the final line end (its CR, or its LF).
 uint32_t TEXTEND(const WORK& w);
 
@@ -211,9 +238,14 @@ void UNDORESET(WORK& w);
 // At a run start: the history goes on when the text is still the one it
 // ended on, else it starts afresh.
 void UNDORESUME(WORK& w);
+// The space manager is about to replace n bytes at p: the step being taken
+// takes them in.
+void UNDOTOUCH(WORK& w, uint32_t p, uint32_t n);
 // Ends the step being taken: what changed since the last step becomes one
 // step (nothing when the text is as it was).
 void UNDOCLOSE(WORK& w);
+// At a run's end (the gap closed): the text as the history leaves it.
+void UNDOLEAVE(WORK& w);
 // The text is as on the disk now (read or saved).
 void UNDOMARKSAVED(WORK& w);
 void UNDOCOMMAND(WORK& w);  // ^U

@@ -65,6 +65,30 @@ TEST_F(UndoTest, StepsGoBackAndComeAgainInOrder) {
   EXPECT_EQ(text(), "1a\r\nbx\r\nc");
 }
 
+// Changes far apart in one run: the text's gap travels between them, a
+// backward search meets a match that spans the place of the last change, and every
+// step goes back and comes again without leaving the editor.
+TEST_F(UndoTest, ChangesFarApartInOneRunAllGoBackAndComeAgain) {
+  const std::string t = "one\r\ntwo\r\nthree";
+  const std::string changed = "aXbonE\r\ntwo\r\nthrEEZaX";
+  ASSERT_EQ(load(t), 0);
+  const std::string change = "^QCZ^QRab^QF^Abo<Enter>^AB<Enter>X" + replaceAll("e", "E") +
+                             "^QR^KB<Right><Right>^KK^QC^KC";
+  EXPECT_EQ(edit(change + "<F10>"), 2);
+  EXPECT_EQ(text(), changed);
+  // Four steps: Z, ab, X with the replace-all that stored it, the copy.
+  ASSERT_EQ(load(t), 0);
+  EXPECT_EQ(edit(change + "^U^U^U^U^U<F10>"), 2);
+  EXPECT_EQ(text(), t);
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+  EXPECT_EQ(edit("<Alt-U><Alt-U><Alt-U><Alt-U><Alt-U><F10>"), 2);
+  EXPECT_EQ(text(), changed);
+  EXPECT_EQ(edit("^U^U<F10>"), 2);
+  EXPECT_EQ(text(), "abone\r\ntwo\r\nthreeZ") << "the copy, the replace-all and X gone";
+  EXPECT_EQ(edit("^U<F10>"), 2);
+  EXPECT_EQ(text(), "one\r\ntwo\r\nthreeZ");
+}
+
 TEST_F(UndoTest, TheSavedStateClearsTheModifiedFlag) {
   ASSERT_EQ(load("text"), 0);
   EXPECT_EQ(edit("x<Down><F10>"), 2);
