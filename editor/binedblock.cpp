@@ -59,6 +59,8 @@ bool insertionPoint(WORK& w, uint32_t& p) {
 bool copyBlock(WORK& w, uint32_t& oldStart) {
   if (!shown(w) || w.POS[PBLOCKSTART] >= w.POS[PBLOCKEND]) return false;
   if (!STORELINE(w)) return false;
+  // Storing the line may have taken the whole block away.
+  if (w.POS[PBLOCKSTART] >= w.POS[PBLOCKEND]) return false;
   const uint32_t here = CURSOROFFSET(w);
   if (w.POS[PBLOCKSTART] < here && here < w.POS[PBLOCKEND]) return false;
   setModified(w);

@@ -113,6 +113,10 @@ TEST_F(BlockTest, CopyMoveDelete) {
       {"^K V of lines 10-12 to line 2", fourteen(), 8, 72, 96, true, "^KV", moved, 8, 8, 32},
       {"^K V forwards", "abcXYZdef", 9, 3, 6, true, "^KV", "abcdefXYZ", 6, 6, 9},
       {"^K V of a hidden block does nothing", "abcXYZdef", 9, 3, 6, false, "^KV", "abcXYZdef", 9, 3, 6},
+      {"^K C of a block the line's edit took away does nothing", "abcd", 2, 2, 4, true,
+       "^G^G<Right><Right><Right><Right>^KC", "ab", 2, 2, 2},
+      {"^K V of a block the line's edit took away does nothing", "abcd", 2, 2, 4, true,
+       "^G^G<Right><Right><Right><Right>^KV", "ab", 2, 2, 2},
       {"^K Y of three lines", t, 17, 5, 17, true, "^KY", "one\r\nfour", 5, 5, 5},
       {"^K Y of a hidden block does nothing", t, 17, 5, 17, false, "^KY", t, 17, 5, 17},
   };
