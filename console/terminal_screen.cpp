@@ -735,10 +735,11 @@ bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::strin
 // Rows whose changed part is the rest of the row moved right or left by a few
 // cells (a character typed or deleted mid-line) get an insertion or deletion
 // when that and the cells still to write cost less than writing the row.
-void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
+bool ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
   const bool canInsert = !str_.ich.empty() || !str_.ich1.empty();
   const bool canDelete = !str_.dch.empty() || !str_.dch1.empty();
-  if (!exactFit_ || (!canInsert && !canDelete)) return;
+  if (!exactFit_ || (!canInsert && !canDelete)) return false;
+  bool shifted = false;
   Sink none;
   for (int r = 0; r < rows_; ++r) {
     if (rowSettled(s, f, r)) continue;
@@ -791,8 +792,10 @@ void ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
       Emitter e{*this, s, f, sink};
       e.moveTo(first, r);
       shiftRow(e, r, first, bestShift);
+      shifted = true;
     }
   }
+  return shifted;
 }
 
 // Inserts (k > 0) or deletes (k < 0) |k| characters at `col` of row `r`; the
@@ -895,13 +898,20 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, Sink& out, s
 
 // The bytes the cells and the cursor would take from `s`: the shorter order;
 // SIZE_MAX when both take more than `limit`.
-size_t ScreenWriter::cellCost(const Shown& s, const Frame& f, size_t limit) {
+size_t ScreenWriter::cellCost(const Shown& s, const Frame& f, size_t limit, Kept* keep) {
   size_t best = SIZE_MAX;
   for (bool rotate : {false, true}) {
     if (rotate && best != SIZE_MAX && best > kSmallFrame) break;
-    costTrial_ = s;
+    const bool keeping = keep && !rotate;
+    Shown& trial = keeping ? keep->state : costTrial_;
+    trial = s;
     Sink o;
-    emitCells(costTrial_, f, rotate, o, std::min(limit, best));
+    if (keeping) {
+      keep->bytes.clear();
+      o.text = &keep->bytes;
+    }
+    emitCells(trial, f, rotate, o, std::min(limit, best));
+    if (keeping) keep->valid = o.size() <= limit;
     if (o.size() <= limit) best = std::min(best, o.size());
   }
   return best;
@@ -910,6 +920,9 @@ size_t ScreenWriter::cellCost(const Shown& s, const Frame& f, size_t limit) {
 // The whole way from `s` to the frame: row moves while they pay, character
 // shifts, then the cells in the shorter order.
 void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
+  // The cells as the chosen move's trial wrote them in row order, which
+  // serve as they are unless a later step changes the state.
+  kept_.valid = false;
   for (int step = 0; step < kMaxMoves; ++step) {
     const std::vector<Move> moves = moveCandidates(s, f);
     if (moves.empty()) break;
@@ -922,31 +935,38 @@ void ScreenWriter::plan(Shown& s, const Frame& f, std::string& out) {
       trial = s;
       std::string bytes;
       if (!applyMove(trial, m, f, bytes) || bytes.size() >= bestCost) continue;
-      const size_t cells = cellCost(trial, f, bestCost - bytes.size() - 1);
+      const size_t cells = cellCost(trial, f, bestCost - bytes.size() - 1, &trialKept_);
       if (cells == SIZE_MAX) continue;
       bestCost = bytes.size() + cells;
       std::swap(bestTrial_, trial);
+      std::swap(bestKept_, trialKept_);
       bestBytes = std::move(bytes);
     }
     // A move must cost less than writing the cells where they are.
     if (bestCost == SIZE_MAX || cellCost(s, f, bestCost) <= bestCost) break;
     std::swap(s, bestTrial_);
+    std::swap(kept_, bestKept_);
     out += bestBytes;
   }
-  planRowShifts(s, f, out);
+  if (planRowShifts(s, f, out)) kept_.valid = false;
   Shown& rotated = rotatedTrial_;
   rotated = s;
-  std::string& a = inOrder_;
+  std::string& a = kept_.bytes;
   std::string& b = fromCursor_;
-  a.clear();
   b.clear();
-  Sink viaA{&a}, viaB{&b};
-  emitCells(s, f, false, viaA);
+  if (!kept_.valid) {
+    a.clear();
+    kept_.state = s;
+    Sink viaA{&a};
+    emitCells(kept_.state, f, false, viaA);
+  }
+  Sink viaB{&b};
   emitCells(rotated, f, true, viaB, a.empty() ? 0 : a.size() - 1);
   if (!b.empty() && b.size() < a.size()) {
     std::swap(s, rotated);
     out += b;
   } else {
+    std::swap(s, kept_.state);
     out += a;
   }
 }

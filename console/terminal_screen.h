@@ -102,9 +102,16 @@ class ScreenWriter {
   bool applyMove(Shown& s, const Move& m, const Frame& f, std::string& out);
   void emitCells(Shown& s, const Frame& f, bool rotate, Sink& out, size_t limit = SIZE_MAX);
   bool rowSettled(const Shown& s, const Frame& f, int row) const;
-  size_t cellCost(const Shown& s, const Frame& f, size_t limit = SIZE_MAX);
+  // The cells written in row order from a state: the bytes, the state after,
+  // and whether the emission ran to its end.
+  struct Kept {
+    Shown state;
+    std::string bytes;
+    bool valid = false;
+  };
+  size_t cellCost(const Shown& s, const Frame& f, size_t limit = SIZE_MAX, Kept* keep = nullptr);
   void plan(Shown& s, const Frame& f, std::string& out);
-  void planRowShifts(Shown& s, const Frame& f, std::string& out);
+  bool planRowShifts(Shown& s, const Frame& f, std::string& out);  // true when it shifted a row
   void shiftRow(Emitter& e, int row, int col, int k);
 
   TerminalCaps caps_;
@@ -135,7 +142,8 @@ class ScreenWriter {
   // The states and bytes that trials and plans work on, kept so that a frame
   // takes no new memory.
   Shown planA_, planB_, moveTrial_, bestTrial_, costTrial_, shiftTrial_, rotatedTrial_;
-  std::string inOrder_, fromCursor_;
+  Kept kept_, bestKept_, trialKept_;
+  std::string fromCursor_;
   bool valid_ = false;
   bool shownMono_ = false;
   int cursorState_ = -1;  // last cursor shown: -1 unknown, 0 hidden, 1 underline, 2 block
