@@ -289,7 +289,7 @@ struct Emitter {
   }
 
   void setAttr(uint8_t attr) {
-    if (s.attr >= 0 && w.rend_[mono()][s.attr] == w.rend_[mono()][attr]) return;
+    if (s.attr == attr || (s.attr >= 0 && w.rend_[mono()][s.attr] == w.rend_[mono()][attr])) return;
     out += w.sgrDelta(s.attr, attr, mono());
     s.attr = attr;
   }
@@ -346,7 +346,7 @@ struct Emitter {
 
   // The bytes of the colour change from `from` (-1 unknown) to `to`.
   size_t sgrCost(int from, uint8_t to) const {
-    if (from >= 0 && w.rend_[mono()][from] == w.rend_[mono()][to]) return 0;
+    if (from == to || (from >= 0 && w.rend_[mono()][from] == w.rend_[mono()][to])) return 0;
     return w.sgrDelta(from, to, mono()).size();
   }
 
@@ -1017,10 +1017,12 @@ void ScreenWriter::renderFrame(const Frame& frame, std::string& out) {
     // When the cursor already stands where it must end, saving it first lets
     // one restore bring back both it and the rendition. That saves a few
     // bytes of a move, which only a small frame notices; planning a large
-    // one twice would double its time.
+    // one twice would double its time. A cursor saved there already, in the
+    // rendition in force, would only be saved again.
+    const bool savedHere = shown_.savedCol == shown_.col && shown_.savedRow == shown_.row &&
+                           shown_.savedAttr == shown_.attr;
     if (viaA.size() <= kSmallFrame && frame.cursorVisible && !str_.sc.empty() && !str_.rc.empty() &&
-        shown_.col == frame.cursorCol &&
-        shown_.row == frame.cursorRow) {
+        shown_.col == frame.cursorCol && shown_.row == frame.cursorRow && !savedHere) {
       Shown& b = planB_;
       b = shown_;
       std::string viaB;
