@@ -151,6 +151,8 @@ struct Emitter {
   ScreenWriter::Shown& s;
   const Frame& f;
   Sink& out;
+  // A trial's bound: a row stops being written once the bytes reach it.
+  size_t stopAt = SIZE_MAX;
 
   bool mono() const { return f.monochrome; }
   const uint8_t* want(int i) const { return f.cells + i * 2; }
@@ -173,6 +175,25 @@ struct Emitter {
     const ScreenWriter::Rendition& b = w.rend_[1][wa];
     return a.reverse != b.reverse || a.underline != b.underline;
   }
+  // The first cell from i on, before end, that may need writing: cells
+  // known and of the frame's bytes are passed over four at a time.
+  int skipSettled(int i, int end) const {
+    const uint8_t* known = s.known.data();
+    const uint8_t* have = s.cells.data();
+    const uint8_t* want = f.cells;
+    constexpr uint32_t kAllKnown = 0x01010101u;
+    while (i + 4 <= end) {
+      uint32_t k;
+      uint64_t a, b;
+      std::memcpy(&k, known + i, 4);
+      std::memcpy(&a, have + i * 2, 8);
+      std::memcpy(&b, want + i * 2, 8);
+      if (k != kAllKnown || a != b) break;
+      i += 4;
+    }
+    return i;
+  }
+
   std::string_view glyph(int i) const {
     const uint8_t attr = f.cells[i * 2 + 1];
     if (mono() && monoBlank(attr)) return " ";
@@ -390,6 +411,8 @@ struct Emitter {
   void row(int r, int c0, int c1, int lo = 0, int hi = INT_MAX) {
     const int tail = (c1 == (w.cols_ - 1) && !w.str_.el.empty()) ? blankTail(r) : w.cols_;
     for (int c = std::max(c0, lo), end = std::min(c1, hi); c <= end; ++c) {
+      c = skipSettled(r * w.cols_ + c, r * w.cols_ + end + 1) - r * w.cols_;
+      if (c > end) break;
       const int i = r * w.cols_ + c;
       if (!needs(i)) continue;
       if (c >= tail) {
@@ -412,6 +435,7 @@ struct Emitter {
       } else {
         put(i);
       }
+      if (out.size() >= stopAt) return;
     }
   }
 };
@@ -746,6 +770,8 @@ bool ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
     Emitter probe{*this, s, f, none};
     int first = -1, changed = 0;
     for (int c = 0; c < cols_; ++c) {
+      c = probe.skipSettled(r * cols_ + c, (r + 1) * cols_) - r * cols_;
+      if (c >= cols_) break;
       if (probe.needs(r * cols_ + c)) {
         if (first < 0) first = c;
         ++changed;
@@ -763,8 +789,11 @@ bool ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
     for (int k = 1; k <= kMaxShift && first + k <= cols_ - 1; ++k) {
       for (int sign : {1, -1}) {
         if (sign > 0 ? (!canInsert || !cellEq(first + k, first)) : (!canDelete || !cellEq(first, first + k))) continue;
+        // Counted until the half is reached, or out of reach.
         int placed = 0;
-        for (int c = first; c + k < cols_; ++c) placed += sign > 0 ? cellEq(c + k, c) : cellEq(c, c + k);
+        for (int c = first; c + k < cols_ && 2 * placed < changed && 2 * (placed + cols_ - k - c) >= changed; ++c) {
+          placed += sign > 0 ? cellEq(c + k, c) : cellEq(c, c + k);
+        }
         if (2 * placed >= changed) shifts[count++] = sign * k;
       }
     }
@@ -778,7 +807,7 @@ bool ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
     for (int t = 0; t < count; ++t) {
       trial = s;
       Sink o;
-      Emitter e{*this, trial, f, o};
+      Emitter e{*this, trial, f, o, bestCost};
       e.moveTo(first, r);
       shiftRow(e, r, first, shifts[t]);
       e.row(r, 0, cols_ - 1);
@@ -856,6 +885,8 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, Sink& out, s
     if (rowSettled(s, f, r)) continue;
     const int first = r * cols_;
     for (int c = 0; c < cols_; ++c) {
+      c = e.skipSettled(first + c, first + cols_) - first;
+      if (c >= cols_) break;
       const int i = first + c;
       if (e.needs(i)) {
         if (!dirty[r]) lo[r] = c;
