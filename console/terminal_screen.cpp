@@ -273,14 +273,14 @@ struct Emitter {
       }
       if (!t.hpa.empty()) consider({&w.param(w.hpaCache_, t.hpa, col), 1});
     }
-    if (s.col >= 0 || s.col == ScreenWriter::kWrapPending) {
-      if (!t.cr.empty()) {
-        if (col == 0) {
-          consider({&t.cr, 1});
-        } else {
-          if (!t.cuf1.empty() && col <= 4) consider({&t.cr, 1}, {&t.cuf1, col});
-          if (!t.cuf.empty()) consider({&t.cr, 1}, {&w.param(w.cufCache_, t.cuf, col), 1});
-        }
+    // A carriage return serves from any column of a known row, even one not
+    // known (after a line operation).
+    if (!t.cr.empty()) {
+      if (col == 0) {
+        consider({&t.cr, 1});
+      } else {
+        if (!t.cuf1.empty() && col <= 4) consider({&t.cr, 1}, {&t.cuf1, col});
+        if (!t.cuf.empty()) consider({&t.cr, 1}, {&w.param(w.cufCache_, t.cuf, col), 1});
       }
     }
     return best;
@@ -714,23 +714,52 @@ bool ScreenWriter::applyMove(Shown& s, const Move& m, const Frame& f, std::strin
   const bool haveIl = !str_.il1.empty() || !str_.il.empty();
   const bool haveDl = !str_.dl1.empty() || !str_.dl.empty();
   const int lastRow = rows_ - 1;
+  bool linesColumnKnown = true;
   if (haveIl && haveDl && termRows_ == rows_) {
     auto il = [&] { return n == 1 && !str_.il1.empty() ? str_.il1 : str_.il.empty() ? repeated(str_.il1, n) : param(ilCache_, str_.il, n); };
     auto dl = [&] { return n == 1 && !str_.dl1.empty() ? str_.dl1 : str_.dl.empty() ? repeated(str_.dl1, n) : param(dlCache_, str_.dl, n); };
+    // A line operation takes the cursor's row whatever its column, so the
+    // cursor goes there by a move up or down where that is shorter than to
+    // the row's start; the column is then unknown (some terminals put it at
+    // the start of the row, others leave it).
+    int atRow = s.row;
+    auto toRow = [&](int row) {
+      std::string best = cup(row, 0);
+      bool relative = false;
+      if (atRow >= 0) {
+        const int dy = row - atRow;
+        const int rows = dy > 0 ? dy : -dy;
+        const std::string& one = dy > 0 ? str_.cud1 : str_.cuu1;
+        const std::string& many = dy > 0 ? str_.cud : str_.cuu;
+        auto consider = [&](const std::string& way) {
+          if (way.size() < best.size()) {
+            best = way;
+            relative = true;
+          }
+        };
+        if (dy == 0) consider("");
+        if (dy != 0 && !one.empty()) consider(repeated(one, rows));
+        if (dy != 0 && !many.empty()) consider(param(dy > 0 ? cudCache_ : cuuCache_, many, rows));
+      }
+      atRow = row;
+      linesColumnKnown = !relative;
+      return best;
+    };
     if (up) {
-      viaLines = cup(m.top, 0) + dl();
-      if (m.bottom < lastRow) viaLines += cup(m.bottom - n + 1, 0) + il();
+      viaLines = toRow(m.top) + dl();
+      if (m.bottom < lastRow) viaLines += toRow(m.bottom - n + 1) + il();
     } else {
-      if (m.bottom < lastRow) viaLines = cup(m.bottom - n + 1, 0) + dl();
-      viaLines += cup(m.top, 0) + il();
+      if (m.bottom < lastRow) viaLines = toRow(m.bottom - n + 1) + dl();
+      viaLines += toRow(m.top) + il();
     }
   }
   if (viaRegion.empty() && viaLines.empty()) return false;
   // A scroll region leaves the cursor where each terminal pleases; after the
-  // line operations it is at the start of the last row they were given.
+  // line operations it is on the last row they were given, at its start
+  // when a cup took it there.
   if (viaRegion.empty() || (!viaLines.empty() && viaLines.size() < viaRegion.size())) {
     out += viaLines;
-    s.col = 0;
+    s.col = linesColumnKnown ? 0 : -1;
     s.row = up ? (m.bottom < lastRow ? m.bottom - n + 1 : m.top) : m.top;
   } else {
     out += viaRegion;
@@ -866,8 +895,9 @@ void ScreenWriter::emitCells(Shown& s, const Frame& f, bool rotate, Sink& out, s
   };
   Segment segs[MAXTEXTROWS + 1];
   int count = 0;
-  if (rotate && s.row >= 0 && s.col >= 0 && s.col < cols_) {
-    const int sr = s.row, sc = s.col;
+  // (From the start of the cursor's row when only the row is known.)
+  if (rotate && s.row >= 0 && s.col >= -1 && s.col < cols_) {
+    const int sr = s.row, sc = std::max(s.col, 0);
     segs[count++] = {sr, sc, (cols_ - 1)};
     for (int r = sr + 1; r < rows_; ++r) segs[count++] = {r, 0, (cols_ - 1)};
     for (int r = 0; r < sr; ++r) segs[count++] = {r, 0, (cols_ - 1)};

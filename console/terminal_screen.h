@@ -70,7 +70,7 @@ class ScreenWriter {
   struct Shown {
     std::vector<uint8_t> cells;  // two bytes a cell of the image, row by row
     std::vector<uint8_t> known;  // a byte a cell; 0: the cell's look is unknown
-    int col;    // the terminal's cursor; -1 unknown, kWrapPending after the last column
+    int col;    // the terminal's cursor; -1 unknown (on row `row` when that is known), kWrapPending after the last column
     int row;    // -1 unknown
     int attr;   // the attribute whose rendition is in force; -1 unknown
     int savedCol, savedRow, savedAttr;  // what sc saved; row -1: nothing
