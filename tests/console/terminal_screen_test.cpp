@@ -507,6 +507,34 @@ TEST(ScreenWriter, MovedRowsAndShiftedTailsUseTheTerminalsOperations) {
   }
 }
 
+// A line operation takes the cursor's row whatever its column, so the
+// cursor goes to it by a move up or down: the editor's deleted line is a
+// delete where the cursor stands and a move down to the insert that keeps the
+// legend row in place, then the new bottom line from the row's start.
+TEST(ScreenWriter, ALineOperationGoesToItsRowByAMoveUpOrDown) {
+  auto textRow = [](int n) {
+    std::string s;
+    for (int c = 0; c < 60; ++c) s += char('!' + (n * 31 + c * 7 + c * c) % 90);
+    return s;
+  };
+  auto textScreen = [&](int deleted) {
+    Screen s(0x17);
+    for (int r = 3, n = 0; r <= 24; ++r, ++n) s.write(1, r, textRow(n >= deleted ? n + 1 : n), 0x17);
+    s.write(1, 25, "F10 leaves", 0x30);
+    s.frame.cursorCol = 4;
+    s.frame.cursorRow = 12;
+    return s;
+  };
+  ScreenWriter w(capsOf("xterm-256color", ColourDepth::Sixteen));
+  Vterm vt(SCREENCOLS, SCREENROWS);
+  Screen a = textScreen(99), b = textScreen(10);
+  vt.feed(render(w, a.frame));
+  const std::string out = render(w, b.frame);
+  vt.feed(out);
+  EXPECT_EQ(out, "\x1b" "7\x1b[M\x1b[11B\x1b[L\r" + textRow(22) + "\x1b" "8");
+  EXPECT_EQ(difference(vt, b.frame, ColourDepth::Sixteen), "") << out;
+}
+
 TEST(ScreenWriterReplay, Xterm256Colour) { replay({"xterm-256color", ColourDepth::Sixteen, false}); }
 TEST(ScreenWriterReplay, XtermDirectColour) { replay({"xterm-256color", ColourDepth::Direct, false}); }
 TEST(ScreenWriterReplay, XtermMonochrome) { replay({"xterm-256color", ColourDepth::Sixteen, true}); }
