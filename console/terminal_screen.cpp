@@ -827,14 +827,31 @@ bool ScreenWriter::planRowShifts(Shown& s, const Frame& f, std::string& out) {
       }
     }
     if (count == 0) continue;
+    // A trial writes row r alone, so it takes that row of the state and the
+    // cursor, not all of it.
     Shown& trial = shiftTrial_;
-    trial = s;
+    auto take = [&] {
+      if (trial.cells.size() != s.cells.size()) {
+        trial = s;
+        return;
+      }
+      const size_t at = size_t(r) * size_t(cols_);
+      std::memcpy(trial.cells.data() + at * 2, s.cells.data() + at * 2, size_t(cols_) * 2);
+      std::memcpy(trial.known.data() + at, s.known.data() + at, size_t(cols_));
+      trial.col = s.col;
+      trial.row = s.row;
+      trial.attr = s.attr;
+      trial.savedCol = s.savedCol;
+      trial.savedRow = s.savedRow;
+      trial.savedAttr = s.savedAttr;
+    };
+    take();
     Sink plain;
     Emitter{*this, trial, f, plain}.row(r, 0, cols_ - 1);
     size_t bestCost = plain.size();
     int bestShift = 0;
     for (int t = 0; t < count; ++t) {
-      trial = s;
+      take();
       Sink o;
       Emitter e{*this, trial, f, o, bestCost};
       e.moveTo(first, r);
