@@ -76,16 +76,25 @@ void scrollRect(int col1, int row1, int col2, int row2, int lines, uint8_t attr)
   row2 = std::clamp(row2, 0, TEXTROWS() - 1);
   if (col1 > col2 || row1 > row2) return;
   const int height = row2 - row1 + 1;
-  // A row of a larger text mode may lie partly in display memory, so rows
-  // are copied cell by cell.
+  // A row of a larger text mode may lie partly in display memory: the part
+  // there is one run of cells, the rest goes cell by cell.
+  auto inMemory = [&](int r) { return r < SCREENROWS ? std::max(std::min(col2, SCREENCOLS - 1) - col1 + 1, 0) : 0; };
   auto copyRow = [&](int to, int from) {
-    for (int c = col1; c <= col2; ++c) {
+    const int run = std::min(inMemory(to), inMemory(from));
+    if (run > 0) std::memmove(TEXTCELL(col1, to), TEXTCELL(col1, from), size_t(run) * 2);
+    for (int c = col1 + run; c <= col2; ++c) {
       const uint8_t* f = TEXTCELL(c, from);
       putCell(c, to, f[0], f[1]);
     }
   };
   auto blank = [&](int r) {
-    for (int c = col1; c <= col2; ++c) putCell(c, r, ' ', attr);
+    const int run = inMemory(r);
+    uint8_t* p = run > 0 ? TEXTCELL(col1, r) : nullptr;
+    for (int k = 0; k < run; ++k) {
+      p[k * 2] = ' ';
+      p[k * 2 + 1] = attr;
+    }
+    for (int c = col1 + run; c <= col2; ++c) putCell(c, r, ' ', attr);
   };
   if (lines == 0 || lines >= height || -lines >= height) {
     for (int r = row1; r <= row2; ++r) blank(r);
