@@ -87,6 +87,25 @@ bool apply(WORK& w, uint32_t at, const std::string& from, const std::string& to,
   return true;
 }
 
+// The line is stored before an undo or a redo, unless storing it would only
+// take the blanks from its end (a line the history put back with blanks
+// there, under the cursor): that is no edit of the user's, and as a step of
+// its own it would be all the next ^U takes back, again and again.
+bool storeLineForHistory(WORK& w) {
+  if (w.LOADED && !w.PARTIAL) {
+    const uint32_t s = w.POS[PCURLINE];
+    std::string line = LINEBYTES(w, 0, LBCELLS);
+    std::string text = TEXTBYTES(w, s, CONTENTEND(w, s));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (line == text) {
+      w.LOADED = false;
+      return true;
+    }
+  }
+  return STORELINE(w);
+}
+
 }  // namespace
 
 void UNDORESET(WORK& w) {
@@ -173,7 +192,7 @@ void UNDOMARKSAVED(WORK& w) {
 }
 
 void UNDOCOMMAND(WORK& w) {
-  if (!STORELINE(w)) return;
+  if (!storeLineForHistory(w)) return;
   UNDOCLOSE(w);
   if (w.UNDONEXT == 0) {
     BELL();
@@ -186,7 +205,7 @@ void UNDOCOMMAND(WORK& w) {
 }
 
 void REDOCOMMAND(WORK& w) {
-  if (!STORELINE(w)) return;
+  if (!storeLineForHistory(w)) return;
   UNDOCLOSE(w);
   if (w.UNDONEXT == w.UNDOSTEPS.size()) {
     BELL();

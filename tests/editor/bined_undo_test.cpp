@@ -1,6 +1,7 @@
 // Undo (^U) and redo (Alt-U): each kind of change taken back and brought
 // again as one step, the cursor at the change, and the modified flag clear
 // again when the text is back as it was read or saved.
+#include <random>
 #include <string>
 
 #include "tests/editor/editor_fixture.h"
@@ -87,6 +88,83 @@ TEST_F(UndoTest, ChangesFarApartInOneRunAllGoBackAndComeAgain) {
   EXPECT_EQ(text(), "abone\r\ntwo\r\nthreeZ") << "the copy, the replace-all and X gone";
   EXPECT_EQ(edit("^U<F10>"), 2);
   EXPECT_EQ(text(), "one\r\ntwo\r\nthreeZ");
+}
+
+// A step whose undoing leaves blanks at the end of the line the cursor goes
+// to (a block moved to a cursor beyond a line's end pads it): the next ^U
+// goes on back through the history instead of taking the blanks away as a
+// change of its own and undoing only that.
+TEST_F(UndoTest, AnUndoOntoALineEndingInBlanksGoesOnBack) {
+  ASSERT_EQ(load("line\r\nend"), 0);
+  ed.CURSORPOS = 6;
+  EXPECT_EQ(edit("k^KK<Up><Right><Right><Right><Right><Right>^KB^KVn<F10>"), 2);
+  EXPECT_EQ(text(), "line  n\r\nkend");
+  EXPECT_EQ(edit("^U^U^U<F10>"), 2);
+  EXPECT_EQ(text(), "line\r\nend");
+  EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+}
+
+// The text with the blanks at its lines' ends taken away, as storing a line
+// the cursor stood on takes them.
+std::string withoutTrailingBlanks(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n')
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Random runs of typing, line breaks, moves, deleted lines and block
+// copies, moves and deletions, all in one run each: undoing every step gives
+// the text as it was read, redoing them all the text as it was changed (but
+// for blanks at a line's end, which a block change can leave and storing the
+// line where redoing puts the cursor takes away). The keys keep every line
+// well under the width at which loading a line would split it (which is a
+// change of its own).
+TEST_F(UndoTest, RandomRunsOfChangesAllGoBackAndComeAgain) {
+  std::string t;
+  for (int i = 0; i < 30; ++i) t += "line " + std::to_string(i) + " some words\r\n";
+  t += "end";
+  const char* const moves[] = {"<Up>", "<Down>", "<Left>", "<Home>", "<PgDn>", "<PgUp>", "^QR", "^QC"};
+  const char* const edits[] = {"<Enter>", "^Y", "^KB", "^KK", "^KY"};
+  const char* const copies[] = {"^KC", "^KV"};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    std::string keys;
+    int letters = 0, copied = 0;
+    for (int k = 0; k < 150; ++k) {
+      const int kind = pick(10);
+      if (kind < 3 && letters < 40) {
+        keys += char('a' + pick(26));
+        ++letters;
+      } else if (kind < 6) {
+        keys += moves[pick(8)];
+      } else if (kind < 9) {
+        keys += edits[pick(5)];
+      } else if (copied < 2) {
+        keys += copies[pick(2)];
+        ++copied;
+      }
+    }
+    ASSERT_EQ(load(t), 0);
+    ASSERT_EQ(edit(keys + "<F10>", 0), 2) << keys;
+    const std::string changed = text();
+    std::string undo, redo;
+    for (int k = 0; k < 160; ++k) {
+      undo += "^U";
+      redo += "<Alt-U>";
+    }
+    ASSERT_EQ(edit(undo + "<F10>", 0), 2);
+    EXPECT_EQ(text(), t) << keys;
+    EXPECT_FALSE(MODIFIEDFILEBINARYEDITOR(ed));
+    ASSERT_EQ(edit(redo + "<F10>", 0), 2);
+    EXPECT_EQ(withoutTrailingBlanks(text()), withoutTrailingBlanks(changed)) << keys;
+  }
 }
 
 TEST_F(UndoTest, TheSavedStateClearsTheModifiedFlag) {
