@@ -1,6 +1,7 @@
 // Undo (^U) and redo (Alt-U): each kind of change taken back and brought
 // again as one step, the cursor at the change, and the modified flag clear
 // again when the text is back as it was read or saved.
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -117,19 +118,21 @@ std::string withoutTrailingBlanks(const std::string& text) {
   return out;
 }
 
-// Random runs of typing, line breaks, moves, deleted lines and block
-// copies, moves and deletions, all in one run each: undoing every step gives
-// the text as it was read, redoing them all the text as it was changed (but
-// for blanks at a line's end, which a block change can leave and storing the
-// line where redoing puts the cursor takes away). The keys keep every line
-// well under the width at which loading a line would split it (which is a
-// change of its own).
+// Random runs of typing, line breaks, joins, moves, deleted characters, words
+// and lines, and block copies, moves and deletions, all in one run each
+// (fixed seeds): undoing every step gives the text as it was read, redoing
+// them all the text as it was changed (but for blanks at a line's end, which
+// a block change can leave and storing the line where redoing puts the
+// cursor takes away). Few letters and two block
+// copies at most keep every line well under the width at which loading a
+// line would split it (which is a change of its own).
 TEST_F(UndoTest, RandomRunsOfChangesAllGoBackAndComeAgain) {
   std::string t;
   for (int i = 0; i < 30; ++i) t += "line " + std::to_string(i) + " some words\r\n";
   t += "end";
   const char* const moves[] = {"<Up>", "<Down>", "<Left>", "<Home>", "<PgDn>", "<PgUp>", "^QR", "^QC"};
-  const char* const edits[] = {"<Enter>", "^Y", "^KB", "^KK", "^KY"};
+  const char* const edits[] = {"<Enter>", "^Y", "^KB", "^KK", "^KY", "^G", "<BS>", "^T",
+                               "^QY", "^N", "<Tab>", "<Right>", "<End>", "^KH", "<Ctrl-Right>"};
   const char* const copies[] = {"^KC", "^KV"};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -143,11 +146,11 @@ TEST_F(UndoTest, RandomRunsOfChangesAllGoBackAndComeAgain) {
         keys += char('a' + pick(26));
         ++letters;
       } else if (kind < 6) {
-        keys += moves[pick(8)];
+        keys += moves[pick(int(std::size(moves)))];
       } else if (kind < 9) {
-        keys += edits[pick(5)];
+        keys += edits[pick(int(std::size(edits)))];
       } else if (copied < 2) {
-        keys += copies[pick(2)];
+        keys += copies[pick(int(std::size(copies)))];
         ++copied;
       }
     }
