@@ -1,5 +1,7 @@
 // Find, Find and replace and Find next, typed at their prompts: the text and
 // the cursor after the run tell what the search found and replaced.
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "console/headless.h"
@@ -85,6 +87,59 @@ TEST_F(FindTest, Replace) {
       {"N: not found after the last", "ab", 0, replace("a", "b", "3N") + NOTFOUND, "bb", 1},
   };
   for (const Case& c : cases) check(c);
+}
+
+// Replace-all over random texts of a few letters, after a change in their
+// middle (so that the text's free room lies there), forwards and backwards,
+// against the same replacing done on a string; one ^U then gives the text
+// back as it was before the replace-all.
+TEST_F(FindTest, ReplacingAllAgreesWithReplacingOnAString) {
+  // No blanks: a line the cursor leaves would lose those at its end.
+  const char* const pieces[] = {"a", "b", "ab", "\r\n"};
+  const char* const patterns[] = {"a", "ab", "ba", "aa", "bab"};
+  const char* const replacements[] = {"", "x", "ab", "bab", "aaaa"};
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    std::string t;
+    for (int i = 0; i < 200; ++i) t += pieces[pick(int(std::size(pieces)))];
+    t += "end";
+    const std::string pat = patterns[pick(int(std::size(patterns)))];
+    const std::string with = replacements[pick(int(std::size(replacements)))];
+    const bool back = pick(2) == 1;
+    // Two letters typed on a line in the middle and stored by the move to
+    // the top, in the run that replaces: what they make is read from a run
+    // of its own.
+    std::string before = "^QR";
+    for (int i = pick(20); i > 0; --i) before += "<Down>";
+    before += "ab^QR";
+    ASSERT_EQ(load(t), 0);
+    ed.CURSORPOS = 0;
+    ASSERT_EQ(edit(before + "<F10>"), 2);
+    const std::string typed = text();
+    std::string want = typed;
+    if (back) {
+      for (size_t pos = want.size(); pos > 0;) {
+        size_t p = pos;
+        while (p > 0 && want.compare(p - 1, pat.size(), pat) != 0) --p;
+        if (p == 0) break;
+        want.replace(p - 1, pat.size(), with);
+        pos = p - 1;
+      }
+    } else {
+      for (size_t p = want.find(pat); p != std::string::npos; p = want.find(pat, p + with.size()))
+        want.replace(p, pat.size(), with);
+    }
+    const std::string keys = before + (back ? "^QC" : "^QR") + replace(pat, with, back ? "BGN" : "GN");
+    ASSERT_EQ(load(t), 0);
+    ed.CURSORPOS = 0;
+    ASSERT_EQ(edit(keys + "<F10>"), 2) << pat << " by " << with;
+    EXPECT_EQ(text(), want) << pat << " by " << with << (back ? " backwards" : "");
+    // A replace-all that changed nothing is no step: ^U takes the typing back.
+    ASSERT_EQ(edit("^U<F10>"), 2);
+    EXPECT_EQ(text(), want == typed ? t : typed) << pat << " by " << with << (back ? " backwards" : "");
+  }
 }
 
 TEST_F(FindTest, ReplacingAllMovesMarkersAndTheBlockWithTheText) {
