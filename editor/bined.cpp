@@ -104,6 +104,7 @@ uint16_t INITBINARYEDITOR(int EXITLINE, EDCB& EDDATA, uint32_t DATALEN, uint8_t 
   w.CI.ATTRCOLOR = COLORARR;
   if (!INITBINCALLED) {
     EDDATA.EOTEXT = 0;
+    w.HISTORYKEPT = false;
     EDDATA.CURSORPOS = uint32_t(EXITLINE);
     EDDATA.BLOCKSTART = EDDATA.BLOCKEND = 0;
     EDDATA.STATUS = 0;
@@ -137,7 +138,7 @@ void RESETBINARYEDITOR(EDCB& EDDATA) {
   w.CROW = 1;
   w.LOADED = false;
   // A text read anew starts its own history at the next run.
-  w.SHADOW.clear();
+  w.HISTORYKEPT = false;
 }
 
 uint16_t USEBINARYEDITOR(EDCB& EDDATA, std::string_view STARTCOMMANDS) {

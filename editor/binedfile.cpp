@@ -224,7 +224,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
     // text; otherwise the text and its name stay as they are.
     if (code != 2 || !creatable(full)) return 4;
     setFileName(w, full);
-    w.SHADOW.clear();
+    w.HISTORYKEPT = false;
     EDDATA.EOTEXT = 0;
     w.TEXT[0] = 0;
     w.LFONLY = false;
@@ -256,7 +256,7 @@ uint16_t READFILEBINARYEDITOR(EDCB& EDDATA, std::string_view FNAME) {
   setFileName(w, full);
   w.DISKSTAMP = FILESTAMP(full);
   uint8_t* t = w.TEXT.data();
-  w.SHADOW.clear();
+  w.HISTORYKEPT = false;
   std::memcpy(t, bytes.data(), eot);
   const void* lf = std::memchr(t, LF, eot);
   const uint32_t firstLf = lf ? uint32_t(static_cast<const uint8_t*>(lf) - t) : eot;

@@ -46,10 +46,6 @@ void forgetStep(WORK& w) {
   w.STEPOLD.clear();
 }
 
-bool shadowMatches(const WORK& w) {
-  return w.SHADOW.size() == size_t(w.END) + 1 && std::memcmp(w.SHADOW.data(), w.TEXT.data(), w.SHADOW.size()) == 0;
-}
-
 void dropOldest(WORK& w) {
   while (w.UNDOBYTESHELD > UNDOBUDGET && w.UNDONEXT > 1) {
     const WORK::UNDOSTEP& first = w.UNDOSTEPS.front();
@@ -117,12 +113,11 @@ void UNDORESET(WORK& w) {
 }
 
 void UNDORESUME(WORK& w) {
-  // The gap is at the end at a run's start: the text is one piece.
-  if (!shadowMatches(w)) UNDORESET(w);
+  if (!w.HISTORYKEPT) UNDORESET(w);
   forgetStep(w);
 }
 
-void UNDOLEAVE(WORK& w) { w.SHADOW.assign(w.TEXT.begin(), w.TEXT.begin() + w.END + 1); }
+void UNDOLEAVE(WORK& w) { w.HISTORYKEPT = true; }
 
 void UNDOTOUCH(WORK& w, uint32_t p, uint32_t n) {
   const uint32_t length = w.END + 1;

@@ -168,7 +168,8 @@ struct WORK {
 
   // Undo and redo (binedundo.cpp): the steps taken, the next one to redo,
   // the step count at which the text was as on the disk (-1: none left),
-  // and the text as a run left it, to know it again at the next run.
+  // and whether the text is still the one the last run left (nothing but
+  // the engine changes it; reading a file or a reset starts anew).
   struct UNDOSTEP {
     uint32_t AT = 0;
     std::string OLD, NEW;
@@ -177,7 +178,7 @@ struct WORK {
   size_t UNDONEXT = 0;
   long UNDOSAVED = 0;
   size_t UNDOBYTESHELD = 0;
-  std::vector<uint8_t> SHADOW;
+  bool HISTORYKEPT = false;
   // The step being taken: whether the text changed since the last one, and
   // the stretch the changes lie in: from STEPFROM up to STEPTAIL bytes
   // before the text's end (the same in the old and the new text), and the
@@ -244,7 +245,7 @@ void UNDOTOUCH(WORK& w, uint32_t p, uint32_t n);
 // Ends the step being taken: what changed since the last step becomes one
 // step (nothing when the text is as it was).
 void UNDOCLOSE(WORK& w);
-// At a run's end (the gap closed): the text as the history leaves it.
+// At a run's end: the history holds for the text as it is left.
 void UNDOLEAVE(WORK& w);
 // The text is as on the disk now (read or saved).
 void UNDOMARKSAVED(WORK& w);
