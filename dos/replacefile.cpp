@@ -142,6 +142,19 @@ int writeInPlace(const std::string& target, std::string_view bytes, uint16_t& st
   return err;
 }
 
+// SAVEFILE's way for a file that is not replaced but written over: the
+// backup (a copy) first when one is asked for, then the bytes in place.
+uint16_t saveInPlace(const std::string& target, const struct stat& old, std::string_view bytes,
+                     std::string_view backup) {
+  if (!backup.empty()) makeBackup(target, old, backup, false);
+  uint16_t step;
+  if (const int e = writeInPlace(target, bytes, step)) {
+    dos::ioFailErrno(e);
+    return step;
+  }
+  return SAVEDONE;
+}
+
 }  // namespace
 
 uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_view backup) {
@@ -182,13 +195,7 @@ uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_vie
   // old text, so the file is written in place, after a copy of it is kept as
   // the backup and its room is reserved, as careful editors do.
   if (there && old.st_nlink > 1) {
-    if (!backup.empty()) makeBackup(target, old, backup, false);
-    uint16_t step;
-    if (const int e = writeInPlace(target, bytes, step)) {
-      ioFailErrno(e);
-      return step;
-    }
-    return SAVEDONE;
+    return saveInPlace(target, old, bytes, backup);
   }
   // What a stopped save of this file left is cleared first.
   const std::string dir = dirOf(target);
@@ -200,13 +207,7 @@ uint16_t SAVEFILE(std::string_view name, std::string_view bytes, std::string_vie
     // No room for a temporary file beside it: the file itself is written,
     // as DOS writes it.
     if (there && access(target.c_str(), W_OK) == 0) {
-      if (!backup.empty()) makeBackup(target, old, backup, false);
-      uint16_t step;
-      if (const int e = writeInPlace(target, bytes, step)) {
-        ioFailErrno(e);
-        return step;
-      }
-      return SAVEDONE;
+      return saveInPlace(target, old, bytes, backup);
     }
     ioFailErrno(err == EEXIST ? EACCES : err, DOSPATHNOTFOUND);
     return SAVECREATE;
