@@ -54,11 +54,11 @@ struct Editor {
   }
 };
 
-// 10,000 characters typed at a typist's pace in the middle of the text, a line
-// break every 50 (each a stored line and a move of the text's tail).
-void BM_TypeTenThousandCharacters(benchmark::State& state) {
+// 10,000 characters typed in the middle of the text, with `lineChange`
+// every 50 (each a stored line).
+void typeTenThousand(benchmark::State& state, const std::string& lineChange) {
   std::string keys;
-  for (int i = 1; i <= 10000; ++i) keys += (i % 50 == 0) ? std::string("<Enter>") : std::string(1, char('a' + i % 26));
+  for (int i = 1; i <= 10000; ++i) keys += (i % 50 == 0) ? lineChange : std::string(1, char('a' + i % 26));
   for (auto _ : state) {
     Editor e(TEXTOF(size_t(state.range(0))));
     e.ed.CURSORPOS = e.ed.EOTEXT / 2;
@@ -68,24 +68,15 @@ void BM_TypeTenThousandCharacters(benchmark::State& state) {
       benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                          benchmark::Counter::kIs1000);
 }
+
+// A line break every 50 characters.
+void BM_TypeTenThousandCharacters(benchmark::State& state) { typeTenThousand(state, "<Enter>"); }
 BENCHMARK(BM_TypeTenThousandCharacters)
     ->Arg(SMALL)->Arg(MEDIUM)->Arg(LARGE)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// 10,000 characters typed on one line after another without a line break
-// (the cursor line is edited in its own buffer; a line is stored when the
-// cursor leaves it), in the middle of the text.
-void BM_TypeOnLines(benchmark::State& state) {
-  std::string keys;
-  for (int i = 1; i <= 10000; ++i) keys += (i % 50 == 0) ? std::string("<Down><Home>") : std::string(1, char('a' + i % 26));
-  for (auto _ : state) {
-    Editor e(TEXTOF(size_t(state.range(0))));
-    e.ed.CURSORPOS = e.ed.EOTEXT / 2;
-    state.SetIterationTime(e.run(keys));
-  }
-  state.counters["us_per_key"] =
-      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-                         benchmark::Counter::kIs1000);
-}
+// One line after another without a line break (the cursor line is edited in
+// its own buffer; a line is stored when the cursor leaves it).
+void BM_TypeOnLines(benchmark::State& state) { typeTenThousand(state, "<Down><Home>"); }
 BENCHMARK(BM_TypeOnLines)->Arg(SMALL)->Arg(MEDIUM)->Arg(LARGE)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Seven pages down from the top (each one a real move in both texts) and
