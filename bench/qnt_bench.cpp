@@ -293,26 +293,25 @@ void ChangeOne(benchmark::State& state) {
   }
 }
 
-void TakeOneMessage(benchmark::State& state) {
+// A screen run on the first contact of files put back as they were before
+// each run.
+void OnFirstContact(benchmark::State& state, const std::string& keys, const std::function<void()>& piece) {
   Files files(int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     files.Restore();
     MakeCurrent(1);
     state.ResumeTiming();
-    RunPiece(state, "Bob\rCall back\r\r\r\r\rN", [] { TakeMessage(); });
+    RunPiece(state, keys, piece);
   }
 }
 
+void TakeOneMessage(benchmark::State& state) {
+  OnFirstContact(state, "Bob\rCall back\r\r\r\r\rN", [] { TakeMessage(); });
+}
+
 void DeleteOneMessage(benchmark::State& state) {
-  Files files(int(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    files.Restore();
-    MakeCurrent(1);
-    state.ResumeTiming();
-    RunPiece(state, "D\rE", [] { BrowseMessages(); });
-  }
+  OnFirstContact(state, "D\rE", [] { BrowseMessages(); });
 }
 
 // The contact deleted: the second (the records after it move down), or
