@@ -69,19 +69,19 @@ void LOADLINE(WORK& w) {
   const uint8_t* t = TEXTSPAN(w, s, ce - s);
   if (EXPANDCELLS(t, ce - s, nullptr, 0) > LBTEXTCOLS) {
     NOTICE(w, "Line too long - CR inserted");
+    // The notice may have drawn the screen, which reads the text anew.
     auto prefixFitting = [&](int cols) {
+      const uint8_t* line = TEXTSPAN(w, s, ce - s);
       uint32_t k = 0;
-      while (s + k < ce && EXPANDCELLS(t, k + 1, nullptr, 0) <= cols) ++k;
+      while (s + k < ce && EXPANDCELLS(line, k + 1, nullptr, 0) <= cols) ++k;
       return k;
     };
-    t = TEXTSPAN(w, s, ce - s);
     const uint32_t k = prefixFitting(SPLITCOLS);
     if (REPLACETEXT(w, s + k, 0, w.LFONLY ? "\n" : "\r\n")) {
       ce = s + k;
       // The rest of the line is a new line below: the rows under it move down.
       MARKFROM(w, w.CROW);
     } else {
-      t = TEXTSPAN(w, s, ce - s);
       w.PARTIAL = true;
       w.PARTEND = s + prefixFitting(LBTEXTCOLS);
       ce = w.PARTEND;
